@@ -1,0 +1,46 @@
+#pragma once
+// The program's error hierarchy. Every error carries the message the user
+// sees; the window's guard shows it (adding the closing period).
+
+#include <stdexcept>
+#include <string>
+
+namespace qm {
+
+class EQuillError : public std::runtime_error {
+public:
+    explicit EQuillError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// File facility failure; Code is the facility's error code.
+class EInOutError : public EQuillError {
+public:
+    explicit EInOutError(int code);
+    EInOutError(int code, const std::string& message) : EQuillError(message), Code(code) {}
+    int Code;
+
+    static std::string MessageFor(int code);
+};
+
+// A name table that cannot be opened.
+class EFOpenError : public EQuillError {
+public:
+    explicit EFOpenError(const std::string& fileName)
+        : EQuillError("Cannot open file " + fileName) {}
+};
+
+// A position outside a text list.
+class EListError : public EQuillError {
+public:
+    explicit EListError(long long index)
+        : EQuillError("List index out of bounds (" + std::to_string(index) + ")") {}
+};
+
+// A control property set outside its range, e.g. "TProgressBar property out of range".
+class ERangeError : public EQuillError {
+public:
+    explicit ERangeError(const std::string& className)
+        : EQuillError(className + " property out of range") {}
+};
+
+} // namespace qm

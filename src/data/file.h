@@ -1,0 +1,50 @@
+#pragma once
+// A small byte-file object over POSIX: assign a name, open read-only, read
+// exactly n bytes, seek to an absolute offset, close. Every operation returns
+// an error code (0 for success) that the caller checks at once with CheckIO.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace qm {
+
+// Codes the facility leaves behind, besides the operating system's own.
+enum : int {
+    ioFileNotFound = 2,
+    ioInvalidFilename = 3,
+    ioTooManyOpenFiles = 4,
+    ioAccessDenied = 5,
+    ioReadBeyondEnd = 100,
+    ioDiskFull = 101,
+};
+
+// Maps an errno value to the facility's code.
+int IOCodeFromErrno(int err) noexcept;
+
+// Raises EInOutError for a non-zero code.
+void CheckIO(int code);
+
+class TFile {
+public:
+    TFile() = default;
+    TFile(const TFile&) = delete;
+    TFile& operator=(const TFile&) = delete;
+    ~TFile();
+
+    void AssignFile(std::string path);
+    const std::string& Name() const { return path_; }
+
+    int Reset();                                  // open the named file read-only
+    int BlockRead(void* buffer, std::size_t count); // exactly count bytes, else 100
+    int Seek(std::uint64_t offset);               // absolute position
+    int FileSize(std::uint64_t& size) const;
+    int CloseFile(); // closes; the object counts as closed afterwards even on error
+    bool IsOpen() const { return fd_ >= 0; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+} // namespace qm

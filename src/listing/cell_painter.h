@@ -1,0 +1,39 @@
+#pragma once
+// Painting one grid cell: text cells in their state colours, the icon column
+// in silver with the current frame of the row's icon or a red cross.
+
+#include <string_view>
+
+#include "data/game_data.h"
+#include "render/canvas.h"
+
+namespace qm {
+
+struct TGridDrawState {
+    bool Selected = false;
+    bool Focused = false;
+    bool Fixed = false;
+};
+
+class GridTexts {
+public:
+    virtual ~GridTexts() = default;
+    // Text of a cell; empty for a cell never written.
+    virtual std::string_view CellText(int col, int row) const = 0;
+};
+
+struct GridColors {
+    TColor Color = clWhite;      // the grid's own background
+    TColor FixedColor = clSilver; // fixed cells
+    TColor Highlight = 0x00D77800; // selection background
+};
+
+constexpr int IconColumn = 5;
+constexpr int IconNameColumn = 4;
+
+// Raises what FetchIcon raises; the cell then keeps its silver fill.
+void PaintGridCell(GameData& data, const GridTexts& grid, const GridColors& colors,
+                   int frameIndex, Canvas& canvas, int ACol, int ARow, const TRect& Rect,
+                   TGridDrawState State);
+
+} // namespace qm
