@@ -23,8 +23,8 @@ public:
 };
 
 struct GridColors {
-    TColor Color = clWhite;      // the grid's own background
-    TColor FixedColor = clSilver; // fixed cells
+    TColor Color = clWhite;        // the grid's own background
+    TColor FixedColor = clSilver;  // fixed cells
     TColor Highlight = 0x00D77800; // selection background
 };
 
@@ -32,8 +32,7 @@ constexpr int IconColumn = 5;
 constexpr int IconNameColumn = 4;
 
 // Raises what FetchIcon raises; the cell then keeps its silver fill.
-void PaintGridCell(GameData& data, const GridTexts& grid, const GridColors& colors,
-                   int frameIndex, Canvas& canvas, int ACol, int ARow, const TRect& Rect,
-                   TGridDrawState State);
+void PaintGridCell(GameData& data, const GridTexts& grid, const GridColors& colors, int frameIndex,
+                   Canvas& canvas, int ACol, int ARow, const TRect& Rect, TGridDrawState State);
 
 } // namespace qm

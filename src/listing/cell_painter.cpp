@@ -1,0 +1,44 @@
+#include "listing/cell_painter.h"
+
+#include "render/icon_frame.h"
+
+namespace qm {
+
+void PaintGridCell(GameData& data, const GridTexts& grid, const GridColors& colors, int frameIndex,
+                   Canvas& canvas, int ACol, int ARow, const TRect& Rect, TGridDrawState State) {
+    canvas.SetFontColor(clBlack);
+    canvas.SetBrushColor(colors.Color);
+    if (State.Fixed) {
+        canvas.SetBrushColor(colors.FixedColor);
+        canvas.FrameRect(Rect);
+        canvas.FillRect(Rect);
+    }
+    if (State.Selected) {
+        canvas.SetBrushColor(colors.Highlight);
+        canvas.SetFontColor(clWhite);
+        canvas.FillRect(Rect);
+        canvas.FrameRect(Rect);
+    }
+    if (State.Focused) {
+        canvas.DrawFocusRect(Rect);
+    }
+    // The text step fills the whole cell first, covering what came before.
+    canvas.TextRect(Rect, Rect.Left + 3, Rect.Top + 3, grid.CellText(ACol, ARow));
+
+    if (ACol != IconColumn) {
+        return;
+    }
+    canvas.SetBrushColor(clSilver);
+    canvas.FillRect(Rect);
+    if (data.FetchIcon(grid.CellText(IconNameColumn, ARow))) {
+        DrawIconFrame(Rect.Left + 2, Rect.Top + 2, frameIndex, canvas, data.IconImage());
+    } else {
+        canvas.SetPenColor(clRed);
+        canvas.MoveTo(Rect.Left, Rect.Top);
+        canvas.LineTo(Rect.Right, Rect.Bottom);
+        canvas.MoveTo(Rect.Left, Rect.Bottom);
+        canvas.LineTo(Rect.Right, Rect.Top);
+    }
+}
+
+} // namespace qm
