@@ -35,9 +35,9 @@ public:
     void AssignFile(std::string path);
     const std::string& Name() const { return path_; }
 
-    int Reset();                                  // open the named file read-only
+    int Reset();                                    // open the named file read-only
     int BlockRead(void* buffer, std::size_t count); // exactly count bytes, else 100
-    int Seek(std::uint64_t offset);               // absolute position
+    int Seek(std::uint64_t offset);                 // absolute position
     int FileSize(std::uint64_t& size) const;
     int CloseFile(); // closes; the object counts as closed afterwards even on error
     bool IsOpen() const { return fd_ >= 0; }

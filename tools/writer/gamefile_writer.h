@@ -40,6 +40,19 @@ struct ArchiveMember {
 // Count, directory and the members' bytes laid out in directory order.
 Bytes Archive(const std::vector<ArchiveMember>& members);
 
+// A directory entry as stored, for archives whose offsets are hand-made.
+struct DirectoryEntry {
+    std::uint32_t Offset = 0;
+    std::string Name; // up to 13 bytes, NUL-padded; bytes after a NUL are kept
+};
+
+// The count (entries.size(), or countOverride when given) and the directory
+// only; place the data with PutBytes.
+Bytes ArchiveDirectory(const std::vector<DirectoryEntry>& entries, std::int64_t countOverride = -1);
+
+// Copies data into file at offset, growing file with zero bytes as needed.
+void PutBytes(Bytes& file, std::size_t offset, const Bytes& data);
+
 // Writes bytes to a file, replacing it; throws std::runtime_error on failure.
 void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes);
 void WriteFileText(const std::filesystem::path& path, std::string_view text);

@@ -1,0 +1,185 @@
+#include "data/file.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "data/errors.h"
+
+namespace qm {
+
+namespace {
+
+// Operations on a file object that holds no open file.
+constexpr int ioFileNotOpen = 103;
+
+// One read() never asks for more than this, so its result fits ssize_t.
+constexpr std::size_t MaxReadChunk = std::size_t{1} << 30;
+
+// The folder part of a path: "" for a bare name, "/" for a name in the root.
+std::string ParentOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return {};
+    }
+    if (slash == 0) {
+        return "/";
+    }
+    return path.substr(0, slash);
+}
+
+bool IsFolder(const std::string& path) {
+    if (path.empty()) {
+        return true; // the working folder
+    }
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+int IOCodeFromErrno(int err) noexcept {
+    switch (err) {
+    case 0:
+        return 0;
+    case ENOENT:
+        return ioFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ELOOP:
+        return ioInvalidFilename;
+    case EMFILE:
+    case ENFILE:
+        return ioTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+        return ioAccessDenied;
+    case ENOSPC:
+        return ioDiskFull;
+    default:
+        return err;
+    }
+}
+
+void CheckIO(int code) {
+    if (code != 0) {
+        throw EInOutError(code);
+    }
+}
+
+TFile::~TFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+void TFile::AssignFile(std::string path) {
+    path_ = std::move(path);
+}
+
+int TFile::Reset() {
+    if (fd_ >= 0) {
+        // Reopening replaces the file held so far.
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (path_.empty()) {
+        return ioFileNotFound;
+    }
+    int fd;
+    do {
+        fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int err = errno;
+        // Linux says ENOENT for a missing folder in the path too; that is an
+        // unusable name, not a missing file.
+        if (err == ENOENT && !IsFolder(ParentOf(path_))) {
+            return ioInvalidFilename;
+        }
+        return IOCodeFromErrno(err);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return IOCodeFromErrno(err);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        // A folder opens on Linux but cannot be read as a file; the game's
+        // own platform refuses it as access denied.
+        ::close(fd);
+        return ioAccessDenied;
+    }
+    fd_ = fd;
+    return 0;
+}
+
+int TFile::BlockRead(void* buffer, std::size_t count) {
+    if (fd_ < 0) {
+        return ioFileNotOpen;
+    }
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t ask = count - done < MaxReadChunk ? count - done : MaxReadChunk;
+        const ssize_t got = ::read(fd_, out + done, ask);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return IOCodeFromErrno(errno);
+        }
+        if (got == 0) {
+            return ioReadBeyondEnd;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return 0;
+}
+
+int TFile::Seek(std::uint64_t offset) {
+    if (fd_ < 0) {
+        return ioFileNotOpen;
+    }
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+        return EOVERFLOW;
+    }
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        return IOCodeFromErrno(errno);
+    }
+    return 0;
+}
+
+int TFile::FileSize(std::uint64_t& size) const {
+    if (fd_ < 0) {
+        return ioFileNotOpen;
+    }
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        return IOCodeFromErrno(errno);
+    }
+    size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    return 0;
+}
+
+int TFile::CloseFile() {
+    if (fd_ < 0) {
+        return ioFileNotOpen;
+    }
+    const int fd = fd_;
+    // Linux releases the descriptor even when close fails, so never retry.
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) {
+        return IOCodeFromErrno(errno);
+    }
+    return 0;
+}
+
+} // namespace qm

@@ -1,0 +1,80 @@
+#pragma once
+// A scratch game folder per test and a data object pointed at it.
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "data/game_data.h"
+#include "writer/gamefile_writer.h"
+
+namespace qm::testing {
+
+// A unique folder under the system's temporary folder, removed with its contents.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quillmark-data-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a temporary folder");
+        }
+        path_ = pattern;
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Record fields with the rest left at their defaults.
+inline writer::RecordFields Record(std::uint16_t number, std::string iconName = {},
+                                   std::array<std::uint8_t, 4> countryMask = {},
+                                   std::uint8_t unitClass = 0, std::uint8_t filler = 0) {
+    writer::RecordFields fields;
+    fields.Number = number;
+    fields.IconName = std::move(iconName);
+    fields.CountryMask = countryMask;
+    fields.UnitClass = unitClass;
+    fields.Filler = filler;
+    return fields;
+}
+
+// The descriptor this process holds on path, found through /proc so a test
+// can make the system's close fail without a hook in the file facility.
+inline int DescriptorOf(const std::filesystem::path& path) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == path) {
+            return std::stoi(entry.path().filename().string());
+        }
+    }
+    return -1;
+}
+
+class GameFolderTest : public ::testing::Test {
+protected:
+    GameFolderTest() : data(std::make_unique<GameData>()) { data->DataFolder = folder.Path(); }
+
+    void Write(const char* name, const writer::Bytes& bytes) {
+        writer::WriteFileBytes(folder / name, bytes);
+    }
+    void WriteText(const char* name, std::string_view text) {
+        writer::WriteFileText(folder / name, text);
+    }
+
+    TempFolder folder;
+    std::unique_ptr<GameData> data; // about a megabyte: keep it off the stack
+};
+
+} // namespace qm::testing

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "data/errors.h"
+#include "data/file.h"
+#include "data_fixture.h"
+
+namespace qm {
+namespace {
+
+using testing::TempFolder;
+
+struct ErrnoCase {
+    int Errno;
+    int Code;
+    const char* Message;
+};
+
+TEST(IOCodeFromErrno, MapsSystemErrorsToTheFacilityCodes) {
+    const ErrnoCase cases[] = {
+        {0, 0, nullptr},
+        {ENOENT, 2, "File not found"},
+        {ENOTDIR, 3, "Invalid filename"},
+        {ENAMETOOLONG, 3, "Invalid filename"},
+        {EINVAL, 3, "Invalid filename"},
+        {ELOOP, 3, "Invalid filename"},
+        {EMFILE, 4, "Too many open files"},
+        {ENFILE, 4, "Too many open files"},
+        {EACCES, 5, "File access denied"},
+        {EPERM, 5, "File access denied"},
+        {EISDIR, 5, "File access denied"},
+        {ENOSPC, 101, "Disk full"},
+        {EBADF, EBADF, "I/O error 9"},
+        {EROFS, EROFS, "I/O error 30"},
+        {EOVERFLOW, EOVERFLOW, "I/O error 75"},
+    };
+    for (const auto& c : cases) {
+        const int code = IOCodeFromErrno(c.Errno);
+        EXPECT_EQ(code, c.Code) << "errno " << c.Errno;
+        if (c.Message != nullptr) {
+            EXPECT_EQ(EInOutError::MessageFor(code), c.Message) << "errno " << c.Errno;
+        }
+    }
+}
+
+TEST(CheckIO, RaisesTheCodeWithItsMessage) {
+    EXPECT_NO_THROW(CheckIO(0));
+    try {
+        CheckIO(100);
+        FAIL() << "no error raised";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Code, 100);
+        EXPECT_STREQ(error.what(), "Read beyond end of file");
+    }
+}
+
+class FileTest : public ::testing::Test {
+protected:
+    std::string Make(const std::string& name, const writer::Bytes& bytes) {
+        writer::WriteFileBytes(folder / name, bytes);
+        return (folder / name).string();
+    }
+    TempFolder folder;
+    TFile file;
+};
+
+struct OpenCase {
+    const char* Name;
+    std::string Path; // relative to the test folder
+    int Code;
+};
+
+TEST_F(FileTest, OpenFailuresGiveTheUsersCodes) {
+    Make("plain", {1, 2, 3});
+    std::filesystem::create_directory(folder / "sub");
+    const OpenCase cases[] = {
+        {"missing file", "absent", ioFileNotFound},
+        {"missing file in a subfolder", "sub/absent", ioFileNotFound},
+        {"missing folder in the path", "nowhere/absent", ioInvalidFilename},
+        {"file used as a folder", "plain/absent", ioInvalidFilename},
+        {"name too long", std::string(5000, 'x'), ioInvalidFilename},
+        {"a folder", "sub", ioAccessDenied},
+    };
+    for (const auto& c : cases) {
+        file.AssignFile((folder / c.Path).string());
+        EXPECT_EQ(file.Reset(), c.Code) << c.Name;
+        EXPECT_FALSE(file.IsOpen()) << c.Name;
+    }
+}
+
+TEST_F(FileTest, EmptyNameIsNotFound) {
+    file.AssignFile("");
+    EXPECT_EQ(file.Reset(), ioFileNotFound);
+}
+
+TEST_F(FileTest, ReadsExactlyAndSeeksAbsolutely) {
+    file.AssignFile(Make("data", {10, 11, 12, 13, 14, 15}));
+    ASSERT_EQ(file.Reset(), 0);
+    std::uint64_t size = 0;
+    ASSERT_EQ(file.FileSize(size), 0);
+    EXPECT_EQ(size, 6u);
+
+    std::uint8_t bytes[4] = {};
+    ASSERT_EQ(file.BlockRead(bytes, 2), 0);
+    EXPECT_EQ(bytes[0], 10);
+    EXPECT_EQ(bytes[1], 11);
+    ASSERT_EQ(file.Seek(4), 0);
+    ASSERT_EQ(file.BlockRead(bytes, 2), 0);
+    EXPECT_EQ(bytes[0], 14);
+    EXPECT_EQ(bytes[1], 15);
+    EXPECT_EQ(file.BlockRead(bytes, 0), 0);
+    EXPECT_EQ(file.CloseFile(), 0);
+    EXPECT_FALSE(file.IsOpen());
+}
+
+TEST_F(FileTest, ShortReadIsReadBeyondEndAndKeepsWhatArrived) {
+    file.AssignFile(Make("short", {7, 8, 9}));
+    ASSERT_EQ(file.Reset(), 0);
+    std::uint8_t bytes[5] = {};
+    EXPECT_EQ(file.BlockRead(bytes, 5), ioReadBeyondEnd);
+    EXPECT_EQ(bytes[0], 7);
+    EXPECT_EQ(bytes[2], 9);
+    EXPECT_EQ(bytes[3], 0);
+    // Seeking past the end is allowed; reading there is not.
+    ASSERT_EQ(file.Seek(100), 0);
+    EXPECT_EQ(file.BlockRead(bytes, 1), ioReadBeyondEnd);
+}
+
+TEST_F(FileTest, OperationsWithoutAnOpenFileFailWithFileNotOpen) {
+    std::uint8_t byte = 0;
+    std::uint64_t size = 0;
+    EXPECT_EQ(file.BlockRead(&byte, 1), 103);
+    EXPECT_EQ(file.Seek(0), 103);
+    EXPECT_EQ(file.FileSize(size), 103);
+    EXPECT_EQ(file.CloseFile(), 103);
+    EXPECT_EQ(EInOutError::MessageFor(103), "I/O error 103");
+}
+
+TEST_F(FileTest, ReopeningReplacesTheHeldFile) {
+    file.AssignFile(Make("first", {1}));
+    ASSERT_EQ(file.Reset(), 0);
+    file.AssignFile(Make("second", {2}));
+    ASSERT_EQ(file.Reset(), 0);
+    std::uint8_t byte = 0;
+    ASSERT_EQ(file.BlockRead(&byte, 1), 0);
+    EXPECT_EQ(byte, 2);
+}
+
+TEST_F(FileTest, FailedCloseReportsOnceAndLeavesTheFileClosed) {
+    const std::string path = Make("doomed", {1});
+    file.AssignFile(path);
+    ASSERT_EQ(file.Reset(), 0);
+    const int fd = testing::DescriptorOf(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::close(fd), 0);
+    EXPECT_EQ(file.CloseFile(), EBADF);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.CloseFile(), 103);
+}
+
+} // namespace
+} // namespace qm
