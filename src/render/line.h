@@ -16,8 +16,10 @@ template <class Plot> void ForEachLinePixel(int x0, int y0, int x1, int y1, Plot
     const long long steps = adx > ady ? adx : ady;
     for (long long t = 0; t < steps; ++t) {
         // (2 * t * d + steps) / (2 * steps), rounded toward the end point's side.
-        const long long ox = dx == 0 ? 0 : (dx > 0 ? 1 : -1) * ((2 * t * adx + steps) / (2 * steps));
-        const long long oy = dy == 0 ? 0 : (dy > 0 ? 1 : -1) * ((2 * t * ady + steps) / (2 * steps));
+        const long long ox =
+            dx == 0 ? 0 : (dx > 0 ? 1 : -1) * ((2 * t * adx + steps) / (2 * steps));
+        const long long oy =
+            dy == 0 ? 0 : (dy > 0 ? 1 : -1) * ((2 * t * ady + steps) / (2 * steps));
         plot(static_cast<int>(x0 + ox), static_cast<int>(y0 + oy));
     }
 }

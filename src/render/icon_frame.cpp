@@ -1,0 +1,140 @@
+// Frame drawer for icon images. The image stores no length, so every read is
+// checked against the bytes the fetch delivered: damaged data ends the drawing
+// where it runs out and keeps what was painted. Positions are computed in 64
+// bits so no stored field can overflow them; pixels whose coordinates do not
+// fit an int are left out.
+
+#include "render/icon_frame.h"
+
+#include <climits>
+#include <cstddef>
+
+#include "render/palette.h"
+
+namespace qm {
+
+namespace {
+
+constexpr std::size_t FrameCountOffset = 4;
+constexpr std::size_t FrameTableOffset = 8; // entry k at 8 * k, k = 1 to 9
+constexpr std::size_t FrameEntrySize = 8;
+constexpr std::size_t ImageHeaderSize = FrameTableOffset + IconFrameCount * FrameEntrySize;
+
+constexpr std::size_t FrameLeftOffset = 8;
+constexpr std::size_t FrameTopOffset = 12;
+constexpr std::size_t FrameBottomOffset = 20;
+constexpr std::size_t FrameHeaderSize = 24;
+
+// Rows whose last stored row number exceeds this are drawn from the origin's
+// own row instead of FrameTop rows below it.
+constexpr std::int32_t TopOffsetLimit = 50;
+
+constexpr std::uint8_t EndOfRow = 0;
+constexpr std::uint8_t Skip = 1;
+constexpr std::uint8_t SkipOne = 2;
+
+bool FitsInt(long long v) {
+    return v >= INT_MIN && v <= INT_MAX;
+}
+
+// A run: a line from x to x + n, end excluded, clipped to the coordinates an
+// int can hold. The pen is already at (x, y) when x fits.
+void DrawRun(Canvas& surface, long long x, long long y, long long n) {
+    if (!FitsInt(y)) {
+        return;
+    }
+    const long long first = x < INT_MIN ? INT_MIN : x;
+    const long long end = x + n;
+    if (first >= end || first > INT_MAX) {
+        return;
+    }
+    if (first != x) {
+        surface.MoveTo(static_cast<int>(first), static_cast<int>(y)); // clipped on the left
+    }
+    if (end <= INT_MAX) {
+        surface.LineTo(static_cast<int>(end), static_cast<int>(y));
+        return;
+    }
+    // The end point itself does not fit: draw up to INT_MAX, then that pixel.
+    surface.LineTo(INT_MAX, static_cast<int>(y));
+    surface.SetPixel(INT_MAX, static_cast<int>(y), surface.PenColor());
+}
+
+} // namespace
+
+bool DrawIconFrame(int X, int Y, int frame, Canvas& surface, ByteSpan image) {
+    if (frame < 1 || frame > static_cast<int>(IconFrameCount)) {
+        return false;
+    }
+    const std::uint8_t* bytes = image.data();
+    const std::size_t size = image.size();
+    if (size < FrameCountOffset + 4 || ReadU32LE(bytes + FrameCountOffset) != IconFrameCount ||
+        size < ImageHeaderSize) {
+        return false;
+    }
+
+    // Only the first four bytes of the entry are read.
+    const std::size_t frameStart =
+        ReadU32LE(bytes + FrameEntrySize * static_cast<std::size_t>(frame));
+    if (frameStart > size || size - frameStart < FrameHeaderSize) {
+        return true; // the frame lies past the image: nothing to draw
+    }
+    const std::int32_t frameLeft = ReadS32LE(bytes + frameStart + FrameLeftOffset);
+    const std::int32_t frameTop = ReadS32LE(bytes + frameStart + FrameTopOffset);
+    const std::int32_t frameBottom = ReadS32LE(bytes + frameStart + FrameBottomOffset);
+
+    const long long rowCount = static_cast<long long>(frameBottom) - frameTop + 1;
+    const long long topOffset = frameBottom > TopOffsetLimit ? 0 : frameTop;
+    const long long rowLeft = static_cast<long long>(X) + frameLeft;
+
+    // Every row takes at least its end byte, so the rows drawn are bounded by
+    // the bytes left, whatever the stored count says.
+    std::size_t pos = frameStart + FrameHeaderSize;
+    for (long long r = 1; r <= rowCount; ++r) {
+        const long long y = static_cast<long long>(Y) + topOffset + r;
+        long long x = rowLeft;
+        for (;;) {
+            if (FitsInt(x) && FitsInt(y)) {
+                surface.MoveTo(static_cast<int>(x), static_cast<int>(y));
+            }
+            if (pos >= size) {
+                return true;
+            }
+            const std::uint8_t command = bytes[pos++];
+            if (command == EndOfRow) {
+                break;
+            }
+            if (command == SkipOne) {
+                x += 1;
+            } else if (command == Skip) {
+                if (pos >= size) {
+                    return true;
+                }
+                x += bytes[pos++];
+            } else if (command % 2 == 0) {
+                if (pos >= size) {
+                    return true;
+                }
+                const long long n = command / 2;
+                surface.SetPenColor(IconPalette[bytes[pos++]]);
+                DrawRun(surface, x, y, n);
+                x += n;
+            } else {
+                const int n = (command - 1) / 2;
+                for (int i = 0; i < n; ++i) {
+                    if (pos >= size) {
+                        return true;
+                    }
+                    const TColor color = IconPalette[bytes[pos++]];
+                    if (FitsInt(x) && FitsInt(y)) {
+                        surface.SetPixel(static_cast<int>(x), static_cast<int>(y), color);
+                    }
+                    x += 1;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace qm
