@@ -19,7 +19,23 @@ std::string EInOutError::MessageFor(int code) {
     case 106:
         return "Invalid numeric input";
     default:
-        return "I/O error " + std::to_string(code);
+        // Codes past the facility's own range carry a colliding OS number.
+        return "I/O error " + std::to_string(code >= 100000 ? code - 100000 : code);
+    }
+}
+
+bool EInOutError::IsTableCode(int code) {
+    switch (code) {
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 100:
+    case 101:
+    case 106:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -20,6 +20,8 @@ public:
     int Code;
 
     static std::string MessageFor(int code);
+    // True for the codes that have a message of their own.
+    static bool IsTableCode(int code);
 };
 
 // A name table that cannot be opened.

@@ -63,7 +63,9 @@ int IOCodeFromErrno(int err) noexcept {
     case ENOSPC:
         return ioDiskFull;
     default:
-        return err;
+        // An OS number that happens to equal one of the facility's own codes
+        // (EIO is 5, "File access denied") must not borrow that code's message.
+        return EInOutError::IsTableCode(err) ? ioForeignErrnoBase + err : err;
     }
 }
 

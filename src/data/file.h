@@ -17,6 +17,9 @@ enum : int {
     ioAccessDenied = 5,
     ioReadBeyondEnd = 100,
     ioDiskFull = 101,
+    // Codes from here on carry an OS error number that collides with a code
+    // above; they read "I/O error <number>".
+    ioForeignErrnoBase = 100000,
 };
 
 // Maps an errno value to the facility's code.

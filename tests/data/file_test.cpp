@@ -37,6 +37,9 @@ TEST(IOCodeFromErrno, MapsSystemErrorsToTheFacilityCodes) {
         {EBADF, EBADF, "I/O error 9"},
         {EROFS, EROFS, "I/O error 30"},
         {EOVERFLOW, EOVERFLOW, "I/O error 75"},
+        // OS numbers equal to a code of the table keep their own number.
+        {EIO, ioForeignErrnoBase + EIO, "I/O error 5"},
+        {ENETDOWN, ioForeignErrnoBase + ENETDOWN, "I/O error 100"},
     };
     for (const auto& c : cases) {
         const int code = IOCodeFromErrno(c.Errno);
