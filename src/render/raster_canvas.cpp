@@ -79,8 +79,11 @@ void RasterCanvas::DrawFocusRect(const TRect& rect) {
     const Span64 xs = Intersect({rect.Left, rect.Right}, {0, width_});
     const long long top = rect.Top;
     const long long bottom = static_cast<long long>(rect.Bottom) - 1;
-    for (const long long y : {top, bottom}) {
-        if (y < 0 || y >= height_ || (y == bottom && bottom == top)) {
+    // A one-pixel-high rectangle has a single border row: invert it once.
+    const long long rows[2] = {top, bottom};
+    for (int pass = 0; pass < (bottom == top ? 1 : 2); ++pass) {
+        const long long y = rows[pass];
+        if (y < 0 || y >= height_) {
             continue;
         }
         for (long long x = xs.Begin; x < xs.End; ++x) {
@@ -90,8 +93,10 @@ void RasterCanvas::DrawFocusRect(const TRect& rect) {
     const Span64 ys = Intersect({top + 1, bottom}, {0, height_});
     const long long left = rect.Left;
     const long long right = static_cast<long long>(rect.Right) - 1;
-    for (const long long x : {left, right}) {
-        if (x < 0 || x >= width_ || (x == right && right == left)) {
+    const long long columns[2] = {left, right};
+    for (int pass = 0; pass < (right == left ? 1 : 2); ++pass) {
+        const long long x = columns[pass];
+        if (x < 0 || x >= width_) {
             continue;
         }
         for (long long y = ys.Begin; y < ys.End; ++y) {

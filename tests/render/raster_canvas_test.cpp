@@ -83,6 +83,27 @@ TEST(RasterCanvas, FocusRectInvertsEveryOtherBorderPixelFromTheCorner) {
         canvas, [](int, int) { return false; }, 0);
 }
 
+TEST(RasterCanvas, ThinFocusRectsInvertEachBorderPixelOnce) {
+    struct Case {
+        const char* name;
+        TRect rect;
+    };
+    const Case cases[] = {{"one pixel wide", {3, 1, 4, 6}}, {"one pixel high", {1, 3, 7, 4}},
+                          {"one pixel", {4, 4, 5, 5}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RasterCanvas canvas(10, 8);
+        canvas.DrawFocusRect(c.rect);
+        ExpectPixels(
+            canvas,
+            [&](int x, int y) {
+                return x >= c.rect.Left && x < c.rect.Right && y >= c.rect.Top &&
+                       y < c.rect.Bottom && (x - c.rect.Left + y - c.rect.Top) % 2 == 0;
+            },
+            Background ^ 0x00FFFFFF);
+    }
+}
+
 TEST(RasterCanvas, TextRectFillsThenClipsGlyphsToTheRect) {
     RasterCanvas canvas(20, 12);
     canvas.SetBrushColor(clSilver);

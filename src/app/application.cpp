@@ -1,0 +1,31 @@
+#include "app/application.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
+
+namespace qm {
+
+TApplication::TApplication() {
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        // Logging off ends the program without closing the window.
+        connect(gui, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager&) { Terminate(); });
+    }
+    if (auto* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { terminated_ = true; });
+    }
+}
+
+void TApplication::ProcessMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    // exit() rather than quit(): quit() would try to close the windows again
+    // from inside their own close handling.
+    QCoreApplication::exit(0);
+}
+
+} // namespace qm

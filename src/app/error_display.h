@@ -1,0 +1,78 @@
+#pragma once
+// The application's error display: every handler runs inside Guard, which
+// catches at the handler's edge so nothing throws through Qt's event loop.
+
+#include <QObject>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace qm {
+
+// The program file's name without folder and from its first period on, every
+// character after the first in lower case: "/usr/bin/quillmark" -> "quillmark".
+QString ApplicationTitle(const QString& programPath);
+
+// Adds a period when the last byte sorts after '.'.
+std::string WithClosingPeriod(std::string message);
+
+class ErrorDisplay : public QObject {
+public:
+    // Shows one error; the default presenter is a modal stop box with one OK button.
+    using Presenter =
+        std::function<void(QWidget* parent, const QString& caption, const QString& text)>;
+
+    explicit ErrorDisplay(QString title, Presenter presenter = {});
+
+    const QString& Title() const { return title_; }
+    // Owner of the boxes while it is on screen.
+    void SetParentWindow(QWidget* window) { parentWindow_ = window; }
+
+    // Shows message (bytes, Windows-1252) now, with the closing period rule.
+    void Show(std::string_view message);
+
+    // Runs body; an error leaving it is shown. False when body raised.
+    template <class Body> bool Guard(Body&& body) {
+        try {
+            body();
+            return true;
+        } catch (const std::exception& error) {
+            Show(error.what());
+        } catch (...) {
+            Show(UnknownErrorMessage);
+        }
+        return false;
+    }
+
+    // For paint handlers: the error ends body and is shown once the paint has
+    // returned; while a box is up or one is waiting, further ones are dropped.
+    template <class Body> bool GuardPaint(Body&& body) {
+        try {
+            body();
+            return true;
+        } catch (const std::exception& error) {
+            QueuePaintError(error.what());
+        } catch (...) {
+            QueuePaintError(UnknownErrorMessage);
+        }
+        return false;
+    }
+
+    void QueuePaintError(std::string_view message);
+    bool BoxUp() const { return boxUp_; }
+
+    static constexpr const char* UnknownErrorMessage = "Unknown error";
+
+private:
+    QString title_;
+    Presenter presenter_;
+    QWidget* parentWindow_ = nullptr;
+    bool boxUp_ = false;
+    bool paintErrorPending_ = false;
+};
+
+} // namespace qm

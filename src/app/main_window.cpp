@@ -1,0 +1,175 @@
+#include "app/main_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+
+#include "app/application.h"
+#include "app/error_display.h"
+#include "app/program_icon.h"
+#include "app/progress_bar.h"
+#include "app/radio_group.h"
+#include "app/string_grid.h"
+#include "app/win1252.h"
+#include "listing/listing_build.h"
+#include "render/canvas.h"
+
+namespace qm {
+
+QFont WindowFont() {
+    const QString designed = QStringLiteral("MS Sans Serif");
+    QFont font;
+    if (QFontDatabase::hasFamily(designed)) {
+        font.setFamily(designed);
+    } else {
+        font.setFamily(QStringLiteral("Sans Serif"));
+    }
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    return font;
+}
+
+namespace {
+
+TColor ToTColor(const QColor& color) {
+    return RGBColor(color.red(), color.green(), color.blue());
+}
+
+} // namespace
+
+TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, QWidget* parent)
+    : QWidget(parent), data_(data), errors_(errors), application_(application) {
+    setWindowTitle(QStringLiteral("Quillmark version 1.6"));
+    setWindowIcon(ProgramIcon());
+    setFont(WindowFont());
+    errors_.SetParentWindow(this);
+
+    sg = new TStringGrid(errors_, {30, 121, 135, 127, 57, 94}, 50, 2, this);
+    sg->OnDrawCell = [this](Canvas& canvas, int ACol, int ARow, const TRect& Rect,
+                            TGridDrawState State) { sgDrawCell(canvas, ACol, ARow, Rect, State); };
+    Place(sg, {8, 72, 635, 305}, true, true);
+
+    cbNames = new QComboBox(this);
+    cbNames->setEditable(true);
+    for (std::string_view name : ClassNames) {
+        cbNames->addItem(DecodeWindows1252(name));
+    }
+    cbNames->setEditText(QStringLiteral("cbNames"));
+    cbNames->hide(); // its items are a table, never shown
+    Place(cbNames, {216, 176, 145, 21}, false, false);
+
+    progBar = new TProgressBar(this);
+    Place(progBar, {8, 384, 635, 17}, true, true);
+
+    Button1 = new QPushButton(QStringLiteral("GO"), this);
+    Place(Button1, {8, 8, 75, 25}, false, false);
+    Button2 = new QPushButton(QStringLiteral("Next View"), this);
+    Place(Button2, {8, 40, 75, 25}, false, false);
+    for (QPushButton* button : {Button1, Button2}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    rgSort = new TRadioGroup(
+        QStringLiteral("Sorting"),
+        {QStringLiteral("Class, Country, Name"), QStringLiteral("Icon, Country, Name")}, this);
+    rgSort->SetItemIndex(0);
+    Place(rgSort, {96, 8, 137, 57}, false, false);
+
+    setTabOrder(sg, cbNames);
+    setTabOrder(cbNames, Button1);
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, rgSort->Item(0));
+    setTabOrder(rgSort->Item(0), rgSort->Item(1));
+    sg->setFocus();
+
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { errors_.Guard([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { errors_.Guard([this] { Button2Click(); }); });
+
+    move(DesignLeft, DesignTop);
+    resize(DesignClientWidth, DesignClientHeight);
+}
+
+void TForm1::Place(QWidget* control, const QRect& design, bool right, bool bottom) {
+    control->setGeometry(design);
+    anchored_.push_back({control, design, right, bottom});
+}
+
+// Controls that follow the right or bottom edge keep their design distance to it.
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int grow = width() - DesignClientWidth;
+    const int growDown = height() - DesignClientHeight;
+    for (const Anchored& a : anchored_) {
+        QRect place = a.Design;
+        if (a.Right) {
+            place.setWidth(std::max(0, a.Design.width() + grow));
+        }
+        if (a.Bottom) {
+            if (a.Control == sg) {
+                place.setHeight(std::max(0, a.Design.height() + growDown));
+            } else {
+                place.moveTop(a.Design.top() + growDown);
+            }
+        }
+        a.Control->setGeometry(place);
+    }
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    // The show event comes before the window is on screen; restoring from
+    // minimized shows it again, and the load runs only the first time.
+    if (!startupLoadDone_) {
+        startupLoadDone_ = true;
+        errors_.Guard([this] { FormShow(); });
+    }
+    QWidget::showEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    errors_.Guard([this] { FormClose(); });
+    // The window stays alive until the main loop has returned; a listing
+    // build running below this handler sees the flag after its current row.
+    event->accept();
+    application_.Terminate();
+}
+
+void TForm1::FormShow() {
+    data_.StartupLoad();
+}
+
+void TForm1::FormClose() {
+    data_.CloseArchive();
+}
+
+void TForm1::Button1Click() {
+    ListingControls controls{*sg, *progBar, *rgSort, application_, FrameIndex};
+    RunListingBuild(data_, controls);
+}
+
+void TForm1::sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect,
+                        TGridDrawState State) {
+    const QPalette& palette = sg->palette();
+    GridColors colors;
+    colors.Color = ToTColor(palette.color(QPalette::Base));
+    colors.FixedColor = ToTColor(palette.color(QPalette::Button));
+    colors.Highlight = ToTColor(palette.color(QPalette::Highlight));
+    PaintGridCell(data_, *sg, colors, FrameIndex, canvas, ACol, ARow, Rect, State);
+}
+
+void TForm1::Button2Click() {
+    ++FrameIndex;
+    if (FrameIndex == 10) {
+        FrameIndex = 1;
+    }
+    sg->InvalidateGrid();
+}
+
+} // namespace qm

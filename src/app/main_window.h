@@ -1,0 +1,77 @@
+#pragma once
+// The main window: six controls at fixed places, the start-up load on first
+// show, "GO", "Next View", the grid's cell painting and closing.
+
+#include <QFont>
+#include <QRect>
+#include <QWidget>
+#include <vector>
+
+#include "data/game_data.h"
+#include "listing/cell_painter.h"
+#include "render/canvas.h"
+
+class QComboBox;
+class QPushButton;
+
+namespace qm {
+
+class ErrorDisplay;
+class TApplication;
+class TProgressBar;
+class TRadioGroup;
+class TStringGrid;
+
+// "MS Sans Serif" 11 pixels high, or the system's sans-serif at that size.
+QFont WindowFont();
+
+class TForm1 : public QWidget {
+public:
+    static constexpr int DesignLeft = 104;
+    static constexpr int DesignTop = 96;
+    static constexpr int DesignClientWidth = 650;
+    static constexpr int DesignClientHeight = 406;
+
+    // The window uses data, errors and application; it owns none of them.
+    TForm1(GameData& data, ErrorDisplay& errors, TApplication& application,
+           QWidget* parent = nullptr);
+
+    TStringGrid* sg;
+    QComboBox* cbNames;
+    TProgressBar* progBar;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    TRadioGroup* rgSort;
+
+    // The icon view the icon column shows: 0 at start, then 1 to 9.
+    int FrameIndex = 0;
+
+    void FormShow();
+    void FormClose();
+    void Button1Click();
+    void sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect, TGridDrawState State);
+    void Button2Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // A control's design place and which of the right and bottom edges it follows.
+    struct Anchored {
+        QWidget* Control;
+        QRect Design;
+        bool Right;
+        bool Bottom;
+    };
+    void Place(QWidget* control, const QRect& design, bool right, bool bottom);
+
+    GameData& data_;
+    ErrorDisplay& errors_;
+    TApplication& application_;
+    std::vector<Anchored> anchored_;
+    bool startupLoadDone_ = false;
+};
+
+} // namespace qm

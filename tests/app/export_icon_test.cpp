@@ -1,0 +1,140 @@
+// The icon exporter, run as a separate program over an archive written by
+// the writer library; its PNG is read back and checked pixel by pixel.
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "render/palette.h"
+#include "writer/gamefile_writer.h"
+#include "writer/icon_writer.h"
+
+namespace qm {
+namespace {
+
+constexpr int CellWidth = 94;
+constexpr int CellHeight = 50;
+
+struct Result {
+    int exitCode = -1;
+    QString errors;
+};
+
+Result RunExporter(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(EXPORT_ICON_PATH), arguments);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+QRgb Rgb(TColor c) {
+    return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+// Frame k is one row: a run of three pixels in colour 20 + k, one pixel
+// right of the row start for frame 5 (FrameLeft 1).
+std::vector<std::uint8_t> NineViewIcon() {
+    std::array<writer::IconFrame, 9> frames;
+    for (int k = 1; k <= 9; ++k) {
+        frames[k - 1].Left = k == 5 ? 1 : 0;
+        frames[k - 1].Rows = {{20 + k, 20 + k, 20 + k}};
+    }
+    return writer::EncodeIcon(frames);
+}
+
+class ExportIcon : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        writer::WriteFileBytes(Path("vostrel.dat"),
+                               writer::Archive({{"TANK.SHP", NineViewIcon()},
+                                                {"BAD.SHP", writer::EncodeRawIcon({}, 8)}}));
+    }
+    std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
+    QString QPath(const char* name) const { return dir_.filePath(name); }
+    QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files, QDir::Name); }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(ExportIcon, WritesTheNineViewsSideBySide) {
+    const Result result = RunExporter({dir_.path(), "tank", QPath("icon.png")});
+    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    EXPECT_EQ(Files(), (QStringList{"icon.png", "vostrel.dat"})); // nothing else written
+
+    const QImage image(QPath("icon.png"));
+    ASSERT_EQ(image.size(), QSize(9 * CellWidth, CellHeight));
+    const QRgb silver = Rgb(clSilver);
+    for (int k = 1; k <= 9; ++k) {
+        SCOPED_TRACE(k);
+        // Origin (cellLeft + 2, 2); the first row lies one below it.
+        const int x0 = (k - 1) * CellWidth + 2 + (k == 5 ? 1 : 0);
+        const QRgb colour = Rgb(IconPalette[20 + k]);
+        EXPECT_EQ(image.pixel(x0 - 1, 3), silver);
+        EXPECT_EQ(image.pixel(x0, 3), colour);
+        EXPECT_EQ(image.pixel(x0 + 2, 3), colour);
+        EXPECT_EQ(image.pixel(x0 + 3, 3), silver);
+        EXPECT_EQ(image.pixel(x0, 2), silver);
+        EXPECT_EQ(image.pixel(x0, 4), silver);
+        EXPECT_EQ(image.pixel((k - 1) * CellWidth, 0), silver);
+    }
+}
+
+TEST_F(ExportIcon, AcceptsTheArchiveFileAndTheEntryName) {
+    const Result result = RunExporter({QPath("vostrel.dat"), "TANK.SHP", QPath("icon.png")});
+    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    const QImage image(QPath("icon.png"));
+    EXPECT_EQ(image.pixel(2, 3), Rgb(IconPalette[21]));
+}
+
+TEST_F(ExportIcon, RefusedImageLeavesEveryCellSilver) {
+    const Result result = RunExporter({dir_.path(), "BAD", QPath("bad.png")});
+    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    const QImage image(QPath("bad.png"));
+    ASSERT_EQ(image.size(), QSize(9 * CellWidth, CellHeight));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            ASSERT_EQ(image.pixel(x, y), Rgb(clSilver)) << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(ExportIcon, FailuresExplainThemselvesAndWriteNothing) {
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing icon", {dir_.path(), "PLANE", QPath("out.png")}, "no icon PLANE.SHP"},
+        {"missing archive", {QPath("nowhere"), "TANK", QPath("out.png")}, "archive not found"},
+        {"file of another name",
+         {QPath("vostrel.dat") + ".bak", "TANK", QPath("out.png")},
+         "must be named vostrel.dat"},
+        {"too few arguments", {dir_.path(), "TANK"}, "usage"},
+    };
+    writer::WriteFileBytes(Path("vostrel.dat.bak"), {0, 0, 0, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result result = RunExporter(c.arguments);
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_TRUE(result.errors.contains(c.message)) << result.errors.toStdString();
+        EXPECT_FALSE(QFile::exists(QPath("out.png")));
+    }
+}
+
+TEST_F(ExportIcon, ArchiveInAnEmptyFolderIsAnError) {
+    QTemporaryDir empty;
+    const Result result = RunExporter({empty.path(), "TANK", QPath("out.png")});
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_TRUE(result.errors.contains("cannot read archive")) << result.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(QPath("out.png")));
+}
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,285 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+
+#include "app/application.h"
+#include "app/error_display.h"
+#include "app/main_window.h"
+#include "app/progress_bar.h"
+#include "app/radio_group.h"
+#include "app/string_grid.h"
+#include "app_fixtures.h"
+
+namespace qm {
+namespace {
+
+using testing::GameFiles;
+using testing::GameFolder;
+
+// The window started on a folder, errors recorded, the load observed.
+class WindowRun {
+public:
+    explicit WindowRun(const GameFolder& folder) {
+        data->DataFolder = folder.Folder();
+        captured.WhileShown = [this] {
+            QWindow* window = form->windowHandle();
+            visibleAtMessage.push_back(window && window->isVisible());
+        };
+        form = std::make_unique<TForm1>(*data, errors, application);
+    }
+    void Show() {
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<GameData> data = std::make_unique<GameData>();
+    testing::CapturedErrors captured;
+    std::vector<bool> visibleAtMessage;
+    ErrorDisplay errors{"quillmark", captured.Presenter()};
+    TApplication application;
+    std::unique_ptr<TForm1> form;
+};
+
+struct StartCase {
+    const char* Name;
+    GameFiles Files;
+    std::vector<QString> Messages;
+    std::size_t UnitNames;
+    std::size_t CountryNames;
+    int EquipCount;
+    std::uint32_t ArchiveCount;
+};
+
+TEST(MainWindow, StartUpLoadRunsOnFirstShowAndReportsBeforeTheWindowAppears) {
+    const int units = testing::FixtureUnitNames;
+    const int countries = testing::FixtureCountryNames + 1;
+    const StartCase cases[] = {
+        {"all four files", {}, {}, units, countries, 4, testing::FixtureArchiveMembers},
+        {"no equip97.txt", {.UnitNames = false}, {"Cannot open file equip97.txt."}, 0, 0, 0, 0},
+        {"no gui97.txt", {.CountryNames = false}, {"Cannot open file gui97.txt."}, units, 0, 0, 0},
+        {"no equip97.eqp", {.Equip = false}, {"File not found."}, units, countries, 0, 0},
+        {"no vostrel.dat", {.Archive = false}, {"File not found."}, units, countries, 4, 0},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GameFolder folder(c.Files);
+        WindowRun run(folder);
+        run.Show();
+        EXPECT_EQ(run.captured.Messages, c.Messages);
+        for (bool visible : run.visibleAtMessage) {
+            EXPECT_FALSE(visible);
+        }
+        for (const QString& caption : run.captured.Captions) {
+            EXPECT_EQ(caption, "quillmark");
+        }
+        EXPECT_TRUE(run.form->isVisible());
+        EXPECT_EQ(run.data->UnitNames.Count(), c.UnitNames);
+        EXPECT_EQ(run.data->CountryNames.Count(), c.CountryNames);
+        EXPECT_EQ(run.data->EquipCount, c.EquipCount);
+        EXPECT_EQ(run.data->ArchiveCount, c.ArchiveCount);
+        EXPECT_EQ(run.data->ArchiveFile.IsOpen(), c.ArchiveCount > 0);
+        EXPECT_EQ(run.form->sg->RowCount(), 2);
+        EXPECT_EQ(run.form->FrameIndex, 0);
+
+        // Minimizing and restoring shows the window again without a second load.
+        run.form->hide();
+        run.form->show();
+        QApplication::processEvents();
+        EXPECT_EQ(run.captured.Messages.size(), c.Messages.size());
+        run.form->close();
+    }
+}
+
+TEST(MainWindow, ControlsSitAtTheirPlacesAndFollowTheirEdgesOnResize) {
+    GameFolder folder;
+    WindowRun run(folder);
+    run.Show();
+    TForm1& form = *run.form;
+    EXPECT_EQ(form.windowTitle(), "Quillmark version 1.6");
+    EXPECT_EQ(form.frameGeometry().topLeft(), QPoint(104, 96));
+    EXPECT_EQ(form.size(), QSize(650, 406));
+    EXPECT_EQ(form.font().pixelSize(), 11);
+    EXPECT_FALSE(form.windowIcon().isNull());
+    EXPECT_EQ(form.windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+
+    struct Place {
+        QWidget* Control;
+        QRect Design;
+        QRect Grown; // after the client grows by 100 x 50
+    };
+    const Place places[] = {
+        {form.sg, {8, 72, 635, 305}, {8, 72, 735, 355}},
+        {form.cbNames, {216, 176, 145, 21}, {216, 176, 145, 21}},
+        {form.progBar, {8, 384, 635, 17}, {8, 434, 735, 17}},
+        {form.Button1, {8, 8, 75, 25}, {8, 8, 75, 25}},
+        {form.Button2, {8, 40, 75, 25}, {8, 40, 75, 25}},
+        {form.rgSort, {96, 8, 137, 57}, {96, 8, 137, 57}},
+    };
+    for (const Place& p : places) {
+        EXPECT_EQ(p.Control->geometry(), p.Design) << p.Control->metaObject()->className();
+    }
+    form.resize(750, 456);
+    QApplication::processEvents();
+    for (const Place& p : places) {
+        EXPECT_EQ(p.Control->geometry(), p.Grown) << p.Control->metaObject()->className();
+    }
+    form.resize(650, 406);
+    QApplication::processEvents();
+    for (const Place& p : places) {
+        EXPECT_EQ(p.Control->geometry(), p.Design) << p.Control->metaObject()->className();
+    }
+    form.close();
+}
+
+TEST(MainWindow, ControlsHaveTheirSettings) {
+    GameFolder folder;
+    WindowRun run(folder);
+    run.Show();
+    TForm1& form = *run.form;
+    EXPECT_FALSE(form.cbNames->isVisible());
+    EXPECT_EQ(form.cbNames->count(), 22);
+    EXPECT_EQ(form.cbNames->itemText(5), "Vostrel");
+    EXPECT_EQ(form.Button1->text(), "GO");
+    EXPECT_EQ(form.Button2->text(), "Next View");
+    for (QPushButton* button : {form.Button1, form.Button2}) {
+        EXPECT_FALSE(button->isDefault());
+        EXPECT_FALSE(button->autoDefault());
+    }
+    EXPECT_EQ(form.rgSort->title(), "Sorting");
+    ASSERT_EQ(form.rgSort->ItemCount(), 2);
+    EXPECT_EQ(form.rgSort->Item(0)->text(), "Class, Country, Name");
+    EXPECT_EQ(form.rgSort->Item(1)->text(), "Icon, Country, Name");
+    EXPECT_EQ(form.rgSort->ItemIndex(), 0);
+    // One above the other, sharing the height below the caption.
+    const QRect item0 = form.rgSort->Item(0)->geometry();
+    const QRect item1 = form.rgSort->Item(1)->geometry();
+    EXPECT_EQ(item0.height(), item1.height());
+    EXPECT_EQ(item1.top(), item0.bottom() + 1);
+    EXPECT_LE(item1.bottom(), form.rgSort->height());
+    // Tab order: grid, GO, Next View, sorting (the hidden combo is skipped);
+    // of the radio items only the chosen one is a stop.
+    std::vector<QWidget*> tabStops;
+    QWidget* w = form.sg;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+            tabStops.push_back(w);
+        }
+        w = w->nextInFocusChain();
+    } while (w != form.sg);
+    const std::vector<QWidget*> expected{form.sg, form.Button1, form.Button2, form.rgSort->Item(0),
+                                         form.rgSort->Item(1)};
+    EXPECT_EQ(tabStops, expected);
+    QTest::mouseClick(form.rgSort->Item(1), Qt::LeftButton);
+    EXPECT_EQ(form.rgSort->ItemIndex(), 1);
+
+    EXPECT_EQ(form.progBar->Max(), 0);
+    EXPECT_EQ(form.progBar->Position(), 0);
+    EXPECT_EQ(form.sg->ColCount(), 6);
+    EXPECT_EQ(form.sg->RowHeight(), 50);
+
+    form.close();
+}
+
+TEST(MainWindow, NextViewCyclesTheFrameIndexAndRepaintsTheGrid) {
+    GameFolder folder;
+    WindowRun run(folder);
+    run.Show();
+    TForm1& form = *run.form;
+    std::set<std::pair<int, int>> painted;
+    auto paintCell = form.sg->OnDrawCell;
+    form.sg->OnDrawCell = [&](Canvas& canvas, int col, int row, const TRect& rect,
+                              TGridDrawState state) {
+        painted.insert({col, row});
+        paintCell(canvas, col, row, rect, state);
+    };
+    // Before any GO: 0 -> 1, and the two empty design rows repaint.
+    form.Button2->click();
+    EXPECT_EQ(form.FrameIndex, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(painted.size(), 12u);
+    const int expected[] = {2, 3, 4, 5, 6, 7, 8, 9, 1, 2};
+    for (int next : expected) {
+        form.Button2->click();
+        EXPECT_EQ(form.FrameIndex, next);
+    }
+    EXPECT_TRUE(run.captured.Messages.empty());
+    form.close();
+}
+
+TEST(MainWindow, GoListsTheRecordsAndSetsTheFirstView) {
+    GameFolder folder;
+    WindowRun run(folder);
+    run.Show();
+    TForm1& form = *run.form;
+    form.Button2->click();
+    form.Button2->click();
+    form.Button1->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(run.captured.Messages.empty());
+    EXPECT_EQ(form.FrameIndex, 1);
+    EXPECT_EQ(form.sg->RowCount(), 3);
+    EXPECT_EQ(form.progBar->Max(), 2);
+    EXPECT_EQ(form.progBar->Position(), 2);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(form.sg->CellText(0, row).size(), 3u) << row;
+        EXPECT_FALSE(form.sg->CellText(4, row).empty()) << row;
+    }
+    form.close();
+}
+
+TEST(MainWindow, GoWithoutRecordsShowsTheProgressBarRangeError) {
+    GameFolder folder({.Records = 0});
+    WindowRun run(folder);
+    run.Show();
+    run.form->Button1->click();
+    EXPECT_EQ(run.captured.Messages, std::vector<QString>{"TProgressBar property out of range."});
+    EXPECT_EQ(run.form->sg->RowCount(), 1);
+    EXPECT_EQ(run.form->FrameIndex, 1);
+    run.form->close();
+}
+
+TEST(MainWindow, ClosingWithNothingOpenEndsTheProgram) {
+    GameFolder folder({.UnitNames = false});
+    WindowRun run(folder);
+    run.Show();
+    ASSERT_EQ(run.captured.Messages.size(), 1u);
+    EXPECT_FALSE(run.data->ArchiveFile.IsOpen());
+    QTimer::singleShot(0, run.form.get(), [&] { run.form->close(); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(run.application.Terminated());
+    EXPECT_FALSE(run.form->isVisible());
+    EXPECT_EQ(run.captured.Messages.size(), 1u); // closing added no error
+}
+
+TEST(MainWindow, ClosingDuringABuildClosesTheArchiveAndStopsAfterTheCurrentRow) {
+    GameFolder folder({.Records = 6});
+    WindowRun run(folder);
+    run.Show();
+    ASSERT_TRUE(run.data->ArchiveFile.IsOpen());
+    TForm1& form = *run.form;
+    // The click runs inside the main loop; the close arrives in the build's
+    // first event processing, after row 0.
+    QTimer::singleShot(0, &form, [&] {
+        QTimer::singleShot(0, &form, [&] { form.close(); });
+        form.Button1->click();
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(run.application.Terminated());
+    EXPECT_FALSE(run.data->ArchiveFile.IsOpen());
+    EXPECT_EQ(form.sg->RowCount(), 5);
+    EXPECT_FALSE(form.sg->CellText(0, 0).empty());
+    EXPECT_TRUE(form.sg->CellText(0, 1).empty());
+    EXPECT_EQ(form.progBar->Position(), 1);
+    EXPECT_TRUE(run.captured.Messages.empty());
+}
+
+} // namespace
+} // namespace qm

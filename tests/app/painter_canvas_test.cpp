@@ -1,0 +1,199 @@
+// The QPainter canvas must put exactly the pixels the raster canvas puts.
+
+#include <QImage>
+#include <QPainter>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "app/painter_canvas.h"
+#include "render/raster_canvas.h"
+
+namespace qm {
+namespace {
+
+constexpr int W = 64;
+constexpr int H = 48;
+
+TColor PixelOf(const QImage& image, int x, int y) {
+    const QRgb rgb = image.pixel(x, y);
+    return RGBColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+struct DrawCase {
+    const char* Name;
+    std::function<void(Canvas&)> Draw;
+};
+
+void Backdrop(Canvas& c) {
+    // A few colours under the drawing so that inversion and fills show.
+    c.SetBrushColor(RGBColor(10, 200, 30));
+    c.FillRect({0, 0, W / 2, H});
+    c.SetBrushColor(RGBColor(120, 40, 250));
+    c.FillRect({W / 2, 0, W, H / 2});
+}
+
+TEST(PainterCanvas, PutsTheSamePixelsAsTheRasterCanvas) {
+    const DrawCase cases[] = {
+        {"fill",
+         [](Canvas& c) {
+             c.SetBrushColor(clRed);
+             c.FillRect({3, 4, 20, 9});
+         }},
+        {"fill off the edges",
+         [](Canvas& c) {
+             c.SetBrushColor(clRed);
+             c.FillRect({-5, -5, 3, 100});
+         }},
+        {"empty and inverted fills",
+         [](Canvas& c) {
+             c.SetBrushColor(clRed);
+             c.FillRect({10, 10, 10, 20});
+             c.FillRect({20, 20, 5, 5});
+         }},
+        {"huge fill",
+         [](Canvas& c) {
+             c.SetBrushColor(clSilver);
+             c.FillRect({-2147483647, -2147483647, 2147483647, 2147483647});
+         }},
+        {"frame",
+         [](Canvas& c) {
+             c.SetBrushColor(clBlack);
+             c.FrameRect({2, 3, 30, 20});
+         }},
+        {"thin frames",
+         [](Canvas& c) {
+             c.SetBrushColor(clBlack);
+             c.FrameRect({5, 5, 6, 30});
+             c.FrameRect({10, 5, 40, 6});
+             c.FrameRect({50, 40, 70, 60});
+         }},
+        {"focus rects",
+         [](Canvas& c) {
+             c.DrawFocusRect({1, 1, 31, 21});
+             c.DrawFocusRect({30, 10, 61, 45});
+             c.DrawFocusRect({-3, 30, 20, 60});
+         }},
+        {"focus rect twice restores",
+         [](Canvas& c) {
+             c.DrawFocusRect({4, 4, 50, 40});
+             c.DrawFocusRect({4, 4, 50, 40});
+         }},
+        {"lines in every direction",
+         [](Canvas& c) {
+             const int ends[][2] = {{60, 5}, {60, 40}, {40, 47}, {2, 45}, {0, 20},
+                                    {5, 0},  {32, 0},  {63, 10}, {32, 24}};
+             c.SetPenColor(clRed);
+             for (const auto& end : ends) {
+                 c.MoveTo(32, 24);
+                 c.LineTo(end[0], end[1]);
+             }
+         }},
+        {"horizontal runs both ways and off the edges",
+         [](Canvas& c) {
+             c.SetPenColor(clBlack);
+             c.MoveTo(5, 7);
+             c.LineTo(30, 7);
+             c.LineTo(2, 7);
+             c.MoveTo(-20, 9);
+             c.LineTo(100, 9);
+             c.MoveTo(10, -1);
+             c.LineTo(20, -1);
+         }},
+        {"cross of a missing icon",
+         [](Canvas& c) {
+             const TRect r{10, 5, 56, 40};
+             c.SetPenColor(clRed);
+             c.MoveTo(r.Left, r.Top);
+             c.LineTo(r.Right, r.Bottom);
+             c.MoveTo(r.Left, r.Bottom);
+             c.LineTo(r.Right, r.Top);
+         }},
+        {"pixels",
+         [](Canvas& c) {
+             c.SetPixel(0, 0, clRed);
+             c.SetPixel(W - 1, H - 1, clBlack);
+             c.SetPixel(W, 3, clBlack);
+             c.SetPixel(-1, 3, clBlack);
+         }},
+    };
+    for (const DrawCase& dc : cases) {
+        RasterCanvas raster(W, H, clWhite);
+        QImage image(W, H, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            QPainterCanvas canvas(painter, WindowFont(), image.rect());
+            Backdrop(canvas);
+            dc.Draw(canvas);
+        }
+        Backdrop(raster);
+        dc.Draw(raster);
+        int differing = 0;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                if (PixelOf(image, x, y) != raster.Pixel(x, y) && differing++ < 3) {
+                    ADD_FAILURE() << dc.Name << ": pixel " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0) << dc.Name;
+    }
+}
+
+// A rectangle one pixel wide or high still shows its dots, each pixel
+// inverted once.
+TEST(PainterCanvas, ThinFocusRectsInvertEachBorderPixelOnce) {
+    QImage image(W, H, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        QPainterCanvas canvas(painter, WindowFont(), image.rect());
+        canvas.DrawFocusRect({40, 2, 41, 9});
+        canvas.DrawFocusRect({2, 20, 9, 21});
+    }
+    for (int i = 0; i < 7; ++i) {
+        const TColor dot = i % 2 == 0 ? clBlack : clWhite;
+        EXPECT_EQ(PixelOf(image, 40, 2 + i), dot) << i;
+        EXPECT_EQ(PixelOf(image, 2 + i, 20), dot) << i;
+    }
+}
+
+TEST(PainterCanvas, TextFillsItsRectangleAndStaysInside) {
+    QImage image(W, H, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const TRect rect{4, 4, 40, 20};
+    {
+        QPainter painter(&image);
+        QPainterCanvas canvas(painter, WindowFont(), image.rect());
+        canvas.SetBrushColor(clSilver);
+        canvas.SetFontColor(clBlack);
+        canvas.TextRect(rect, rect.Left + 3, rect.Top + 3, "WWWWWWWWWWWWWWWWWWWW\x80");
+    }
+    int inked = 0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const bool inside =
+                x >= rect.Left && x < rect.Right && y >= rect.Top && y < rect.Bottom;
+            const TColor pixel = PixelOf(image, x, y);
+            if (!inside) {
+                ASSERT_EQ(pixel, clWhite) << x << "," << y;
+            } else if (pixel != clSilver) {
+                ++inked;
+                // Nothing above or left of the text's top-left corner.
+                EXPECT_GE(x, rect.Left + 3);
+                EXPECT_GE(y, rect.Top + 3);
+            }
+        }
+    }
+    EXPECT_GT(inked, 0);
+    // The text runs to the rectangle's right edge: it was cut there.
+    bool reachesEdge = false;
+    for (int y = rect.Top; y < rect.Bottom; ++y) {
+        reachesEdge |= PixelOf(image, rect.Right - 1, y) != clSilver;
+    }
+    EXPECT_TRUE(reachesEdge);
+}
+
+} // namespace
+} // namespace qm
