@@ -20,12 +20,15 @@
 namespace qm {
 
 QFont WindowFont() {
-    const QString designed = QStringLiteral("MS Sans Serif");
+    // The designed face, then faces of about its width (the captions were
+    // measured for it and wider faces clip them), then the system's sans-serif.
     QFont font;
-    if (QFontDatabase::hasFamily(designed)) {
-        font.setFamily(designed);
-    } else {
-        font.setFamily(QStringLiteral("Sans Serif"));
+    font.setFamily(QStringLiteral("Sans Serif"));
+    for (const char* family : {"MS Sans Serif", "Liberation Sans", "Arial"}) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
+            font.setFamily(QString::fromLatin1(family));
+            break;
+        }
     }
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);

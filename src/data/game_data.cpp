@@ -76,7 +76,8 @@ void GameData::OpenArchive() {
     const int countResult = ArchiveFile.BlockRead(countBytes, sizeof countBytes);
     const std::uint32_t count = ReadU32LE(countBytes);
     if (countResult != 0) {
-        ArchiveCount = count;
+        // Keep the bytes that arrived, but never a count the table cannot hold.
+        ArchiveCount = count <= ArchiveMaxEntries ? count : 0;
         CheckIO(countResult);
     }
     if (count > ArchiveMaxEntries) {

@@ -14,13 +14,16 @@ template <class Plot> void ForEachLinePixel(int x0, int y0, int x1, int y1, Plot
     const long long adx = std::llabs(dx);
     const long long ady = std::llabs(dy);
     const long long steps = adx > ady ? adx : ady;
+    // 128-bit products: a line may span the whole int range without overflow.
+    const auto offset = [steps](long long t, long long d, long long ad) -> long long {
+        if (d == 0) {
+            return 0;
+        }
+        const __int128 rounded = (2 * static_cast<__int128>(t) * ad + steps) / (2 * steps);
+        return d > 0 ? static_cast<long long>(rounded) : -static_cast<long long>(rounded);
+    };
     for (long long t = 0; t < steps; ++t) {
-        // (2 * t * d + steps) / (2 * steps), rounded toward the end point's side.
-        const long long ox =
-            dx == 0 ? 0 : (dx > 0 ? 1 : -1) * ((2 * t * adx + steps) / (2 * steps));
-        const long long oy =
-            dy == 0 ? 0 : (dy > 0 ? 1 : -1) * ((2 * t * ady + steps) / (2 * steps));
-        plot(static_cast<int>(x0 + ox), static_cast<int>(y0 + oy));
+        plot(static_cast<int>(x0 + offset(t, dx, adx)), static_cast<int>(y0 + offset(t, dy, ady)));
     }
 }
 

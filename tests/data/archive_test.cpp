@@ -218,6 +218,12 @@ TEST_F(ArchiveTest, ShortCountKeepsItsBytesAndHidesTheDirectory) {
     EXPECT_EQ(data->ArchiveCount, 1u);
     EXPECT_TRUE(data->ArchiveFile.IsOpen());
     EXPECT_FALSE(data->FetchIcon(""));
+
+    // Three bytes FF FF FF would make a count far beyond the table: it stays 0.
+    data = std::make_unique<GameData>();
+    data->DataFolder = folder.Path();
+    EXPECT_EQ(OpenFailure({0xFF, 0xFF, 0xFF}), "Read beyond end of file");
+    EXPECT_EQ(data->ArchiveCount, 0u);
 }
 
 TEST_F(ArchiveTest, ShortDirectoryKeepsItsBytesAndHidesTheDirectory) {

@@ -1,7 +1,6 @@
 #pragma once
 // A scratch game folder per test and a data object pointed at it.
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,33 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "data/game_data.h"
+#include "support/temp_folder.h"
 #include "writer/gamefile_writer.h"
 
 namespace qm::testing {
-
-// A unique folder under the system's temporary folder, removed with its contents.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quillmark-data-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        path_ = pattern;
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Record fields with the rest left at their defaults.
 inline writer::RecordFields Record(std::uint16_t number, std::string iconName = {},

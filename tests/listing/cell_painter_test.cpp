@@ -49,7 +49,9 @@ protected:
     CellPainter() {
         writer::WriteFileBytes(folder / "vostrel.dat",
                                writer::Archive({{"TANK.SHP", TestIcon()},
-                                                {"EIGHT.SHP", writer::EncodeRawIcon({}, 8)}}));
+                                                {"EIGHT.SHP", writer::EncodeRawIcon({}, 8)},
+                                                {"EMPTY.SHP", {}},
+                                                {".SHP", TestIcon()}}));
         data->DataFolder = folder.Path().string();
         data->OpenArchive();
     }
@@ -183,11 +185,50 @@ TEST_F(CellPainter, IconCellShowsTheCurrentFrameOfTheRowsIcon) {
     }
 }
 
-TEST_F(CellPainter, RefusedImageLeavesPlainSilver) {
-    texts.cells[{4, 0}] = "EIGHT";
-    Paint(5, 0, {0, 0, 94, 50});
-    EXPECT_TRUE(Uniform({0, 0, 94, 50}, clSilver));
-    EXPECT_EQ(canvas.Pixel(0, 50), Untouched);
+TEST_F(CellPainter, FoundIconThatDrawsNothingLeavesPlainSilver) {
+    struct Case {
+        const char* name;
+        const char* icon;
+        int frame;
+    };
+    const Case cases[] = {
+        {"frame count 8", "EIGHT", 1},
+        {"entry of length 0", "EMPTY", 1},
+        {"view 0, before the first listing", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas = RasterCanvas(240, 120, Untouched);
+        texts.cells[{4, 0}] = c.icon;
+        frameIndex = c.frame;
+        Paint(5, 0, {0, 0, 94, 50});
+        EXPECT_TRUE(Uniform({0, 0, 94, 50}, clSilver));
+        EXPECT_EQ(canvas.Pixel(0, 50), Untouched);
+    }
+}
+
+TEST_F(CellPainter, CrossInASmallCellHitsExactlyTheNearestPixels) {
+    // A 5 x 3 cell at (1, 1); the lines' exact heights at each column are
+    // 0, .6, 1.2, 1.8, 2.4 from the top and from the bottom, rounded.
+    texts.cells[{4, 0}] = "NOPE";
+    canvas = RasterCanvas(8, 6, Untouched);
+    Paint(5, 0, {1, 1, 6, 4});
+    // First line (1,1) (2,2) (3,2) (4,3) (5,3); second (1,4) (2,3) (3,3) (4,2) (5,2).
+    const char* expected[] = {
+        "........", // R red, s silver, . untouched
+        ".Rssss..", //
+        ".sRRRR..", //
+        ".sRRRR..", //
+        ".R......", // the second line starts just below the bottom-left corner
+        "........", //
+    };
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const char want = expected[y][x];
+            const TColor colour = want == 'R' ? clRed : want == 's' ? clSilver : Untouched;
+            EXPECT_EQ(canvas.Pixel(x, y), colour) << "(" << x << ", " << y << ")";
+        }
+    }
 }
 
 TEST_F(CellPainter, FetchErrorEndsThePaintOnSilverWithoutCross) {
@@ -210,11 +251,11 @@ TEST_F(CellPainter, FetchErrorEndsThePaintOnSilverWithoutCross) {
     EXPECT_EQ(canvas.Pixel(0, 50), Untouched);
 }
 
-TEST_F(CellPainter, EmptyRowLooksUpTheBareSuffixOnly) {
-    // Before any listing the icon name is empty: the key ".SHP" finds nothing here.
+TEST_F(CellPainter, EmptyIconNameFindsOnlyTheEntryNamedJustTheSuffix) {
+    // Before any listing the icon name is empty and the key is ".SHP".
     Paint(5, 1, {0, 0, 94, 50});
-    EXPECT_EQ(canvas.Pixel(0, 0), clRed);
-    EXPECT_EQ(canvas.Pixel(0, 50), clRed);
+    EXPECT_EQ(canvas.Pixel(3, 3), IconPalette[10]);
+    EXPECT_EQ(canvas.Pixel(0, 50), Untouched) << "no cross";
 }
 
 } // namespace

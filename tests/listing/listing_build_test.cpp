@@ -205,6 +205,19 @@ TEST_F(ListingBuild, IconOrderThenCountryThenUnitForIdenticalIconFields) {
     EXPECT_EQ(SlotNumbers(), (std::vector<int>{2, 3, 1})) << "Alpha before Beta, unit 2 before 3";
 }
 
+TEST_F(ListingBuild, EqualNamesAtDifferentPositionsCountAsEqual) {
+    // "Alpha" stands at country positions 2 and 4: the tie goes on to the unit names.
+    data->CountryNames.Add("Alpha");
+    const std::array<std::uint8_t, 4> country4{0x08, 0, 0, 0};
+    data->UnitNames.Clear();
+    for (const char* name : {"-", "Zed", "Able", "Mid"}) {
+        data->UnitNames.Add(name);
+    }
+    SetRecords({Record(1, 1, country4), Record(2, 1, Country2), Record(3, 1, Country1)});
+    Run();
+    EXPECT_EQ(SlotNumbers(), (std::vector<int>{2, 1, 3}));
+}
+
 TEST_F(ListingBuild, FewerThanTwoRecordsRaiseTheProgressBarRangeError) {
     for (int count : {0, 1}) {
         SCOPED_TRACE(count);
