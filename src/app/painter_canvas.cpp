@@ -15,12 +15,20 @@ QColor ToQColor(TColor color) {
     return QColor(RedOf(color), GreenOf(color), BlueOf(color));
 }
 
+// Cell text comes in the font colour alone, no blended edge pixels; the
+// painter's hint does not reach glyphs, the font's strategy does.
+QFont Aliased(QFont font) {
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
 } // namespace
 
 QPainterCanvas::QPainterCanvas(QPainter& painter, const QFont& font, const QRect& device)
-    : painter_(painter), metrics_(font), device_(device) {
+    : painter_(painter), metrics_(Aliased(font)), device_(device) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
-    painter_.setFont(font);
+    painter_.setRenderHint(QPainter::TextAntialiasing, false);
+    painter_.setFont(Aliased(font));
 }
 
 QRect QPainterCanvas::Clipped(long long left, long long top, long long right,
