@@ -56,7 +56,9 @@ public:
     bool Terminated() const override { return false; }
 };
 
-std::string IconNameOf(int k) { return "I" + std::to_string(k % 100000); }
+std::string IconNameOf(int k) {
+    return "I" + std::to_string(k % 100000);
+}
 
 // A game data set of `count` records with random classes, countries, units
 // and icon names, the kind of spread a real equipment file has.
@@ -74,7 +76,8 @@ std::unique_ptr<GameData> RandomData(int count) {
         r.Number = static_cast<std::uint16_t>(random() % count);
         r.UnitClass = static_cast<std::uint8_t>(random() % 22);
         const std::uint32_t mask = 1u << (random() % 31);
-        r.CountryMask = {static_cast<std::uint8_t>(mask >> 24), static_cast<std::uint8_t>(mask >> 16),
+        r.CountryMask = {static_cast<std::uint8_t>(mask >> 24),
+                         static_cast<std::uint8_t>(mask >> 16),
                          static_cast<std::uint8_t>(mask >> 8), static_cast<std::uint8_t>(mask)};
         r.IconName = IconNameOf(static_cast<int>(random() % 5000));
         data->EquipRecords[k].Bytes = writer::MakeRecord(r);
@@ -86,7 +89,8 @@ std::unique_ptr<GameData> RandomData(int count) {
 void BM_ListingBuild(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     auto data = RandomData(count);
-    const auto pristine = std::make_unique<std::array<TEquipRecord, EquipCapacity>>(data->EquipRecords);
+    const auto pristine =
+        std::make_unique<std::array<TEquipRecord, EquipCapacity>>(data->EquipRecords);
     NullGrid grid;
     NullProgress progress;
     Choice sort;

@@ -27,12 +27,12 @@ struct Kind {
 };
 
 const std::vector<Kind> Kinds = {
-    {"Rifle Company", 1, 218},  {"Heavy Tank", 2, 220},      {"Scout Car", 3, 52},
-    {"AT Gun", 4, 88},          {"Vostrel Guard", 5, 149},   {"Bunker", 6, 10},
-    {"Truck Column", 7, 54},    {"Field Howitzer", 8, 58},   {"Flak Battery", 9, 213},
-    {"Interceptor", 10, 170},   {"Dive Bomber", 11, 160},    {"Vostrel Wing", 12, 149},
-    {"Cargo Plane", 13, 3},     {"U-Boat", 14, 236},         {"Destroyer", 15, 240},
-    {"Dreadnought", 16, 244},   {"Fleet Carrier", 17, 200},  {"Freighter", 18, 26},
+    {"Rifle Company", 1, 218},   {"Heavy Tank", 2, 220},     {"Scout Car", 3, 52},
+    {"AT Gun", 4, 88},           {"Vostrel Guard", 5, 149},  {"Bunker", 6, 10},
+    {"Truck Column", 7, 54},     {"Field Howitzer", 8, 58},  {"Flak Battery", 9, 213},
+    {"Interceptor", 10, 170},    {"Dive Bomber", 11, 160},   {"Vostrel Wing", 12, 149},
+    {"Cargo Plane", 13, 3},      {"U-Boat", 14, 236},        {"Destroyer", 15, 240},
+    {"Dreadnought", 16, 244},    {"Fleet Carrier", 17, 200}, {"Freighter", 18, 26},
     {"Battle Cruiser", 19, 246}, {"Heavy Cruiser", 20, 242}, {"Light Cruiser", 21, 238},
     {"Supply Depot", 0, 7},
 };

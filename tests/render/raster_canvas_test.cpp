@@ -88,7 +88,8 @@ TEST(RasterCanvas, ThinFocusRectsInvertEachBorderPixelOnce) {
         const char* name;
         TRect rect;
     };
-    const Case cases[] = {{"one pixel wide", {3, 1, 4, 6}}, {"one pixel high", {1, 3, 7, 4}},
+    const Case cases[] = {{"one pixel wide", {3, 1, 4, 6}},
+                          {"one pixel high", {1, 3, 7, 4}},
                           {"one pixel", {4, 4, 5, 5}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
