@@ -27,11 +27,7 @@ void Fetch(qm::GameData& data, std::string_view name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     using namespace qm;
-    static const auto data = [] {
-        auto fresh = std::make_unique<GameData>();
-        fresh->DataFolder = fuzz::Scratch().Path();
-        return fresh;
-    }();
+    GameData* const data = &fuzz::ScratchData();
     fuzz::Scratch().Write(ArchiveFileName, bytes, size);
 
     data->ArchiveCount = 0;

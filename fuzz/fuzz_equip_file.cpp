@@ -9,11 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     using namespace qm;
-    static const auto data = [] {
-        auto fresh = std::make_unique<GameData>();
-        fresh->DataFolder = fuzz::Scratch().Path();
-        return fresh;
-    }();
+    GameData* const data = &fuzz::ScratchData();
     fuzz::Scratch().Write(EquipFileName, bytes, size);
 
     data->EquipCount = 0;

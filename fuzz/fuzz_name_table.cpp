@@ -11,11 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     using namespace qm;
-    static const auto data = [] {
-        auto fresh = std::make_unique<GameData>();
-        fresh->DataFolder = fuzz::Scratch().Path();
-        return fresh;
-    }();
+    GameData* const data = &fuzz::ScratchData();
     fuzz::Scratch().Write(UnitNamesFileName, bytes, size);
     fuzz::Scratch().Write(CountryNamesFileName, bytes, size);
 

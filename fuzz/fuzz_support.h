@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
+
+#include "data/game_data.h"
 
 namespace qm::fuzz {
 
@@ -61,6 +64,17 @@ private:
 inline const ScratchFolder& Scratch() {
     static const ScratchFolder folder;
     return folder;
+}
+
+// One data object per process, reading from the scratch folder; large, so
+// kept off the stack and made once.
+inline GameData& ScratchData() {
+    static const std::unique_ptr<GameData> data = [] {
+        auto fresh = std::make_unique<GameData>();
+        fresh->DataFolder = Scratch().Path();
+        return fresh;
+    }();
+    return *data;
 }
 
 } // namespace qm::fuzz
