@@ -67,7 +67,10 @@ void ErrorDisplay::QueuePaintError(std::string_view message) {
     paintErrorPending_ = true;
     QTimer::singleShot(0, this, [this, text = std::string(message)] {
         paintErrorPending_ = false;
-        Show(text);
+        // A box that came up meanwhile (another handler's error) takes its place.
+        if (!boxUp_) {
+            Show(text);
+        }
     });
 }
 

@@ -1,8 +1,10 @@
 #include "app/radio_group.h"
 
 #include <QEvent>
-#include <QFontMetrics>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <algorithm>
 
 namespace qm {
 
@@ -26,20 +28,23 @@ void TRadioGroup::SetItemIndex(int index) {
     }
 }
 
-// The caption takes one text line plus a small margin; the rest is shared by
-// the items, any odd pixels split above and below.
+// The items share the group's contents area below its caption equally, as
+// the style lays that area out; any odd pixels go half above, half below.
 void TRadioGroup::ArrangeButtons() {
     if (buttons_.empty()) {
         return;
     }
-    const int lineHeight = QFontMetrics(font()).height();
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect contents =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
     const int count = ItemCount();
-    const int itemsArea = std::max(0, height() - lineHeight - 5);
-    const int itemHeight = itemsArea / count;
-    const int topMargin = lineHeight + 1 + (itemsArea % count) / 2;
-    const int itemWidth = std::max(0, width() - 10);
+    const int itemHeight = std::max(0, contents.height()) / count;
+    const int top = contents.top() + (std::max(0, contents.height()) % count) / 2;
+    const int left = contents.left() + 4;
+    const int itemWidth = std::max(0, contents.right() + 1 - left);
     for (int i = 0; i < count; ++i) {
-        buttons_[static_cast<std::size_t>(i)]->setGeometry(4, topMargin + i * itemHeight, itemWidth,
+        buttons_[static_cast<std::size_t>(i)]->setGeometry(left, top + i * itemHeight, itemWidth,
                                                            itemHeight);
     }
 }

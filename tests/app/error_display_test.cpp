@@ -109,5 +109,27 @@ TEST(ErrorDisplay, PaintErrorsWaitForTheEventLoopAndNeverStack) {
     EXPECT_FALSE(errors.BoxUp());
 }
 
+TEST(ErrorDisplay, PaintErrorWaitingWhenAnotherBoxComesUpIsNotStackedOnIt) {
+    // A paint error is queued; before the loop shows it, a handler fails and
+    // its box runs the events, the queued one among them.
+    testing::CapturedErrors captured;
+    ErrorDisplay errors("quillmark", captured.Presenter());
+    errors.GuardPaint([] { throw EInOutError(100); });
+    captured.WhileShown = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    errors.Guard([] { throw EListError(50); });
+    ASSERT_EQ(captured.Messages.size(), 1u);
+    EXPECT_EQ(captured.Messages[0], "List index out of bounds (50)");
+
+    // Afterwards paint errors are shown again.
+    captured.WhileShown = nullptr;
+    errors.GuardPaint([] { throw EInOutError(2); });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(captured.Messages.size(), 2u);
+    EXPECT_EQ(captured.Messages[1], "File not found.");
+}
+
 } // namespace
 } // namespace qm
