@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QThread>
 
 namespace qm {
 
@@ -24,8 +25,12 @@ void TApplication::ProcessMessages() {
 void TApplication::Terminate() {
     terminated_ = true;
     // exit() rather than quit(): quit() would try to close the windows again
-    // from inside their own close handling.
-    QCoreApplication::exit(0);
+    // from inside their own close handling. With no loop running (a window
+    // driven by hand) there is nothing to leave, and exit() would instead make
+    // the next modal loop return at once.
+    if (QThread::currentThread()->loopLevel() > 0) {
+        QCoreApplication::exit(0);
+    }
 }
 
 } // namespace qm

@@ -164,19 +164,6 @@ TEST(MainWindow, ControlsHaveTheirSettings) {
     EXPECT_EQ(item0.height(), item1.height());
     EXPECT_EQ(item1.top(), item0.bottom() + 1);
     EXPECT_LE(item1.bottom(), form.rgSort->height());
-    // Tab order: grid, GO, Next View, sorting (the hidden combo is skipped);
-    // of the radio items only the chosen one is a stop.
-    std::vector<QWidget*> tabStops;
-    QWidget* w = form.sg;
-    do {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
-            tabStops.push_back(w);
-        }
-        w = w->nextInFocusChain();
-    } while (w != form.sg);
-    const std::vector<QWidget*> expected{form.sg, form.Button1, form.Button2, form.rgSort->Item(0),
-                                         form.rgSort->Item(1)};
-    EXPECT_EQ(tabStops, expected);
     QTest::mouseClick(form.rgSort->Item(1), Qt::LeftButton);
     EXPECT_EQ(form.rgSort->ItemIndex(), 1);
 
@@ -185,6 +172,50 @@ TEST(MainWindow, ControlsHaveTheirSettings) {
     EXPECT_EQ(form.sg->ColCount(), 6);
     EXPECT_EQ(form.sg->RowHeight(), 50);
 
+    form.close();
+}
+
+// Presses Tab (or Shift+Tab) on the focused widget `count` times and returns
+// where the focus went after each press.
+std::vector<QWidget*> TabStops(int count, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    std::vector<QWidget*> stops;
+    for (int i = 0; i < count; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused) {
+            break;
+        }
+        QTest::keyClick(focused, Qt::Key_Tab, modifiers);
+        stops.push_back(QApplication::focusWidget());
+    }
+    return stops;
+}
+
+// Tab order: grid, GO, Next View, sorting (the hidden combo and the bar are
+// skipped); of the radio items only the chosen one is a stop.
+TEST(MainWindow, TabAndShiftTabLeadThroughGridButtonsAndTheChosenSortItem) {
+    GameFolder folder;
+    WindowRun run(folder);
+    run.Show();
+    TForm1& form = *run.form;
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_EQ(QApplication::focusWidget(), form.sg);
+
+    QWidget* item0 = form.rgSort->Item(0);
+    QWidget* item1 = form.rgSort->Item(1);
+    EXPECT_EQ(TabStops(4), (std::vector<QWidget*>{form.Button1, form.Button2, item0, form.sg}));
+    EXPECT_EQ(TabStops(4, Qt::ShiftModifier),
+              (std::vector<QWidget*>{item0, form.Button2, form.Button1, form.sg}));
+
+    // With item 1 chosen, it takes item 0's place in the order.
+    QTest::mouseClick(item1, Qt::LeftButton);
+    ASSERT_EQ(form.rgSort->ItemIndex(), 1);
+    form.Button2->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), form.Button2);
+    EXPECT_EQ(TabStops(2), (std::vector<QWidget*>{item1, form.sg}));
+    EXPECT_EQ(TabStops(2, Qt::ShiftModifier), (std::vector<QWidget*>{item1, form.Button2}));
+    EXPECT_EQ(form.rgSort->ItemIndex(), 1); // moving the focus chose nothing
+    EXPECT_TRUE(run.captured.Messages.empty());
     form.close();
 }
 

@@ -33,6 +33,7 @@
 #include "app_fixtures.h"
 #include "render/line.h"
 #include "render/palette.h"
+#include "window_fixtures.h"
 #include "writer/gamefile_writer.h"
 #include "writer/icon_writer.h"
 
@@ -40,82 +41,18 @@ namespace qm {
 namespace {
 
 namespace w = writer;
-
-using Mask = std::array<std::uint8_t, 4>;
-constexpr Mask AllMask{0x00, 0x00, 0x00, 0x00}; // "All countries"
-constexpr Mask GermanyMask{0x40, 0x00, 0x00, 0x00};
-constexpr Mask FranceMask{0x20, 0x00, 0x00, 0x00};
-constexpr Mask ItalyMask{0x10, 0x00, 0x00, 0x00};
-
-w::RecordFields Record(std::uint16_t number, std::uint8_t unitClass, Mask mask, std::string icon) {
-    w::RecordFields r;
-    r.Number = number;
-    r.UnitClass = unitClass;
-    r.CountryMask = mask;
-    r.IconName = std::move(icon);
-    return r;
-}
-
-// A game folder of the four files; country lines Germany, France, Italy.
-class Folder {
-public:
-    Folder(const std::vector<std::string>& unitNames, const std::vector<w::RecordFields>& records,
-           const w::Bytes& archive) {
-        const std::filesystem::path root = Path();
-        w::WriteFileText(root / "equip97.txt", w::NameTable(unitNames));
-        w::WriteFileText(root / "gui97.txt", w::NameTable({"Germany", "France", "Italy"}));
-        w::WriteFileBytes(root / "equip97.eqp", w::EquipFile(records));
-        w::WriteFileBytes(root / "vostrel.dat", archive);
-    }
-    std::filesystem::path Path() const { return dir_.path().toStdString(); }
-
-private:
-    QTemporaryDir dir_;
-};
-
-// Runs events already posted and those they post, a bounded number of rounds.
-void Drain() {
-    for (int round = 0; round < 5; ++round) {
-        QApplication::processEvents();
-    }
-}
-
-// The window started on a folder, errors recorded instead of shown in boxes.
-class Window {
-public:
-    explicit Window(const Folder& folder) {
-        data->DataFolder = folder.Path().string();
-        form = std::make_unique<TForm1>(*data, errors, application);
-    }
-    void Show() {
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        ASSERT_EQ(form->devicePixelRatio(), 1);
-        Drain();
-    }
-    void ClickGo() { QTest::mouseClick(form->Button1, Qt::LeftButton); }
-    void ClickNextView() { QTest::mouseClick(form->Button2, Qt::LeftButton); }
-
-    std::unique_ptr<GameData> data = std::make_unique<GameData>();
-    testing::CapturedErrors captured;
-    ErrorDisplay errors{"quillmark", captured.Presenter()};
-    TApplication application;
-    std::unique_ptr<TForm1> form;
-};
-
-using Row = std::vector<std::string>;
-
-std::vector<Row> GridTexts(const TStringGrid& sg) {
-    std::vector<Row> rows;
-    for (int r = 0; r < sg.RowCount(); ++r) {
-        Row row;
-        for (int c = 0; c < 5; ++c) {
-            row.emplace_back(sg.CellText(c, r));
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
+using testing::AllMask;
+using testing::AtProgress;
+using testing::Drain;
+using testing::Folder;
+using testing::FranceMask;
+using testing::GermanyMask;
+using testing::GridTexts;
+using testing::ItalyMask;
+using testing::Mask;
+using testing::Record;
+using testing::Row;
+using testing::Window;
 
 // ---------------------------------------------------------------- listing
 
@@ -220,37 +157,6 @@ Folder LongFolder() {
     }
     return Folder(units, records, w::Archive({}));
 }
-
-// Posts itself again after every event processing until the progress bar
-// shows `position`, then runs `action` once: inside the build, that is the
-// event processing after row position - 1.
-class AtProgress {
-public:
-    AtProgress(TForm1& form, int position, std::function<void()> action)
-        : form_(form), position_(position), action_(std::move(action)) {
-        Post();
-    }
-    int Reposts = 0;
-    bool Ran = false;
-
-private:
-    void Post() {
-        QMetaObject::invokeMethod(
-            &form_, [this] { Step(); }, Qt::QueuedConnection);
-    }
-    void Step() {
-        // The bound keeps a build that never reaches the row from spinning here.
-        if (form_.progBar->Position() >= position_ || ++Reposts > 100000) {
-            Ran = true;
-            action_();
-            return;
-        }
-        Post();
-    }
-    TForm1& form_;
-    int position_;
-    std::function<void()> action_;
-};
 
 constexpr int StopPosition = 3; // the build stops after row 2
 

@@ -1,0 +1,147 @@
+#pragma once
+// Helpers of the end-to-end window tests: game folders of given records, a
+// window started on one, the grid's texts, and actions that run between the
+// rows of a build.
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/application.h"
+#include "app/error_display.h"
+#include "app/main_window.h"
+#include "app/progress_bar.h"
+#include "app/string_grid.h"
+#include "app_fixtures.h"
+#include "writer/gamefile_writer.h"
+
+namespace qm::testing {
+
+using Mask = std::array<std::uint8_t, 4>;
+constexpr Mask AllMask{0x00, 0x00, 0x00, 0x00}; // "All countries"
+constexpr Mask GermanyMask{0x40, 0x00, 0x00, 0x00};
+constexpr Mask FranceMask{0x20, 0x00, 0x00, 0x00};
+constexpr Mask ItalyMask{0x10, 0x00, 0x00, 0x00};
+
+inline writer::RecordFields Record(std::uint16_t number, std::uint8_t unitClass, Mask mask,
+                                   std::string icon) {
+    writer::RecordFields r;
+    r.Number = number;
+    r.UnitClass = unitClass;
+    r.CountryMask = mask;
+    r.IconName = std::move(icon);
+    return r;
+}
+
+// A game folder of the four files; country lines Germany, France, Italy. The
+// default archive has no members, so every icon cell shows the red cross.
+class Folder {
+public:
+    Folder(const std::vector<std::string>& unitNames,
+           const std::vector<writer::RecordFields>& records,
+           const writer::Bytes& archive = writer::Archive({})) {
+        const std::filesystem::path root = Path();
+        writer::WriteFileText(root / "equip97.txt", writer::NameTable(unitNames));
+        writer::WriteFileText(root / "gui97.txt",
+                              writer::NameTable({"Germany", "France", "Italy"}));
+        writer::WriteFileBytes(root / "equip97.eqp", writer::EquipFile(records));
+        writer::WriteFileBytes(root / "vostrel.dat", archive);
+    }
+    std::string Path() const { return dir_.path().toStdString(); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Runs events already posted and those they post, a bounded number of rounds.
+inline void Drain() {
+    for (int round = 0; round < 5; ++round) {
+        QApplication::processEvents();
+    }
+}
+
+// The window started on a folder, its errors recorded, or shown in the real
+// stop box when `realBox`.
+class Window {
+public:
+    explicit Window(const std::string& folder, bool realBox = false)
+        : errors("quillmark", realBox ? ErrorDisplay::Presenter{} : captured.Presenter()) {
+        data->DataFolder = folder;
+        form = std::make_unique<TForm1>(*data, errors, application);
+    }
+    explicit Window(const Folder& folder) : Window(folder.Path()) {}
+
+    void Show() {
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_EQ(form->devicePixelRatio(), 1);
+        Drain();
+    }
+    void ClickGo() { QTest::mouseClick(form->Button1, Qt::LeftButton); }
+    void ClickNextView() { QTest::mouseClick(form->Button2, Qt::LeftButton); }
+
+    std::unique_ptr<GameData> data = std::make_unique<GameData>();
+    CapturedErrors captured;
+    ErrorDisplay errors;
+    TApplication application;
+    std::unique_ptr<TForm1> form;
+};
+
+using Row = std::vector<std::string>;
+
+// Columns 0 to 4 of every row.
+inline std::vector<Row> GridTexts(const TStringGrid& sg) {
+    std::vector<Row> rows;
+    for (int r = 0; r < sg.RowCount(); ++r) {
+        Row row;
+        for (int c = 0; c < 5; ++c) {
+            row.emplace_back(sg.CellText(c, r));
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Posts itself again after every event processing until the progress bar
+// shows `position`, then runs `action` once: inside the build, that is the
+// event processing after row position - 1.
+class AtProgress {
+public:
+    AtProgress(TForm1& form, int position, std::function<void()> action)
+        : form_(form), position_(position), action_(std::move(action)) {
+        Post();
+    }
+    int Reposts = 0;
+    bool Ran = false;
+
+private:
+    void Post() {
+        QMetaObject::invokeMethod(
+            &form_, [this] { Step(); }, Qt::QueuedConnection);
+    }
+    void Step() {
+        // The bound keeps a build that never reaches the row from spinning here.
+        if (form_.progBar->Position() >= position_ || ++Reposts > 100000) {
+            Ran = true;
+            action_();
+            return;
+        }
+        Post();
+    }
+    TForm1& form_;
+    int position_;
+    std::function<void()> action_;
+};
+
+} // namespace qm::testing
