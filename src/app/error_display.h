@@ -37,29 +37,13 @@ public:
 
     // Runs body; an error leaving it is shown. False when body raised.
     template <class Body> bool Guard(Body&& body) {
-        try {
-            body();
-            return true;
-        } catch (const std::exception& error) {
-            Show(error.what());
-        } catch (...) {
-            Show(UnknownErrorMessage);
-        }
-        return false;
+        return Catching(body, [this](std::string_view message) { Show(message); });
     }
 
     // For paint handlers: the error ends body and is shown once the paint has
     // returned; while a box is up or one is waiting, further ones are dropped.
     template <class Body> bool GuardPaint(Body&& body) {
-        try {
-            body();
-            return true;
-        } catch (const std::exception& error) {
-            QueuePaintError(error.what());
-        } catch (...) {
-            QueuePaintError(UnknownErrorMessage);
-        }
-        return false;
+        return Catching(body, [this](std::string_view message) { QueuePaintError(message); });
     }
 
     void QueuePaintError(std::string_view message);
@@ -68,6 +52,19 @@ public:
     static constexpr const char* UnknownErrorMessage = "Unknown error";
 
 private:
+    // The one catch at a handler's edge: every error becomes its message.
+    template <class Body, class Report> static bool Catching(Body& body, Report report) {
+        try {
+            body();
+            return true;
+        } catch (const std::exception& error) {
+            report(error.what());
+        } catch (...) {
+            report(UnknownErrorMessage);
+        }
+        return false;
+    }
+
     QString title_;
     Presenter presenter_;
     QWidget* parentWindow_ = nullptr;
