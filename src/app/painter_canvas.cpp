@@ -15,20 +15,23 @@ QColor ToQColor(TColor color) {
     return QColor(RedOf(color), GreenOf(color), BlueOf(color));
 }
 
-// Cell text comes in the font colour alone, no blended edge pixels; the
-// painter's hint does not reach glyphs, the font's strategy does.
-QFont Aliased(QFont font) {
+// Cell text comes in the font colour alone, no blended edge pixels. Without
+// antialiasing only the font's full hinting keeps small glyphs whole (closed
+// zeros, no gaps inside words). The painter's hint does not reach glyphs, the
+// font's strategy does.
+QFont CellFont(QFont font) {
     font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 
 } // namespace
 
 QPainterCanvas::QPainterCanvas(QPainter& painter, const QFont& font, const QRect& device)
-    : painter_(painter), metrics_(Aliased(font)), device_(device) {
+    : painter_(painter), metrics_(CellFont(font)), device_(device) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, false);
-    painter_.setFont(Aliased(font));
+    painter_.setFont(CellFont(font));
 }
 
 QRect QPainterCanvas::Clipped(long long left, long long top, long long right,
