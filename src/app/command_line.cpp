@@ -3,7 +3,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <cstring>
 
 namespace qm {
 
@@ -110,17 +109,11 @@ ParsedCommandLine ParseCommandLine(QCommandLineParser& parser, const QStringList
     return parsed;
 }
 
-bool WantsScreenshot(int argc, const char* const* argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0) {
-            return false;
-        }
-        if (std::strcmp(argv[i], "--screenshot") == 0 ||
-            std::strncmp(argv[i], "--screenshot=", 13) == 0) {
-            return true;
-        }
-    }
-    return false;
+bool NeedsNoDisplay(const QStringList& arguments) {
+    QCommandLineParser parser;
+    DeclareOptions(parser);
+    const ParsedCommandLine parsed = ParseCommandLine(parser, arguments);
+    return parsed.What != ParsedCommandLine::Outcome::Run || !parsed.Options.Screenshot.isEmpty();
 }
 
 } // namespace qm

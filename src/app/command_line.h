@@ -33,8 +33,10 @@ void DeclareOptions(QCommandLineParser& parser);
 // arguments start with the program's name. Checks the folder too.
 ParsedCommandLine ParseCommandLine(QCommandLineParser& parser, const QStringList& arguments);
 
-// True when arguments ask for a picture: the offscreen platform has to be
-// chosen before the application object exists, so this looks at argv alone.
-bool WantsScreenshot(int argc, const char* const* argv);
+// True when arguments open no window: a picture, the help, the version or a
+// usage error. The platform is chosen before the application object exists,
+// so this runs without one; Qt's own options (-platform) are not known yet,
+// and the parse after the application object's is the one acted on.
+bool NeedsNoDisplay(const QStringList& arguments);
 
 } // namespace qm

@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileDialog>
+#include <QStringList>
 #include <cstdio>
 #include <memory>
 
@@ -20,8 +21,13 @@
 #endif
 
 int main(int argc, char** argv) {
-    // A picture needs no display; the platform is fixed once QApplication exists.
-    if (qm::WantsScreenshot(argc, argv)) {
+    // A picture, the help or a usage error needs no display; the platform is
+    // fixed once QApplication exists.
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i) {
+        rawArguments << QString::fromLocal8Bit(argv[i]);
+    }
+    if (qm::NeedsNoDisplay(rawArguments)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);

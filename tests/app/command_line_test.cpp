@@ -112,17 +112,21 @@ TEST(CommandLine, ParsesFolderAndOptions) {
     }
 }
 
-TEST(CommandLine, OnlyTheScreenshotOptionChoosesTheOffscreenPlatform) {
-    const std::vector<std::pair<std::vector<const char*>, bool>> cases = {
-        {{"quillmark"}, false},
-        {{"quillmark", "--screenshot", "a.png"}, true},
-        {{"quillmark", "game", "--screenshot=a.png"}, true},
-        {{"quillmark", "--screenshots"}, false},
-        {{"quillmark", "--", "--screenshot"}, false},
+TEST(CommandLine, OnlyAWindowNeedsADisplay) {
+    const std::vector<std::pair<QStringList, bool>> cases = {
+        {{}, false},
+        {{QStringLiteral("--choose-folder")}, false},
+        {{QStringLiteral("--screenshot"), QStringLiteral("a.png")}, true},
+        {{QStringLiteral("--screenshot=a.png"), QStringLiteral("--view"), QStringLiteral("2")},
+         true},
+        {{QStringLiteral("--help")}, true},
+        {{QStringLiteral("--version")}, true},
+        {{QStringLiteral("--bogus")}, true},
+        {{QStringLiteral("--"), QStringLiteral("--screenshot")}, true}, // no such folder
     };
-    for (const auto& [argv, wanted] : cases) {
-        EXPECT_EQ(WantsScreenshot(static_cast<int>(argv.size()), argv.data()), wanted)
-            << argv.back();
+    for (const auto& [arguments, noDisplay] : cases) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(NeedsNoDisplay(QStringList{QStringLiteral("quillmark")} + arguments), noDisplay);
     }
 }
 
