@@ -50,7 +50,7 @@ ParsedCommandLine ParseCommandLine(QCommandLineParser& parser, const QStringList
         return Usage(parser.errorText());
     }
     ParsedCommandLine parsed;
-    if (parser.isSet(QStringLiteral("help"))) {
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         parsed.What = ParsedCommandLine::Outcome::Help;
         return parsed;
     }
@@ -109,11 +109,20 @@ ParsedCommandLine ParseCommandLine(QCommandLineParser& parser, const QStringList
     return parsed;
 }
 
-bool NeedsNoDisplay(const QStringList& arguments) {
+bool UseOffscreenPlatform(const QStringList& arguments, bool displayPresent) {
     QCommandLineParser parser;
     DeclareOptions(parser);
     const ParsedCommandLine parsed = ParseCommandLine(parser, arguments);
-    return parsed.What != ParsedCommandLine::Outcome::Run || !parsed.Options.Screenshot.isEmpty();
+    switch (parsed.What) {
+    case ParsedCommandLine::Outcome::Help:
+    case ParsedCommandLine::Outcome::Version:
+        return true;
+    case ParsedCommandLine::Outcome::Usage:
+        return !displayPresent;
+    case ParsedCommandLine::Outcome::Run:
+        break;
+    }
+    return !parsed.Options.Screenshot.isEmpty();
 }
 
 } // namespace qm

@@ -33,10 +33,13 @@ void DeclareOptions(QCommandLineParser& parser);
 // arguments start with the program's name. Checks the folder too.
 ParsedCommandLine ParseCommandLine(QCommandLineParser& parser, const QStringList& arguments);
 
-// True when arguments open no window: a picture, the help, the version or a
-// usage error. The platform is chosen before the application object exists,
-// so this runs without one; Qt's own options (-platform) are not known yet,
-// and the parse after the application object's is the one acted on.
-bool NeedsNoDisplay(const QStringList& arguments);
+// True when the program should run on the offscreen platform: for a picture,
+// the help or the version, which open no window, and for a usage error where
+// there is no display to open one on. The platform is chosen before the
+// application object exists, so this runs without one; Qt's own options
+// (-style) are not known yet and read as usage errors, which is why those
+// keep the display when there is one. The parse after the application
+// object's is the one acted on.
+bool UseOffscreenPlatform(const QStringList& arguments, bool displayPresent);
 
 } // namespace qm

@@ -27,7 +27,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         rawArguments << QString::fromLocal8Bit(argv[i]);
     }
-    if (qm::NeedsNoDisplay(rawArguments)) {
+    const bool displayPresent =
+        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (qm::UseOffscreenPlatform(rawArguments, displayPresent)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
@@ -41,9 +43,10 @@ int main(int argc, char** argv) {
     const qm::ParsedCommandLine command = qm::ParseCommandLine(parser, QApplication::arguments());
     switch (command.What) {
     case qm::ParsedCommandLine::Outcome::Help:
-        parser.showHelp(0);
     case qm::ParsedCommandLine::Outcome::Version:
-        parser.showVersion();
+        // Qt's own answers (--help-all included); they end the program.
+        parser.process(QApplication::arguments());
+        return 0;
     case qm::ParsedCommandLine::Outcome::Usage:
         std::fprintf(stderr, "%s: %s\n\n%s", qPrintable(QCoreApplication::applicationName()),
                      qPrintable(command.Error), qPrintable(parser.helpText()));

@@ -56,6 +56,7 @@ TEST(CommandLine, ParsesFolderAndOptions) {
         {"an unknown option", {"--bogus"}, Outcome::Usage},
         {"--version", {"--version"}, Outcome::Version},
         {"--help", {"--help"}, Outcome::Help},
+        {"--help-all", {"--help-all"}, Outcome::Help},
         {"--choose-folder", {"--choose-folder"}, Outcome::Run, false, true},
         {"--choose-folder from a folder", {"--choose-folder", "<dir>"}, Outcome::Run, true, true},
         {"a picture", {"--screenshot", "a.png"}, Outcome::Run, false, false, "a.png"},
@@ -112,21 +113,31 @@ TEST(CommandLine, ParsesFolderAndOptions) {
     }
 }
 
-TEST(CommandLine, OnlyAWindowNeedsADisplay) {
-    const std::vector<std::pair<QStringList, bool>> cases = {
-        {{}, false},
-        {{QStringLiteral("--choose-folder")}, false},
-        {{QStringLiteral("--screenshot"), QStringLiteral("a.png")}, true},
-        {{QStringLiteral("--screenshot=a.png"), QStringLiteral("--view"), QStringLiteral("2")},
-         true},
-        {{QStringLiteral("--help")}, true},
-        {{QStringLiteral("--version")}, true},
-        {{QStringLiteral("--bogus")}, true},
-        {{QStringLiteral("--"), QStringLiteral("--screenshot")}, true}, // no such folder
+TEST(CommandLine, RunsOffscreenWhereNoWindowOpens) {
+    struct Case {
+        QStringList Arguments;
+        bool WithDisplay;
+        bool WithoutDisplay;
     };
-    for (const auto& [arguments, noDisplay] : cases) {
-        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
-        EXPECT_EQ(NeedsNoDisplay(QStringList{QStringLiteral("quillmark")} + arguments), noDisplay);
+    const Case cases[] = {
+        {{}, false, false},
+        {{QStringLiteral("--choose-folder")}, false, false},
+        {{QStringLiteral("--screenshot"), QStringLiteral("a.png")}, true, true},
+        {{QStringLiteral("--screenshot=a.png"), QStringLiteral("--view"), QStringLiteral("2")},
+         true,
+         true},
+        {{QStringLiteral("--help")}, true, true},
+        {{QStringLiteral("--version")}, true, true},
+        // Qt's own options look like errors before the application object
+        // exists: with a display they keep it.
+        {{QStringLiteral("-style"), QStringLiteral("fusion")}, false, true},
+        {{QStringLiteral("--bogus")}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Arguments.join(QLatin1Char(' ')).toStdString());
+        const QStringList arguments = QStringList{QStringLiteral("quillmark")} + c.Arguments;
+        EXPECT_EQ(UseOffscreenPlatform(arguments, true), c.WithDisplay);
+        EXPECT_EQ(UseOffscreenPlatform(arguments, false), c.WithoutDisplay);
     }
 }
 
