@@ -8,6 +8,7 @@
 #include <QShowEvent>
 
 #include "app/application.h"
+#include "app/button_keys.h"
 #include "app/error_display.h"
 #include "app/program_icon.h"
 #include "app/progress_bar.h"
@@ -76,6 +77,7 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
     for (QPushButton* button : {Button1, Button2}) {
         button->setAutoDefault(false);
         button->setDefault(false);
+        PressOnReturn(button);
     }
 
     rgSort = new TRadioGroup(

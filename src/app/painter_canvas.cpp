@@ -1,6 +1,7 @@
 #include "app/painter_canvas.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
 
@@ -15,20 +16,37 @@ QColor ToQColor(TColor color) {
     return QColor(RedOf(color), GreenOf(color), BlueOf(color));
 }
 
-// Cell text comes in the font colour alone, no blended edge pixels; the
-// painter's hint does not reach glyphs, the font's strategy does.
-QFont Aliased(QFont font) {
-    font.setStyleStrategy(QFont::NoAntialias);
+// Cell text is antialiased like the captions, in grey levels only (no
+// coloured fringes), so an edge pixel always lies between the background and
+// the font colour.
+QFont CellFont(QFont font) {
+    font.setStyleStrategy(QFont::NoSubpixelAntialias);
     return font;
+}
+
+// Coverage from which a glyph pixel counts as solid: the rasterizer leaves
+// full strokes a shade short of full, and solid pixels must be exactly the
+// font colour.
+constexpr int SolidCoverage = 0xF0;
+
+// Glyph coverage of one text, reused across texts: grows, never shrinks.
+QImage& GlyphScratch(const QSize& size) {
+    static QImage scratch;
+    if (scratch.width() < size.width() || scratch.height() < size.height()) {
+        scratch =
+            QImage(std::max(scratch.width(), size.width()),
+                   std::max(scratch.height(), size.height()), QImage::Format_ARGB32_Premultiplied);
+    }
+    return scratch;
 }
 
 } // namespace
 
 QPainterCanvas::QPainterCanvas(QPainter& painter, const QFont& font, const QRect& device)
-    : painter_(painter), metrics_(Aliased(font)), device_(device) {
+    : painter_(painter), metrics_(CellFont(font)), device_(device) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
-    painter_.setRenderHint(QPainter::TextAntialiasing, false);
-    painter_.setFont(Aliased(font));
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    painter_.setFont(CellFont(font));
 }
 
 QRect QPainterCanvas::Clipped(long long left, long long top, long long right,
@@ -111,12 +129,33 @@ void QPainterCanvas::TextRect(const TRect& rect, int x, int y, std::string_view 
         return;
     }
     DecodeWindows1252(text, scratch_);
-    painter_.save();
-    painter_.setClipRect(clip, Qt::IntersectClip);
-    painter_.setPen(ToQColor(font_));
-    // (x, y) is the text's top-left corner; Qt places text by its baseline.
-    painter_.drawText(QPoint(x, y + metrics_.ascent()), scratch_);
-    painter_.restore();
+    // The glyphs go through a coverage image first, where solid pixels are
+    // made exactly the font colour; edges keep their blend.
+    const QRect area(QPoint(0, 0), clip.size());
+    QImage& glyphs = GlyphScratch(clip.size());
+    const QColor color = ToQColor(font_);
+    {
+        QPainter ink(&glyphs);
+        ink.setCompositionMode(QPainter::CompositionMode_Source);
+        ink.fillRect(area, Qt::transparent);
+        ink.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        ink.setClipRect(area);
+        ink.setRenderHint(QPainter::TextAntialiasing, true);
+        ink.setFont(painter_.font());
+        ink.setPen(color);
+        // (x, y) is the text's top-left corner; Qt places text by its baseline.
+        ink.drawText(QPoint(x - clip.left(), y - clip.top() + metrics_.ascent()), scratch_);
+    }
+    const QRgb solid = color.rgba();
+    for (int row = 0; row < area.height(); ++row) {
+        auto* line = reinterpret_cast<QRgb*>(glyphs.scanLine(row));
+        for (int col = 0; col < area.width(); ++col) {
+            if (qAlpha(line[col]) >= SolidCoverage) {
+                line[col] = solid;
+            }
+        }
+    }
+    painter_.drawImage(clip.topLeft(), glyphs, area);
 }
 
 void QPainterCanvas::MoveTo(int x, int y) {

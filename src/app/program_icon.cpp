@@ -8,7 +8,7 @@
 namespace qm {
 
 // A quill over a small silver tank on dark blue, in a handful of flat colours.
-QIcon ProgramIcon() {
+QImage ProgramIconImage() {
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(QColor(0, 0, 128));
     QPainter painter(&image);
@@ -26,7 +26,11 @@ QIcon ProgramIcon() {
     painter.setPen(QColor(255, 255, 0));
     painter.drawLine(QPoint(28, 3), QPoint(8, 18));
     painter.end();
-    return QIcon(QPixmap::fromImage(image));
+    return image;
+}
+
+QIcon ProgramIcon() {
+    return QIcon(QPixmap::fromImage(ProgramIconImage()));
 }
 
 } // namespace qm

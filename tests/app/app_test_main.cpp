@@ -2,6 +2,7 @@
 // caller chose otherwise, one QApplication for every test.
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -10,6 +11,12 @@ int main(int argc, char** argv) {
     }
     if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
         qputenv("QT_SCALE_FACTOR", "1");
+    }
+    // Qt warns on standard error without one; the programs the tests start
+    // inherit it, and their standard error is checked.
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid()) {
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);

@@ -219,6 +219,60 @@ TEST(MainWindow, TabAndShiftTabLeadThroughGridButtonsAndTheChosenSortItem) {
     form.close();
 }
 
+// Return and Enter press a focused button as Space does; neither button is a
+// default, so the keys press nothing from the grid.
+TEST(MainWindow, ReturnEnterAndSpacePressTheFocusedButtonOnly) {
+    enum Focus { Go, NextView, Grid };
+    struct KeyCase {
+        const char* Name;
+        Focus Focused;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        int GoPresses;
+        int NextViewPresses;
+    };
+    const KeyCase cases[] = {
+        {"Return on GO", Go, Qt::Key_Return, Qt::NoModifier, 1, 0},
+        {"Enter on GO", Go, Qt::Key_Enter, Qt::KeypadModifier, 1, 0},
+        {"Space on GO", Go, Qt::Key_Space, Qt::NoModifier, 1, 0},
+        {"Return on Next View", NextView, Qt::Key_Return, Qt::NoModifier, 0, 1},
+        {"Enter on Next View", NextView, Qt::Key_Enter, Qt::KeypadModifier, 0, 1},
+        {"Space on Next View", NextView, Qt::Key_Space, Qt::NoModifier, 0, 1},
+        {"Return in the grid", Grid, Qt::Key_Return, Qt::NoModifier, 0, 0},
+        {"Enter in the grid", Grid, Qt::Key_Enter, Qt::KeypadModifier, 0, 0},
+    };
+    GameFolder folder;
+    WindowRun run(folder);
+    run.Show();
+    TForm1& form = *run.form;
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    int goPresses = 0;
+    int nextViewPresses = 0;
+    QObject::connect(form.Button1, &QPushButton::clicked, [&] { ++goPresses; });
+    QObject::connect(form.Button2, &QPushButton::clicked, [&] { ++nextViewPresses; });
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QWidget* target = c.Focused == Go         ? static_cast<QWidget*>(form.Button1)
+                          : c.Focused == NextView ? static_cast<QWidget*>(form.Button2)
+                                                  : static_cast<QWidget*>(form.sg);
+        target->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), target);
+        goPresses = 0;
+        nextViewPresses = 0;
+        QTest::keyClick(target, c.Key, c.Modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(goPresses, c.GoPresses);
+        EXPECT_EQ(nextViewPresses, c.NextViewPresses);
+        for (QPushButton* button : {form.Button1, form.Button2}) {
+            EXPECT_FALSE(button->isDefault());
+            EXPECT_FALSE(button->autoDefault());
+        }
+    }
+    EXPECT_TRUE(run.captured.Messages.empty());
+    form.close();
+}
+
 TEST(MainWindow, NextViewCyclesTheFrameIndexAndRepaintsTheGrid) {
     GameFolder folder;
     WindowRun run(folder);

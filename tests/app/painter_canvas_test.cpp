@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/painter_canvas.h"
@@ -193,6 +195,82 @@ TEST(PainterCanvas, TextFillsItsRectangleAndStaysInside) {
         reachesEdge |= PixelOf(image, rect.Right - 1, y) != clSilver;
     }
     EXPECT_TRUE(reachesEdge);
+}
+
+// Background pixels of the box that the outside cannot reach through other
+// background pixels (4-neighbours): the holes of closed glyphs.
+int EnclosedBackground(const QImage& image, const QRect& box, TColor background) {
+    std::vector<char> reached(static_cast<std::size_t>(box.width() * box.height()), 0);
+    std::vector<QPoint> todo;
+    const auto visit = [&](int x, int y) {
+        if (!box.contains(x, y) || PixelOf(image, x, y) != background) {
+            return;
+        }
+        char& seen =
+            reached[static_cast<std::size_t>((y - box.top()) * box.width() + x - box.left())];
+        if (!seen) {
+            seen = 1;
+            todo.push_back({x, y});
+        }
+    };
+    for (int x = box.left(); x <= box.right(); ++x) {
+        visit(x, box.top());
+        visit(x, box.bottom());
+    }
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        visit(box.left(), y);
+        visit(box.right(), y);
+    }
+    while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        visit(p.x() + 1, p.y());
+        visit(p.x() - 1, p.y());
+        visit(p.x(), p.y() + 1);
+        visit(p.x(), p.y() - 1);
+    }
+    int enclosed = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            enclosed +=
+                PixelOf(image, x, y) == background &&
+                !reached[static_cast<std::size_t>((y - box.top()) * box.width() + x - box.left())];
+        }
+    }
+    return enclosed;
+}
+
+// Small glyphs stay whole: a zero of a number label, an "o" and an "8" enclose
+// their holes; solid pixels are exactly the font colour, edges grey between it
+// and the background.
+TEST(PainterCanvas, TextGlyphsAreWholeWithSolidPixelsInExactlyTheFontColour) {
+    int solid = 0;
+    for (const std::string text : {"0", "o", "8", "HIT"}) {
+        SCOPED_TRACE(text);
+        QImage image(W, H, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const TRect rect{0, 0, 30, 20};
+        {
+            QPainter painter(&image);
+            QPainterCanvas canvas(painter, WindowFont(), image.rect());
+            canvas.SetBrushColor(clWhite);
+            canvas.SetFontColor(clBlack);
+            canvas.TextRect(rect, 3, 3, text);
+        }
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                const TColor pixel = PixelOf(image, x, y);
+                ASSERT_TRUE(RedOf(pixel) == GreenOf(pixel) && GreenOf(pixel) == BlueOf(pixel))
+                    << x << "," << y;
+                solid += pixel == clBlack;
+            }
+        }
+        if (text != "HIT") {
+            EXPECT_GT(EnclosedBackground(image, QRect(0, 0, 30, 20), clWhite), 0);
+        }
+    }
+    // Straight stems at least are solid.
+    EXPECT_GT(solid, 0);
 }
 
 } // namespace

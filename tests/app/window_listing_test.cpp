@@ -418,6 +418,7 @@ struct TextCellLook {
     int OutsideBand = 0; // pixels other than the background outside the text band
     int Exact = 0;       // pixels of exactly the text colour in the band
     int Blended = 0;     // pixels neither background nor text colour in the band
+    int OffBlend = 0;    // band pixels with a channel outside the background-to-text range
     int Nearest = 765;   // smallest distance (sum over r, g, b) of a band pixel to the text colour
 };
 
@@ -445,6 +446,12 @@ TextCellLook LookAt(const QImage& image, const TRect& cell, int fontHeight, TCol
             } else if (got != background) {
                 ++look.Blended;
             }
+            const auto between = [](int value, int a, int b) {
+                return value >= std::min(a, b) && value <= std::max(a, b);
+            };
+            look.OffBlend += !between(RedOf(got), RedOf(background), RedOf(text)) ||
+                             !between(GreenOf(got), GreenOf(background), GreenOf(text)) ||
+                             !between(BlueOf(got), BlueOf(background), BlueOf(text));
         }
     }
     return look;
@@ -520,15 +527,16 @@ TEST_F(WindowPaintingSelection, SelectedCellsAreHighlightedWithLightTextAndIconC
     }
 }
 
-// Pixel for pixel: the text is white or black exactly, with no blend of it
-// and the background (antialiasing) at the glyphs' edges.
-TEST_F(WindowPaintingSelection, TextIsDrawnInExactlyItsColourWithoutAntialiasing) {
+// Pixel for pixel: the glyphs' solid pixels are white or black exactly, and
+// their antialiased edges only blends of that colour and the background.
+TEST_F(WindowPaintingSelection, TextIsExactlyItsColourWithEdgesBetweenItAndTheBackground) {
     for (const auto& [cells, what] : {std::pair{SelectedTextCells(), "selected"},
                                       std::pair{PlainTextCells(), "not selected"}}) {
         for (const Looked& cell : cells) {
             SCOPED_TRACE(::testing::Message() << what << " " << cell.Col << "," << cell.Row);
             EXPECT_GT(cell.Look.Exact, 0);
-            EXPECT_EQ(cell.Look.Blended, 0);
+            EXPECT_GT(cell.Look.Blended, 0);
+            EXPECT_EQ(cell.Look.OffBlend, 0);
         }
     }
 }
