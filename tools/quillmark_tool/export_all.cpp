@@ -154,8 +154,7 @@ QByteArray ContactSheet(const std::vector<IconJob>& jobs, const ExportAllOptions
                            "img { image-rendering: pixelated; }\n"
                            ".error { color: #b00; }\n"
                            "</style>\n</head>\n<body>\n<h1>%1</h1>\n<p>%2 icons</p>\n")
-                .arg(title)
-                .arg(jobs.size());
+                .arg(title, QString::number(jobs.size())); // one pass: names may hold '%'
     html += QStringLiteral("<table>\n<tr><th>Icon</th><th>Name</th>");
     if (unitsKnown) {
         html += QStringLiteral("<th>Units</th>");
@@ -167,10 +166,8 @@ QByteArray ContactSheet(const std::vector<IconJob>& jobs, const ExportAllOptions
         html += QStringLiteral("<tr><td>");
         if (job.Error.empty()) {
             html += QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" alt=\"%4\">")
-                        .arg(QString::fromLatin1(QUrl::toPercentEncoding(job.FileName)))
-                        .arg(width)
-                        .arg(height)
-                        .arg(Html(job.Capitals));
+                        .arg(QString::fromLatin1(QUrl::toPercentEncoding(job.FileName)),
+                             QString::number(width), QString::number(height), Html(job.Capitals));
         } else {
             html += QStringLiteral("<span class=\"error\">") + Html(job.Error) +
                     QStringLiteral("</span>");
