@@ -3,19 +3,68 @@
 #include <algorithm>
 #include <vector>
 
+#include "render/palette.h"
+
 namespace qm::tool {
 
 namespace {
 
-std::uint32_t Argb(TColor c) {
-    return 0xFF000000u | (static_cast<std::uint32_t>(RedOf(c)) << 16) |
-           (static_cast<std::uint32_t>(GreenOf(c)) << 8) | static_cast<std::uint32_t>(BlueOf(c));
+// Colour -> index in StripColours, by open addressing over a table four
+// times the colours' number; built once.
+class ColourIndex {
+public:
+    ColourIndex() {
+        for (int c = 0; c < 256; ++c) {
+            Add(IconPalette[c]);
+        }
+        Add(clSilver);
+    }
+    std::uint8_t Of(TColor colour) const {
+        for (std::size_t slot = Hash(colour);; slot = (slot + 1) % Slots) {
+            if (used_[slot] && keys_[slot] == colour) {
+                return values_[slot];
+            }
+            if (!used_[slot]) {
+                return 0; // cannot happen: every pixel comes from the palette or silver
+            }
+        }
+    }
+    StripColourTable Table;
+
+private:
+    static constexpr std::size_t Slots = 1024;
+    static std::size_t Hash(TColor colour) { return (colour * 2654435761u >> 16) % Slots; }
+    void Add(TColor colour) {
+        std::size_t slot = Hash(colour);
+        for (; used_[slot]; slot = (slot + 1) % Slots) {
+            if (keys_[slot] == colour) {
+                return;
+            }
+        }
+        used_[slot] = true;
+        keys_[slot] = colour;
+        values_[slot] = static_cast<std::uint8_t>(Table.Count);
+        Table.Colours[Table.Count++] = colour;
+    }
+    std::array<TColor, Slots> keys_{};
+    std::array<std::uint8_t, Slots> values_{};
+    std::array<bool, Slots> used_{};
+};
+
+const ColourIndex& Index() {
+    static const ColourIndex index;
+    return index;
 }
 
 } // namespace
 
-bool IconStripPainter::Paint(ByteSpan image, int scale, std::uint32_t* out, std::size_t stride,
+const StripColourTable& StripColours() {
+    return Index().Table;
+}
+
+bool IconStripPainter::Paint(ByteSpan image, int scale, std::uint8_t* out, std::size_t stride,
                              FrameReport* report) {
+    const ColourIndex& index = Index();
     const TRect whole{0, 0, CellWidth, CellHeight};
     bool drawn = true;
     for (int frame = 1; frame <= static_cast<int>(IconFrameCount); ++frame) {
@@ -30,14 +79,20 @@ bool IconStripPainter::Paint(ByteSpan image, int scale, std::uint32_t* out, std:
         }
         const std::vector<TColor>& pixels = cell_.Pixels();
         const std::size_t cellLeft = static_cast<std::size_t>(frame - 1) * CellWidth * scale;
+        // Most pixels repeat the one before (silver, runs): look each colour up once.
+        TColor last = clSilver;
+        std::uint8_t lastIndex = index.Of(clSilver);
         for (int y = 0; y < CellHeight; ++y) {
-            std::uint32_t* row = out + static_cast<std::size_t>(y) * scale * stride + cellLeft;
+            std::uint8_t* row = out + static_cast<std::size_t>(y) * scale * stride + cellLeft;
             const TColor* source = &pixels[static_cast<std::size_t>(y) * CellWidth];
-            std::uint32_t* dst = row;
+            std::uint8_t* dst = row;
             for (int x = 0; x < CellWidth; ++x) {
-                const std::uint32_t argb = Argb(source[x]);
+                if (source[x] != last) {
+                    last = source[x];
+                    lastIndex = index.Of(last);
+                }
                 for (int k = 0; k < scale; ++k) {
-                    *dst++ = argb;
+                    *dst++ = lastIndex;
                 }
             }
             for (int k = 1; k < scale; ++k) {

@@ -1,6 +1,7 @@
 #pragma once
 // Writing icon pictures and texts to files: each goes to a temporary name
-// beside its target and is renamed into place once complete.
+// beside its target and is renamed into place once complete, so a file of
+// the final name is always whole.
 
 #include <QByteArray>
 #include <QImage>
@@ -25,7 +26,7 @@ public:
     // Paints image; false when the drawer refuses it (report says why).
     bool Paint(ByteSpan image, FrameReport* report = nullptr);
     // Writes the picture as PNG; the error, if any, in `error`.
-    bool Save(const QString& path, std::string& error) const;
+    bool Save(const QString& path, std::string& error);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -34,9 +35,11 @@ private:
     int scale_;
     int width_;
     int height_;
-    std::vector<std::uint32_t> pixels_;
+    std::size_t stride_; // bytes per row, a multiple of four as QImage wants
+    std::vector<std::uint8_t> pixels_;
     QImage image_;
     IconStripPainter painter_;
+    QByteArray encoded_;
 };
 
 // Writes bytes to path through a temporary file; false with `error` set.
