@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include <ctime>
 #include <unistd.h>
 
 #include "data/archive.h"
@@ -67,21 +68,33 @@ private:
     fs::path root_;
 };
 
+// CPU seconds of every thread of the process: on a busy machine the wall
+// time says little, while this divided by the cores is the time on idle ones.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_ExportAllIcons(benchmark::State& state) {
     static const ExportFolders folders;
     qm::tool::ExportAllOptions options;
     options.GameFolder = folders.Game().string();
     options.ArchiveShown = options.GameFolder;
     options.OutDir = folders.Out().string();
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(folders.Out());
         state.ResumeTiming();
+        const double before = ProcessCpuSeconds();
         if (qm::tool::ExportAll(options, stderr) != 0) {
             state.SkipWithError("export-all failed");
             break;
         }
+        cpu += ProcessCpuSeconds() - before;
     }
+    state.counters["process_cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * static_cast<long>(qm::ArchiveMaxEntries));
 }
 BENCHMARK(BM_ExportAllIcons)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
