@@ -87,6 +87,7 @@ TEST(ToolUsage, HelpOnTheToolAndOnEachCommand) {
         {{"--help"}, "Usage: quillmark-tool COMMAND [options] [arguments]\n"},
         {{"list", "--help"}, "Usage: quillmark-tool list [options] [FOLDER]\n"},
         {{"check", "--help"}, "Usage: quillmark-tool check [options] [FOLDER]\n"},
+        {{"check", "--help-all"}, "Usage: quillmark-tool check [options] [FOLDER]\n"},
         {{"export", "--help"},
          "Usage: quillmark-tool export [options] ARCHIVE-OR-FOLDER ICON OUT.png\n"},
         {{"export-all", "-h"},

@@ -29,7 +29,7 @@ struct IconJob {
     std::string Capitals; // the picture's name
     QString FileName;     // empty when the name cannot be a file name
     std::vector<std::string> Units;
-    std::string Error; // why there is no picture; empty once written
+    std::string Error; // why there is no picture (UTF-8); empty once written
 };
 
 // Entry names are file bytes: refuse those that could name a place outside
@@ -137,15 +137,20 @@ private:
     std::string openError_;
 };
 
+QString Html(const QString& text) {
+    return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;"));
+}
+
+// Names from the game's files are Windows-1252.
 QString Html(std::string_view bytes) {
-    return DecodeWindows1252(bytes).toHtmlEscaped().replace(QLatin1Char('\''),
-                                                            QStringLiteral("&#39;"));
+    return Html(DecodeWindows1252(bytes));
 }
 
 QByteArray ContactSheet(const std::vector<IconJob>& jobs, const ExportAllOptions& options,
                         bool unitsKnown) {
     QString html;
-    const QString title = QStringLiteral("Icons of ") + Html(options.ArchiveShown);
+    const QString title =
+        QStringLiteral("Icons of ") + Html(QString::fromStdString(options.ArchiveShown));
     html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                            "<title>%1</title>\n<style>\n"
                            "table { border-collapse: collapse; }\n"
@@ -169,8 +174,8 @@ QByteArray ContactSheet(const std::vector<IconJob>& jobs, const ExportAllOptions
                         .arg(QString::fromLatin1(QUrl::toPercentEncoding(job.FileName)),
                              QString::number(width), QString::number(height), Html(job.Capitals));
         } else {
-            html += QStringLiteral("<span class=\"error\">") + Html(job.Error) +
-                    QStringLiteral("</span>");
+            html += QStringLiteral("<span class=\"error\">") +
+                    Html(QString::fromStdString(job.Error)) + QStringLiteral("</span>");
         }
         html += QStringLiteral("</td><td>") + Html(job.Capitals) + QStringLiteral("</td>");
         if (unitsKnown) {

@@ -73,7 +73,7 @@ void WriteLine(std::FILE* out, const QByteArray& line) {
 }
 
 // A command's parser. The command word is its first positional argument, so
-// that the usage line reads "quillmark-tool [options] list ...".
+// that the parser takes the command line whole and its usage names it.
 class CommandLine {
 public:
     CommandLine(const char* command, const char* summary, const char* description)
@@ -109,7 +109,7 @@ public:
         if (!parser_.parse(arguments)) {
             return UsageError(parser_.errorText());
         }
-        if (parser_.isSet(QStringLiteral("help"))) {
+        if (parser_.isSet(QStringLiteral("help")) || parser_.isSet(QStringLiteral("help-all"))) {
             std::fputs(HelpText().toUtf8().constData(), stdout);
             return 0;
         }
