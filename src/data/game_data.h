@@ -45,6 +45,8 @@ public:
     void LoadEquipFile();
     void OpenArchive();
     bool FetchIcon(std::string_view iconName);
+    // Slot a fetch of iconName would read; 0 when no entry matches.
+    std::uint32_t FindIconSlot(std::string_view iconName) const;
     void CloseArchive();
 
     // Name tables, then the equipment file, then the archive; the first

@@ -33,6 +33,12 @@ constexpr std::uint8_t EndOfRow = 0;
 constexpr std::uint8_t Skip = 1;
 constexpr std::uint8_t SkipOne = 2;
 
+void Report(FrameReport* report, FrameDamage damage) {
+    if (report) {
+        report->Damage = damage;
+    }
+}
+
 bool FitsInt(long long v) {
     return v >= INT_MIN && v <= INT_MAX;
 }
@@ -62,14 +68,29 @@ void DrawRun(Canvas& surface, long long x, long long y, long long n) {
 
 } // namespace
 
-bool DrawIconFrame(int X, int Y, int frame, Canvas& surface, ByteSpan image) {
+bool DrawIconFrame(int X, int Y, int frame, Canvas& surface, ByteSpan image, FrameReport* report) {
+    if (report) {
+        *report = FrameReport{};
+    }
     if (frame < 1 || frame > static_cast<int>(IconFrameCount)) {
         return false;
     }
     const std::uint8_t* bytes = image.data();
     const std::size_t size = image.size();
-    if (size < FrameCountOffset + 4 || ReadU32LE(bytes + FrameCountOffset) != IconFrameCount ||
-        size < ImageHeaderSize) {
+    if (size < FrameCountOffset + 4) {
+        Report(report, FrameDamage::ShorterThanHeader);
+        return false;
+    }
+    const std::uint32_t frameCount = ReadU32LE(bytes + FrameCountOffset);
+    if (report) {
+        report->FrameCount = frameCount;
+    }
+    if (frameCount != IconFrameCount) {
+        Report(report, FrameDamage::FrameCountNotNine);
+        return false;
+    }
+    if (size < ImageHeaderSize) {
+        Report(report, FrameDamage::ShorterThanHeader);
         return false;
     }
 
@@ -77,6 +98,7 @@ bool DrawIconFrame(int X, int Y, int frame, Canvas& surface, ByteSpan image) {
     const std::size_t frameStart =
         ReadU32LE(bytes + FrameEntrySize * static_cast<std::size_t>(frame));
     if (frameStart > size || size - frameStart < FrameHeaderSize) {
+        Report(report, FrameDamage::FramePastData);
         return true; // the frame lies past the image: nothing to draw
     }
     const std::int32_t frameLeft = ReadS32LE(bytes + frameStart + FrameLeftOffset);
@@ -98,6 +120,7 @@ bool DrawIconFrame(int X, int Y, int frame, Canvas& surface, ByteSpan image) {
                 surface.MoveTo(static_cast<int>(x), static_cast<int>(y));
             }
             if (pos >= size) {
+                Report(report, FrameDamage::RowsRunOut);
                 return true;
             }
             const std::uint8_t command = bytes[pos++];
@@ -108,11 +131,13 @@ bool DrawIconFrame(int X, int Y, int frame, Canvas& surface, ByteSpan image) {
                 x += 1;
             } else if (command == Skip) {
                 if (pos >= size) {
+                    Report(report, FrameDamage::RowsRunOut);
                     return true;
                 }
                 x += bytes[pos++];
             } else if (command % 2 == 0) {
                 if (pos >= size) {
+                    Report(report, FrameDamage::RowsRunOut);
                     return true;
                 }
                 const long long n = command / 2;
@@ -123,6 +148,7 @@ bool DrawIconFrame(int X, int Y, int frame, Canvas& surface, ByteSpan image) {
                 const int n = (command - 1) / 2;
                 for (int i = 0; i < n; ++i) {
                     if (pos >= size) {
+                        Report(report, FrameDamage::RowsRunOut);
                         return true;
                     }
                     const TColor color = IconPalette[bytes[pos++]];

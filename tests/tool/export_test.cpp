@@ -1,15 +1,15 @@
-// The icon exporter, run as a separate program over an archive written by
-// the writer library; its PNG is read back and checked pixel by pixel.
+// quillmark-tool export, run as a separate program over an archive written
+// by the writer library; its PNG is read back and checked pixel by pixel.
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "render/palette.h"
+#include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
 #include "writer/icon_writer.h"
 
@@ -24,12 +24,10 @@ struct Result {
     QString errors;
 };
 
-Result RunExporter(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(EXPORT_ICON_PATH), arguments);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardError())};
+Result RunExporter(QStringList arguments) {
+    arguments.prepend(QStringLiteral("export"));
+    const testing::ToolRun run = testing::RunTool(arguments);
+    return {run.ExitCode, QString::fromUtf8(run.Err)};
 }
 
 QRgb Rgb(TColor c) {
@@ -47,7 +45,7 @@ std::vector<std::uint8_t> NineViewIcon() {
     return writer::EncodeIcon(frames);
 }
 
-class ExportIcon : public ::testing::Test {
+class ToolExport : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
@@ -62,7 +60,7 @@ protected:
     QTemporaryDir dir_;
 };
 
-TEST_F(ExportIcon, WritesTheNineViewsSideBySide) {
+TEST_F(ToolExport, WritesTheNineViewsSideBySide) {
     const Result result = RunExporter({dir_.path(), "tank", QPath("icon.png")});
     ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
     EXPECT_EQ(Files(), (QStringList{"icon.png", "vostrel.dat"})); // nothing else written
@@ -85,14 +83,14 @@ TEST_F(ExportIcon, WritesTheNineViewsSideBySide) {
     }
 }
 
-TEST_F(ExportIcon, AcceptsTheArchiveFileAndTheEntryName) {
+TEST_F(ToolExport, AcceptsTheArchiveFileAndTheEntryName) {
     const Result result = RunExporter({QPath("vostrel.dat"), "TANK.SHP", QPath("icon.png")});
     ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
     const QImage image(QPath("icon.png"));
     EXPECT_EQ(image.pixel(2, 3), Rgb(IconPalette[21]));
 }
 
-TEST_F(ExportIcon, RefusedImageLeavesEveryCellSilver) {
+TEST_F(ToolExport, RefusedImageLeavesEveryCellSilver) {
     const Result result = RunExporter({dir_.path(), "BAD", QPath("bad.png")});
     ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
     const QImage image(QPath("bad.png"));
@@ -104,35 +102,53 @@ TEST_F(ExportIcon, RefusedImageLeavesEveryCellSilver) {
     }
 }
 
-TEST_F(ExportIcon, FailuresExplainThemselvesAndWriteNothing) {
+TEST_F(ToolExport, ScaleRepeatsEveryPixelInBothDirections) {
+    const Result result = RunExporter({"--scale", "3", dir_.path(), "tank", QPath("big.png")});
+    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    const QImage big(QPath("big.png"));
+    ASSERT_EQ(RunExporter({dir_.path(), "tank", QPath("one.png")}).exitCode, 0);
+    const QImage one(QPath("one.png"));
+    ASSERT_EQ(big.size(), QSize(9 * CellWidth * 3, CellHeight * 3));
+    for (int y = 0; y < big.height(); ++y) {
+        for (int x = 0; x < big.width(); ++x) {
+            ASSERT_EQ(big.pixel(x, y), one.pixel(x / 3, y / 3)) << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(ToolExport, FailuresExplainThemselvesAndWriteNothing) {
     struct Case {
         const char* name;
         QStringList arguments;
         const char* message;
+        int exitCode;
     };
     const Case cases[] = {
-        {"missing icon", {dir_.path(), "PLANE", QPath("out.png")}, "no icon PLANE.SHP"},
-        {"missing archive", {QPath("nowhere"), "TANK", QPath("out.png")}, "archive not found"},
+        {"missing icon", {dir_.path(), "PLANE", QPath("out.png")}, "no icon PLANE.SHP", 1},
+        {"missing archive", {QPath("nowhere"), "TANK", QPath("out.png")}, "archive not found", 2},
         {"file of another name",
          {QPath("vostrel.dat") + ".bak", "TANK", QPath("out.png")},
-         "must be named vostrel.dat"},
-        {"too few arguments", {dir_.path(), "TANK"}, "usage"},
+         "must be named vostrel.dat",
+         2},
+        {"too few arguments", {dir_.path(), "TANK"}, "Usage: quillmark-tool export", 2},
+        {"only the suffix", {dir_.path(), ".shp", QPath("out.png")}, "No icon name given", 2},
     };
     writer::WriteFileBytes(Path("vostrel.dat.bak"), {0, 0, 0, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Result result = RunExporter(c.arguments);
-        EXPECT_NE(result.exitCode, 0);
+        EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_TRUE(result.errors.contains(c.message)) << result.errors.toStdString();
         EXPECT_FALSE(QFile::exists(QPath("out.png")));
     }
 }
 
-TEST_F(ExportIcon, ArchiveInAnEmptyFolderIsAnError) {
+TEST_F(ToolExport, ArchiveInAnEmptyFolderIsALoadFailure) {
     QTemporaryDir empty;
     const Result result = RunExporter({empty.path(), "TANK", QPath("out.png")});
-    EXPECT_NE(result.exitCode, 0);
-    EXPECT_TRUE(result.errors.contains("cannot read archive")) << result.errors.toStdString();
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.errors.contains("cannot read archive " + empty.path() + ": File not found."))
+        << result.errors.toStdString();
     EXPECT_FALSE(QFile::exists(QPath("out.png")));
 }
 

@@ -1,0 +1,145 @@
+// quillmark-tool list against the window's own build: the same fixture
+// folder, listed by the tool and by "GO" in a window, in both orders.
+
+#include <QByteArray>
+#include <QList>
+#include <QRadioButton>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/radio_group.h"
+#include "app/string_grid.h"
+#include "app/win1252.h"
+#include "app/window_fixtures.h"
+#include "tool_fixtures.h"
+#include "writer/gamefile_writer.h"
+
+namespace qm {
+namespace {
+
+namespace w = writer;
+using testing::AllMask;
+using testing::Folder;
+using testing::FranceMask;
+using testing::GermanyMask;
+using testing::ItalyMask;
+using testing::Record;
+using testing::RunTool;
+using testing::ToolRun;
+using testing::Window;
+
+// Equal class texts (5 and 12), equal icon capitals (hawk, HAWK), a class
+// past the table, a name in Windows-1252 and a six-byte icon field.
+const std::vector<std::string> Units{"Unused", "Leopard", "Hawk",  "Abrams",
+                                     "Zulu",   "Bison",   "Cobra", "Citro\xEBn"};
+const std::vector<w::RecordFields> Records{
+    Record(0, 1, GermanyMask, "SLOT0"), Record(1, 12, ItalyMask, "LEO"),
+    Record(2, 9, FranceMask, "hawk"),   Record(3, 5, GermanyMask, "ABRAMS"),
+    Record(4, 0, AllMask, "ZU"),        Record(5, 4, GermanyMask, "BISON"),
+    Record(6, 12, AllMask, "HAWK"),     Record(7, 40, FranceMask, "\xC9T"),
+};
+
+// The grid's rows as the tool prints them: tab-separated, UTF-8.
+QList<QByteArray> WindowRows(const Folder& folder, int sortItem, bool clean = true) {
+    Window run(folder);
+    run.Show();
+    if (sortItem != 0) {
+        QTest::mouseClick(run.form->rgSort->Item(sortItem), Qt::LeftButton);
+    }
+    run.ClickGo();
+    EXPECT_EQ(run.captured.Messages.empty(), clean);
+    QList<QByteArray> lines;
+    for (const testing::Row& row : testing::GridTexts(*run.form->sg)) {
+        QByteArray line;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            line += (c ? "\t" : "") + DecodeWindows1252(row[c]).toUtf8();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(ToolList, BothOrdersEqualTheWindowsBuild) {
+    const Folder folder(Units, Records);
+    struct Case {
+        const char* name;
+        QStringList options;
+        int sortItem;
+    };
+    const Case cases[] = {
+        {"default order", {}, 0},
+        {"class order", {"--sort", "class"}, 0},
+        {"icon order", {"--sort", "icon"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = RunTool(QStringList{"list"} + c.options +
+                                    QStringList{QString::fromStdString(folder.Path())});
+        EXPECT_EQ(run.ExitCode, 0) << run.ErrText();
+        EXPECT_TRUE(run.Err.isEmpty()) << run.ErrText();
+        const QList<QByteArray> windowRows = WindowRows(folder, c.sortItem);
+        ASSERT_EQ(windowRows.size(), 7);
+        EXPECT_EQ(run.OutLines(), windowRows);
+    }
+}
+
+TEST(ToolList, RowsAreTheGridsBytesInUtf8) {
+    const Folder folder(Units, Records);
+    const ToolRun run = RunTool({"list", "--sort", "icon", QString::fromStdString(folder.Path())});
+    ASSERT_FALSE(run.OutLines().isEmpty());
+    // Class 40 has the empty text; É sorts after every ASCII capital.
+    EXPECT_EQ(run.OutLines().back(), "007\t\tFrance\tCitro\xC3\xABn\t\xC3\x89T");
+    EXPECT_EQ(run.OutLines().front(), "003\tVostrel\tGermany\tAbrams\tABRAMS");
+}
+
+TEST(ToolList, AListErrorKeepsTheRowsWrittenBeforeIt) {
+    // The record of unit 9 has no name: the build ends while it writes that
+    // record's row, the second; the first stays.
+    std::vector<w::RecordFields> records{
+        Record(0, 1, GermanyMask, "A"),
+        Record(1, 2, GermanyMask, "B"),
+        Record(2, 1, GermanyMask, "C"),
+        Record(9, 3, GermanyMask, "D"),
+    };
+    const Folder folder({"U0", "U1", "U2"}, records);
+    const ToolRun run = RunTool({"list", QString::fromStdString(folder.Path())});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.OutLines(), QList<QByteArray>{"002\tInfantry\tGermany\tU2\tC"});
+    EXPECT_EQ(run.ErrText(), "quillmark-tool list: List index out of bounds (9)\n");
+    EXPECT_EQ(WindowRows(folder, 0, false).mid(0, 1), run.OutLines());
+}
+
+TEST(ToolList, FailuresOfTheLoadAndOfTooFewRecords) {
+    struct Case {
+        const char* name;
+        const char* removed;
+        int records;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no equipment file", "equip97.eqp", 3, 2, "quillmark-tool list: File not found.\n"},
+        {"no unit names", "equip97.txt", 3, 2,
+         "quillmark-tool list: Cannot open file equip97.txt.\n"},
+        {"one record", nullptr, 1, 1, "quillmark-tool list: TProgressBar property out of range.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Folder folder(
+            Units, std::vector<w::RecordFields>(Records.begin(), Records.begin() + c.records));
+        if (c.removed) {
+            std::filesystem::remove(std::filesystem::path(folder.Path()) / c.removed);
+        }
+        const ToolRun run = RunTool({"list", QString::fromStdString(folder.Path())});
+        EXPECT_EQ(run.ExitCode, c.exitCode);
+        EXPECT_TRUE(run.Out.isEmpty());
+        EXPECT_EQ(run.ErrText(), c.message);
+    }
+}
+
+} // namespace
+} // namespace qm

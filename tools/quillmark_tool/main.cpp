@@ -1,0 +1,19 @@
+// quillmark-tool: the viewer's loaders, fetch, drawer and listing build on
+// the command line.
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <exception>
+
+#include "tool.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quillmark-tool"));
+    try {
+        return qm::tool::RunTool(QCoreApplication::arguments());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quillmark-tool: %s\n", e.what());
+        return 1;
+    }
+}
