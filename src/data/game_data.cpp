@@ -87,52 +87,53 @@ void GameData::OpenArchive() {
 
     CheckIO(ArchiveFile.BlockRead(&ArchiveEntries[1], ArchiveEntrySize * count));
     ArchiveEntries[count + 1].SetOffset(ArchiveEndMarker);
+    iconIndex_.Build(ArchiveEntries.data(), count);
     directoryReady_ = true;
 }
 
-bool GameData::FetchIcon(std::string_view iconName) {
-    if (!directoryReady_ || !ArchiveFile.IsOpen()) {
-        return false;
+std::uint32_t GameData::FindIconSlot(std::string_view iconName) const {
+    if (!directoryReady_) {
+        return 0;
     }
     // A longer name cannot match any 13-byte directory name.
     if (iconName.size() > MaxIconNameLength) {
-        return false;
+        return 0;
     }
     char key[ArchiveNameSize];
     UpperBytes(iconName.data(), key, iconName.size());
     IconSuffix.copy(key + iconName.size(), IconSuffix.size());
-    const std::string_view keyView(key, iconName.size() + IconSuffix.size());
+    return iconIndex_.Find(std::string_view(key, iconName.size() + IconSuffix.size()));
+}
 
-    for (std::uint32_t slot = 1; slot <= ArchiveCount; ++slot) {
-        const std::string_view name = ArchiveEntries[slot].Name();
-        if (name.size() != keyView.size()) {
-            continue;
-        }
-        char upperName[ArchiveNameSize];
-        UpperBytes(name.data(), upperName, name.size());
-        if (keyView != std::string_view(upperName, name.size())) {
-            continue;
-        }
-
-        // The last entry ends where the archive does, not at the end marker.
-        const std::uint64_t start = ArchiveEntries[slot].Offset();
-        const std::uint64_t end =
-            slot == ArchiveCount ? archiveSize_ : ArchiveEntries[slot + 1].Offset();
-        IconLength = 0;
-        if (end <= start) {
-            return true; // empty or reversed extent: nothing to draw
-        }
-        if (end > archiveSize_) {
-            CheckIO(ioReadBeyondEnd);
-        }
-        const std::size_t length =
-            end - start < IconBufferSize ? static_cast<std::size_t>(end - start) : IconBufferSize;
-        CheckIO(ArchiveFile.Seek(start));
-        CheckIO(ArchiveFile.BlockRead(IconBuffer.data(), length));
-        IconLength = length;
-        return true;
+bool GameData::FetchIcon(std::string_view iconName) {
+    if (!ArchiveFile.IsOpen()) {
+        return false;
     }
-    return false;
+    const std::uint32_t slot = FindIconSlot(iconName);
+    if (slot == 0) {
+        return false;
+    }
+
+    // The last entry ends where the archive does, not at the end marker.
+    const std::uint64_t start = ArchiveEntries[slot].Offset();
+    const std::uint64_t end =
+        slot == ArchiveCount ? archiveSize_ : ArchiveEntries[slot + 1].Offset();
+    IconLength = 0;
+    if (start > archiveSize_) {
+        CheckIO(ioReadBeyondEnd); // even an empty entry cannot begin there
+    }
+    if (end <= start) {
+        return true; // empty or reversed extent: nothing to draw
+    }
+    if (end > archiveSize_) {
+        CheckIO(ioReadBeyondEnd);
+    }
+    const std::size_t length =
+        end - start < IconBufferSize ? static_cast<std::size_t>(end - start) : IconBufferSize;
+    CheckIO(ArchiveFile.Seek(start));
+    CheckIO(ArchiveFile.BlockRead(IconBuffer.data(), length));
+    IconLength = length;
+    return true;
 }
 
 void GameData::CloseArchive() {
