@@ -15,6 +15,24 @@ QColor ToQColor(TColor color) {
     return QColor(RedOf(color), GreenOf(color), BlueOf(color));
 }
 
+std::uint32_t ToArgb(TColor color) {
+    return 0xFF000000u | (static_cast<std::uint32_t>(RedOf(color)) << 16) |
+           (static_cast<std::uint32_t>(GreenOf(color)) << 8) |
+           static_cast<std::uint32_t>(BlueOf(color));
+}
+
+// One scratch image for every canvas, grown to the largest device painted,
+// so that a repaint allocates nothing; one canvas batches into it at a time.
+struct PixelScratch {
+    QImage Image;
+    QPainterCanvas* Owner = nullptr;
+};
+
+PixelScratch& Scratch() {
+    static PixelScratch scratch;
+    return scratch;
+}
+
 // Cell text comes in the font colour alone, no blended edge pixels; the
 // painter's hint does not reach glyphs, the font's strategy does.
 QFont Aliased(QFont font) {
@@ -29,6 +47,77 @@ QPainterCanvas::QPainterCanvas(QPainter& painter, const QFont& font, const QRect
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, false);
     painter_.setFont(Aliased(font));
+}
+
+QPainterCanvas::~QPainterCanvas() {
+    Flush();
+}
+
+void QPainterCanvas::TakeScratch() {
+    PixelScratch& scratch = Scratch();
+    if (scratch.Owner != nullptr) {
+        scratch.Owner->Flush(); // its pixels go before anything it paints later
+    }
+    const QSize need = device_.size();
+    if (scratch.Image.width() < need.width() || scratch.Image.height() < need.height()) {
+        scratch.Image = QImage(std::max(need.width(), scratch.Image.width()),
+                               std::max(need.height(), scratch.Image.height()),
+                               QImage::Format_ARGB32_Premultiplied);
+        scratch.Image.fill(Qt::transparent);
+    }
+    scratch.Owner = this;
+    batching_ = true;
+    pendingLeft_ = device_.right() + 1;
+    pendingTop_ = device_.bottom() + 1;
+    pendingRight_ = device_.left();
+    pendingBottom_ = device_.top();
+    scratchBits_ = reinterpret_cast<std::uint32_t*>(scratch.Image.bits());
+    scratchStride_ = scratch.Image.bytesPerLine() / 4;
+}
+
+void QPainterCanvas::Plot(int x, int y, std::uint32_t argb) {
+    StartBatch();
+    scratchBits_[(y - device_.top()) * scratchStride_ + (x - device_.left())] = argb;
+    pendingLeft_ = std::min(pendingLeft_, x);
+    pendingRight_ = std::max(pendingRight_, x + 1);
+    pendingTop_ = std::min(pendingTop_, y);
+    pendingBottom_ = std::max(pendingBottom_, y + 1);
+}
+
+void QPainterCanvas::PlotRun(long long left, long long right, int y, std::uint32_t argb) {
+    const QRect run = Clipped(left, y, right, y + 1LL);
+    if (run.isEmpty()) {
+        return;
+    }
+    StartBatch();
+    std::uint32_t* line = scratchBits_ + (run.top() - device_.top()) * scratchStride_;
+    std::fill(line + (run.left() - device_.left()), line + (run.right() + 1 - device_.left()),
+              argb);
+    pendingLeft_ = std::min(pendingLeft_, run.left());
+    pendingRight_ = std::max(pendingRight_, run.right() + 1);
+    pendingTop_ = std::min(pendingTop_, run.top());
+    pendingBottom_ = std::max(pendingBottom_, run.bottom() + 1);
+}
+
+void QPainterCanvas::Flush() {
+    if (!batching_) {
+        return;
+    }
+    batching_ = false;
+    PixelScratch& scratch = Scratch();
+    scratch.Owner = nullptr;
+    if (pendingRight_ <= pendingLeft_ || pendingBottom_ <= pendingTop_) {
+        return;
+    }
+    const QRect pending(pendingLeft_, pendingTop_, pendingRight_ - pendingLeft_,
+                        pendingBottom_ - pendingTop_);
+    const QRect source = pending.translated(-device_.topLeft());
+    // Opaque pixels replace what is there, transparent ones leave it.
+    painter_.drawImage(pending.topLeft(), scratch.Image, source);
+    for (int y = source.top(); y <= source.bottom(); ++y) {
+        std::uint32_t* line = scratchBits_ + y * scratchStride_;
+        std::fill(line + source.left(), line + source.right() + 1, 0u);
+    }
 }
 
 QRect QPainterCanvas::Clipped(long long left, long long top, long long right,
@@ -46,6 +135,7 @@ QRect QPainterCanvas::Clipped(long long left, long long top, long long right,
 
 void QPainterCanvas::Fill(long long left, long long top, long long right, long long bottom,
                           TColor color) {
+    Flush();
     const QRect area = Clipped(left, top, right, bottom);
     if (!area.isEmpty()) {
         painter_.fillRect(area, ToQColor(color));
@@ -77,6 +167,7 @@ void QPainterCanvas::DrawFocusRect(const TRect& rect) {
     if (border.isEmpty()) {
         return;
     }
+    Flush();
     painter_.save();
     painter_.setCompositionMode(QPainter::CompositionMode_Difference);
     const auto invert = [&](long long x, long long y) {
@@ -125,20 +216,20 @@ void QPainterCanvas::MoveTo(int x, int y) {
 }
 
 void QPainterCanvas::LineTo(int x, int y) {
+    const std::uint32_t argb = ToArgb(pen_);
     if (y == penY_) {
-        // Horizontal runs, most of an icon, go as one fill.
+        // Horizontal runs, most of an icon, go as one run.
         const long long from = penX_;
         const long long to = x;
         if (to >= from) {
-            Fill(from, y, to, y + 1LL, pen_);
+            PlotRun(from, to, y, argb);
         } else {
-            Fill(to + 1, y, from + 1, y + 1LL, pen_);
+            PlotRun(to + 1, from + 1, y, argb);
         }
     } else {
-        const QColor color = ToQColor(pen_);
         ForEachLinePixel(penX_, penY_, x, y, [&](int px, int py) {
             if (device_.contains(px, py)) {
-                painter_.fillRect(QRect(px, py, 1, 1), color);
+                Plot(px, py, argb);
             }
         });
     }
@@ -148,7 +239,7 @@ void QPainterCanvas::LineTo(int x, int y) {
 
 void QPainterCanvas::SetPixel(int x, int y, TColor color) {
     if (device_.contains(x, y)) {
-        painter_.fillRect(QRect(x, y, 1, 1), ToQColor(color));
+        Plot(x, y, ToArgb(color));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QRect>
 #include <QString>
 
@@ -17,6 +18,10 @@ class QPainterCanvas : public Canvas {
 public:
     // device is the painted area in device pixels; nothing is drawn outside it.
     QPainterCanvas(QPainter& painter, const QFont& font, const QRect& device);
+    // Puts the pixels still waiting on the painter.
+    ~QPainterCanvas() override;
+    QPainterCanvas(const QPainterCanvas&) = delete;
+    QPainterCanvas& operator=(const QPainterCanvas&) = delete;
 
     void SetFontColor(TColor color) override { font_ = color; }
     void SetBrushColor(TColor color) override { brush_ = color; }
@@ -33,10 +38,24 @@ public:
     void LineTo(int x, int y) override;
     void SetPixel(int x, int y, TColor color) override;
 
+    // Pixels and lines wait in an image and reach the painter in one draw,
+    // before any other operation and at the latest at destruction; call this
+    // before painting on the same painter by other means.
+    void Flush();
+
 private:
     // rect clipped to the device in 64 bits; empty when nothing is left.
     QRect Clipped(long long left, long long top, long long right, long long bottom) const;
     void Fill(long long left, long long top, long long right, long long bottom, TColor color);
+    // The waiting pixel at device point (x, y), which must lie in the device.
+    void Plot(int x, int y, std::uint32_t argb);
+    void PlotRun(long long left, long long right, int y, std::uint32_t argb);
+    void StartBatch() {
+        if (!batching_) {
+            TakeScratch();
+        }
+    }
+    void TakeScratch();
 
     QPainter& painter_;
     QFontMetrics metrics_;
@@ -47,6 +66,17 @@ private:
     TColor pen_ = clBlack;
     int penX_ = 0;
     int penY_ = 0;
+
+    // Waiting pixels: opaque in the shared scratch image, whose other pixels
+    // stay transparent; the pending bounds hold them, in device coordinates,
+    // right and bottom excluded.
+    bool batching_ = false;
+    int pendingLeft_ = 0;
+    int pendingTop_ = 0;
+    int pendingRight_ = 0;
+    int pendingBottom_ = 0;
+    std::uint32_t* scratchBits_ = nullptr;
+    qsizetype scratchStride_ = 0; // in pixels
 };
 
 } // namespace qm
