@@ -73,15 +73,7 @@ void QPainterCanvas::TakeScratch() {
     pendingBottom_ = device_.top();
     scratchBits_ = reinterpret_cast<std::uint32_t*>(scratch.Image.bits());
     scratchStride_ = scratch.Image.bytesPerLine() / 4;
-}
-
-void QPainterCanvas::Plot(int x, int y, std::uint32_t argb) {
-    StartBatch();
-    scratchBits_[(y - device_.top()) * scratchStride_ + (x - device_.left())] = argb;
-    pendingLeft_ = std::min(pendingLeft_, x);
-    pendingRight_ = std::max(pendingRight_, x + 1);
-    pendingTop_ = std::min(pendingTop_, y);
-    pendingBottom_ = std::max(pendingBottom_, y + 1);
+    scratchOrigin_ = -(device_.top() * scratchStride_ + device_.left());
 }
 
 void QPainterCanvas::PlotRun(long long left, long long right, int y, std::uint32_t argb) {
@@ -228,7 +220,7 @@ void QPainterCanvas::LineTo(int x, int y) {
         }
     } else {
         ForEachLinePixel(penX_, penY_, x, y, [&](int px, int py) {
-            if (device_.contains(px, py)) {
+            if (InDevice(px, py)) {
                 Plot(px, py, argb);
             }
         });
@@ -238,7 +230,7 @@ void QPainterCanvas::LineTo(int x, int y) {
 }
 
 void QPainterCanvas::SetPixel(int x, int y, TColor color) {
-    if (device_.contains(x, y)) {
+    if (InDevice(x, y)) {
         Plot(x, y, ToArgb(color));
     }
 }

@@ -47,8 +47,29 @@ private:
     // rect clipped to the device in 64 bits; empty when nothing is left.
     QRect Clipped(long long left, long long top, long long right, long long bottom) const;
     void Fill(long long left, long long top, long long right, long long bottom, TColor color);
+    bool InDevice(int x, int y) const {
+        return x >= device_.left() && x <= device_.right() && y >= device_.top() &&
+               y <= device_.bottom();
+    }
     // The waiting pixel at device point (x, y), which must lie in the device.
-    void Plot(int x, int y, std::uint32_t argb);
+    // Inline, and the bounds stored only when they grow: most of an icon is
+    // single pixels.
+    void Plot(int x, int y, std::uint32_t argb) {
+        StartBatch();
+        scratchBits_[y * scratchStride_ + x + scratchOrigin_] = argb;
+        if (x < pendingLeft_) {
+            pendingLeft_ = x;
+        }
+        if (x >= pendingRight_) {
+            pendingRight_ = x + 1;
+        }
+        if (y < pendingTop_) {
+            pendingTop_ = y;
+        }
+        if (y >= pendingBottom_) {
+            pendingBottom_ = y + 1;
+        }
+    }
     void PlotRun(long long left, long long right, int y, std::uint32_t argb);
     void StartBatch() {
         if (!batching_) {
@@ -77,6 +98,7 @@ private:
     int pendingBottom_ = 0;
     std::uint32_t* scratchBits_ = nullptr;
     qsizetype scratchStride_ = 0; // in pixels
+    qsizetype scratchOrigin_ = 0; // index offset of device point (0, 0)
 };
 
 } // namespace qm

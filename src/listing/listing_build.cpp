@@ -69,7 +69,9 @@ class ExchangeKeys {
 public:
     ExchangeKeys(const GameData& data, int count)
         : data_(data), count_(count), countryRanks_(OrdinalRanks(data.CountryNames, 32)),
-          unitRanks_(OrdinalRanks(data.UnitNames, 65536)), keys_(count), missing_(count) {
+          unitRanks_(OrdinalRanks(data.UnitNames, 65536)), missing_(count) {
+        keys_[0].resize(count);
+        keys_[1].resize(count);
         std::vector<std::string_view> classTexts(256);
         for (int code = 0; code < 256; ++code) {
             classTexts[code] = ClassName(static_cast<std::uint8_t>(code));
@@ -110,41 +112,56 @@ public:
             }
             char upper[IconNameSize];
             UpperBytes(r.IconName().data(), upper, IconNameSize);
-            keys_[slot].Order[0] = static_cast<std::uint64_t>(classRanks_[r.UnitClass()]) << 48 |
-                                   static_cast<std::uint64_t>(r.UnitClass()) << 32 | names;
-            keys_[slot].Order[1] = DenseRank(capitals, SixBytes(upper)) << 48 |
-                                   DenseRank(fields, SixBytes(r.IconName().data())) << 32 | names;
+            keys_[0][slot] = static_cast<std::uint64_t>(classRanks_[r.UnitClass()]) << 48 |
+                             static_cast<std::uint64_t>(r.UnitClass()) << 32 | names;
+            keys_[1][slot] = DenseRank(capitals, SixBytes(upper)) << 48 |
+                             DenseRank(fields, SixBytes(r.IconName().data())) << 32 | names;
             missing_[slot] = missing;
             anyMissing_ = anyMissing_ || missing != 0;
         }
     }
 
-    // Does the record in slot i go after the one in slot j, in the order the
-    // choice names right now?
-    bool GoesAfter(int order, int i, int j) const {
-        const std::uint64_t ki = keys_[i].Order[order];
-        const std::uint64_t kj = keys_[j].Order[order];
+    // The scan of row i: tests slot i against slots last down to i + 1 in
+    // the order the choice names at each test, exchanging as they decide.
+    void ScanRow(GameData& data, const SortChoice& sort, int i, int last) {
         if (anyMissing_) {
-            return GoesAfterAskingNames(ki, kj, i, j);
+            Scan<true>(data, sort, i, last);
+        } else {
+            Scan<false>(data, sort, i, last);
         }
-        return ki > kj && !(SamePrimary(ki, kj) && !SameCode(ki, kj));
-    }
-
-    void Exchange(int i, int j) {
-        std::swap(keys_[i], keys_[j]);
-        std::swap(missing_[i], missing_[j]);
     }
 
 private:
     static constexpr std::uint8_t CountryMissing = 1;
     static constexpr std::uint8_t UnitMissing = 2;
 
-    struct SlotKeys {
-        std::uint64_t Order[2];
-    };
-
     static bool SamePrimary(std::uint64_t a, std::uint64_t b) { return (a ^ b) >> 48 == 0; }
     static bool SameCode(std::uint64_t a, std::uint64_t b) { return (a ^ b) >> 32 == 0; }
+
+    template <bool AskNames> void Scan(GameData& data, const SortChoice& sort, int i, int last) {
+        for (int j = last; j >= i + 1; --j) {
+            // The choice is read for every test: events may have changed it.
+            const std::uint64_t* keys = keys_[sort.ItemIndex() != 0 ? 1 : 0].data();
+            const std::uint64_t ki = keys[i];
+            const std::uint64_t kj = keys[j];
+            bool after;
+            if constexpr (AskNames) {
+                after = GoesAfterAskingNames(ki, kj, i, j);
+            } else {
+                // One branch, on the outcome: which of the conditions holds is
+                // no pattern a predictor can learn.
+                after = (ki > kj) & (!SamePrimary(ki, kj) | SameCode(ki, kj));
+            }
+            if (after) {
+                data.SwapRecord = data.EquipRecords[i];
+                data.EquipRecords[i] = data.EquipRecords[j];
+                data.EquipRecords[j] = data.SwapRecord;
+                std::swap(keys_[0][i], keys_[0][j]);
+                std::swap(keys_[1][i], keys_[1][j]);
+                std::swap(missing_[i], missing_[j]);
+            }
+        }
+    }
 
     // The steps one by one, for tables where a name may be missing: each
     // name is asked for where the steps first need it, record i's before
@@ -181,16 +198,10 @@ private:
     std::vector<std::uint32_t> classRanks_;
     std::vector<std::uint32_t> countryRanks_;
     std::vector<std::uint32_t> unitRanks_;
-    std::vector<SlotKeys> keys_;
+    std::vector<std::uint64_t> keys_[2]; // by order: 0 class, 1 icon
     std::vector<std::uint8_t> missing_;
     bool anyMissing_ = false;
 };
-
-void ExchangeSlots(GameData& data, std::size_t i, std::size_t j) {
-    data.SwapRecord = data.EquipRecords[i];
-    data.EquipRecords[i] = data.EquipRecords[j];
-    data.EquipRecords[j] = data.SwapRecord;
-}
 
 // Columns 0 to 4 of one row, each written as soon as its text is known: a
 // missing name raises after the columns before it are in the grid.
@@ -215,13 +226,7 @@ void RunListingBuild(GameData& data, ListingControls& controls) {
         ExchangeKeys keys(data, count);
         std::uint64_t seen = generation;
         for (int i = 1; i <= count - 1; ++i) {
-            for (int j = count - 1; j >= i + 1; --j) {
-                // The choice is read for every test: it may have changed in events.
-                if (keys.GoesAfter(controls.Sort.ItemIndex() != 0, i, j)) {
-                    ExchangeSlots(data, i, j);
-                    keys.Exchange(i, j);
-                }
-            }
+            keys.ScanRow(data, controls.Sort, i, count - 1);
             WriteRow(data, controls.Grid, i - 1, data.EquipRecords[i]);
             controls.Progress.SetPosition(i);
             controls.Events.ProcessMessages();
