@@ -135,8 +135,10 @@ private:
     static constexpr std::uint8_t CountryMissing = 1;
     static constexpr std::uint8_t UnitMissing = 2;
 
-    static bool SamePrimary(std::uint64_t a, std::uint64_t b) { return (a ^ b) >> 48 == 0; }
     static bool SameCode(std::uint64_t a, std::uint64_t b) { return (a ^ b) >> 32 == 0; }
+    // Differences whose highest bit is one of the code's: [CodeLow, CodeLow + CodeSpan).
+    static constexpr std::uint64_t CodeLow = std::uint64_t{1} << 32;
+    static constexpr std::uint64_t CodeSpan = (std::uint64_t{1} << 48) - CodeLow;
 
     template <bool AskNames> void Scan(GameData& data, const SortChoice& sort, int i, int last) {
         for (int j = last; j >= i + 1; --j) {
@@ -148,9 +150,11 @@ private:
             if constexpr (AskNames) {
                 after = GoesAfterAskingNames(ki, kj, i, j);
             } else {
-                // One branch, on the outcome: which of the conditions holds is
-                // no pattern a predictor can learn.
-                after = (ki > kj) & (!SamePrimary(ki, kj) | SameCode(ki, kj));
+                // Equal texts with different codes are the only greater keys
+                // that never exchange: their highest differing bit lies in the
+                // code's bits. One subtraction tells, with no branch whose
+                // outcome follows the data.
+                after = ki > kj && ((ki ^ kj) - CodeLow) >= CodeSpan;
             }
             if (after) {
                 data.SwapRecord = data.EquipRecords[i];
