@@ -38,7 +38,10 @@ std::vector<std::string> UnitNameLines() {
         const std::string& prefix = prefixes[random() % prefixes.size()];
         std::string name = prefix + std::to_string(random() % 2000);
         if (random() % 3 == 0) {
-            name += " " + std::string(1 + random() % 6, static_cast<char>('A' + random() % 26));
+            const std::size_t length = 1 + random() % 6;
+            const char letter = static_cast<char>('A' + random() % 26);
+            name += ' ';
+            name.append(length, letter);
         }
         if (random() % 10 == 0) {
             name = name.substr(0, 4 + random() % 6); // a short name now and then

@@ -141,10 +141,16 @@ private:
     static constexpr std::uint64_t CodeSpan = (std::uint64_t{1} << 48) - CodeLow;
 
     template <bool AskNames> void Scan(GameData& data, const SortChoice& sort, int i, int last) {
+        int order = sort.ItemIndex() != 0 ? 1 : 0;
+        const std::uint64_t* keys = keys_[order].data();
+        std::uint64_t ki = keys[i];
         for (int j = last; j >= i + 1; --j) {
             // The choice is read for every test: events may have changed it.
-            const std::uint64_t* keys = keys_[sort.ItemIndex() != 0 ? 1 : 0].data();
-            const std::uint64_t ki = keys[i];
+            if (const int now = sort.ItemIndex() != 0 ? 1 : 0; now != order) {
+                order = now;
+                keys = keys_[order].data();
+                ki = keys[i];
+            }
             const std::uint64_t kj = keys[j];
             bool after;
             if constexpr (AskNames) {
@@ -163,6 +169,7 @@ private:
                 std::swap(keys_[0][i], keys_[0][j]);
                 std::swap(keys_[1][i], keys_[1][j]);
                 std::swap(missing_[i], missing_[j]);
+                ki = kj;
             }
         }
     }
