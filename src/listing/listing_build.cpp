@@ -168,7 +168,9 @@ private:
                 data.EquipRecords[j] = data.SwapRecord;
                 std::swap(keys_[0][i], keys_[0][j]);
                 std::swap(keys_[1][i], keys_[1][j]);
-                std::swap(missing_[i], missing_[j]);
+                if constexpr (AskNames) {
+                    std::swap(missing_[i], missing_[j]); // all 0 otherwise
+                }
                 ki = kj;
             }
         }
