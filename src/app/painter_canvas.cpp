@@ -16,6 +16,12 @@ QColor ToQColor(TColor color) {
     return QColor(RedOf(color), GreenOf(color), BlueOf(color));
 }
 
+std::uint32_t ToArgb(TColor color) {
+    return 0xFF000000u | (static_cast<std::uint32_t>(RedOf(color)) << 16) |
+           (static_cast<std::uint32_t>(GreenOf(color)) << 8) |
+           static_cast<std::uint32_t>(BlueOf(color));
+}
+
 // Cell text is antialiased like the captions, in grey levels only (no
 // coloured fringes), so an edge pixel always lies between the background and
 // the font colour.
@@ -29,24 +35,83 @@ QFont CellFont(QFont font) {
 // font colour.
 constexpr int SolidCoverage = 0xF0;
 
-// Glyph coverage of one text, reused across texts: grows, never shrinks.
-QImage& GlyphScratch(const QSize& size) {
-    static QImage scratch;
-    if (scratch.width() < size.width() || scratch.height() < size.height()) {
-        scratch =
-            QImage(std::max(scratch.width(), size.width()),
-                   std::max(scratch.height(), size.height()), QImage::Format_ARGB32_Premultiplied);
+// Grows an image to at least size; never shrinks, so reuse allocates nothing.
+void GrowTo(QImage& image, const QSize& size, bool clear) {
+    if (image.width() < size.width() || image.height() < size.height()) {
+        image =
+            QImage(std::max(size.width(), image.width()), std::max(size.height(), image.height()),
+                   QImage::Format_ARGB32_Premultiplied);
+        if (clear) {
+            image.fill(Qt::transparent);
+        }
     }
-    return scratch;
 }
 
 } // namespace
 
-QPainterCanvas::QPainterCanvas(QPainter& painter, const QFont& font, const QRect& device)
-    : painter_(painter), metrics_(CellFont(font)), device_(device) {
+QPainterCanvas::QPainterCanvas(QPainter& painter, const QFont& font, const QRect& device,
+                               PaintScratch& scratch)
+    : painter_(painter), metrics_(CellFont(font)), device_(device), scratch_(scratch) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
     painter_.setFont(CellFont(font));
+}
+
+QPainterCanvas::~QPainterCanvas() {
+    Flush();
+}
+
+void QPainterCanvas::TakeScratch() {
+    PaintScratch& scratch = scratch_;
+    if (scratch.Owner != nullptr) {
+        scratch.Owner->Flush(); // its pixels go before anything it paints later
+    }
+    GrowTo(scratch.Pixels, device_.size(), true);
+    scratch.Owner = this;
+    batching_ = true;
+    pendingLeft_ = device_.right() + 1;
+    pendingTop_ = device_.bottom() + 1;
+    pendingRight_ = device_.left();
+    pendingBottom_ = device_.top();
+    scratchBits_ = reinterpret_cast<std::uint32_t*>(scratch.Pixels.bits());
+    scratchStride_ = scratch.Pixels.bytesPerLine() / 4;
+    scratchOrigin_ = -(device_.top() * scratchStride_ + device_.left());
+}
+
+void QPainterCanvas::PlotRun(long long left, long long right, int y, std::uint32_t argb) {
+    const QRect run = Clipped(left, y, right, y + 1LL);
+    if (run.isEmpty()) {
+        return;
+    }
+    StartBatch();
+    std::uint32_t* line = scratchBits_ + (run.top() - device_.top()) * scratchStride_;
+    std::fill(line + (run.left() - device_.left()), line + (run.right() + 1 - device_.left()),
+              argb);
+    pendingLeft_ = std::min(pendingLeft_, run.left());
+    pendingRight_ = std::max(pendingRight_, run.right() + 1);
+    pendingTop_ = std::min(pendingTop_, run.top());
+    pendingBottom_ = std::max(pendingBottom_, run.bottom() + 1);
+}
+
+void QPainterCanvas::Flush() {
+    if (!batching_) {
+        return;
+    }
+    batching_ = false;
+    PaintScratch& scratch = scratch_;
+    scratch.Owner = nullptr;
+    if (pendingRight_ <= pendingLeft_ || pendingBottom_ <= pendingTop_) {
+        return;
+    }
+    const QRect pending(pendingLeft_, pendingTop_, pendingRight_ - pendingLeft_,
+                        pendingBottom_ - pendingTop_);
+    const QRect source = pending.translated(-device_.topLeft());
+    // Opaque pixels replace what is there, transparent ones leave it.
+    painter_.drawImage(pending.topLeft(), scratch.Pixels, source);
+    for (int y = source.top(); y <= source.bottom(); ++y) {
+        std::uint32_t* line = scratchBits_ + y * scratchStride_;
+        std::fill(line + source.left(), line + source.right() + 1, 0u);
+    }
 }
 
 QRect QPainterCanvas::Clipped(long long left, long long top, long long right,
@@ -64,6 +129,7 @@ QRect QPainterCanvas::Clipped(long long left, long long top, long long right,
 
 void QPainterCanvas::Fill(long long left, long long top, long long right, long long bottom,
                           TColor color) {
+    Flush();
     const QRect area = Clipped(left, top, right, bottom);
     if (!area.isEmpty()) {
         painter_.fillRect(area, ToQColor(color));
@@ -95,6 +161,7 @@ void QPainterCanvas::DrawFocusRect(const TRect& rect) {
     if (border.isEmpty()) {
         return;
     }
+    Flush();
     painter_.save();
     painter_.setCompositionMode(QPainter::CompositionMode_Difference);
     const auto invert = [&](long long x, long long y) {
@@ -128,11 +195,12 @@ void QPainterCanvas::TextRect(const TRect& rect, int x, int y, std::string_view 
     if (clip.isEmpty() || text.empty()) {
         return;
     }
-    DecodeWindows1252(text, scratch_);
+    DecodeWindows1252(text, scratch_.Text);
     // The glyphs go through a coverage image first, where solid pixels are
     // made exactly the font colour; edges keep their blend.
     const QRect area(QPoint(0, 0), clip.size());
-    QImage& glyphs = GlyphScratch(clip.size());
+    GrowTo(scratch_.Glyphs, clip.size(), false);
+    QImage& glyphs = scratch_.Glyphs;
     const QColor color = ToQColor(font_);
     {
         QPainter ink(&glyphs);
@@ -144,7 +212,7 @@ void QPainterCanvas::TextRect(const TRect& rect, int x, int y, std::string_view 
         ink.setFont(painter_.font());
         ink.setPen(color);
         // (x, y) is the text's top-left corner; Qt places text by its baseline.
-        ink.drawText(QPoint(x - clip.left(), y - clip.top() + metrics_.ascent()), scratch_);
+        ink.drawText(QPoint(x - clip.left(), y - clip.top() + metrics_.ascent()), scratch_.Text);
     }
     const QRgb solid = color.rgba();
     for (int row = 0; row < area.height(); ++row) {
@@ -164,20 +232,20 @@ void QPainterCanvas::MoveTo(int x, int y) {
 }
 
 void QPainterCanvas::LineTo(int x, int y) {
+    const std::uint32_t argb = ToArgb(pen_);
     if (y == penY_) {
-        // Horizontal runs, most of an icon, go as one fill.
+        // Horizontal runs, most of an icon, go as one run.
         const long long from = penX_;
         const long long to = x;
         if (to >= from) {
-            Fill(from, y, to, y + 1LL, pen_);
+            PlotRun(from, to, y, argb);
         } else {
-            Fill(to + 1, y, from + 1, y + 1LL, pen_);
+            PlotRun(to + 1, from + 1, y, argb);
         }
     } else {
-        const QColor color = ToQColor(pen_);
         ForEachLinePixel(penX_, penY_, x, y, [&](int px, int py) {
-            if (device_.contains(px, py)) {
-                painter_.fillRect(QRect(px, py, 1, 1), color);
+            if (InDevice(px, py)) {
+                Plot(px, py, argb);
             }
         });
     }
@@ -186,8 +254,8 @@ void QPainterCanvas::LineTo(int x, int y) {
 }
 
 void QPainterCanvas::SetPixel(int x, int y, TColor color) {
-    if (device_.contains(x, y)) {
-        painter_.fillRect(QRect(x, y, 1, 1), ToQColor(color));
+    if (InDevice(x, y)) {
+        Plot(x, y, ToArgb(color));
     }
 }
 

@@ -16,7 +16,6 @@ class TRadioGroup : public QGroupBox, public SortChoice {
 public:
     TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
 
-    int ItemIndex() const override { return itemIndex_; }
     void SetItemIndex(int index);
     QRadioButton* Item(int index) const { return buttons_[static_cast<std::size_t>(index)]; }
     int ItemCount() const { return static_cast<int>(buttons_.size()); }
@@ -29,7 +28,6 @@ private:
     void ArrangeButtons();
 
     std::vector<QRadioButton*> buttons_;
-    int itemIndex_ = -1;
 };
 
 } // namespace qm

@@ -229,7 +229,7 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
     if (!OnDrawCell) {
         return;
     }
-    QPainterCanvas canvas(painter, font(), all);
+    QPainterCanvas canvas(painter, font(), all, paintScratch_);
     const QRegion& dirty = event->region();
     // An error ends this repaint: cells not yet reached stay as they were.
     errors_.GuardPaint([&] {

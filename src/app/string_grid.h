@@ -5,6 +5,8 @@
 // cells; every cell is painted by the draw-cell handler.
 
 #include <QAbstractScrollArea>
+
+#include "app/painter_canvas.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,6 +81,7 @@ private:
     void PaintLinesAndMargins(QPainter& painter, int lastCol, int lastRow);
 
     ErrorDisplay& errors_;
+    PaintScratch paintScratch_;
     std::vector<int> colWidths_;
     int rowHeight_;
     int rowCount_;

@@ -35,4 +35,32 @@ struct TArchiveEntry {
 };
 static_assert(sizeof(TArchiveEntry) == ArchiveEntrySize, "the directory is read in one block");
 
+// The directory's ".SHP" entries by capitalised name, built once when the
+// directory has been read, so that a fetch finds its entry without a scan.
+// Of equal names only the lowest slot is kept, the one a scan meets first.
+// Fixed size: building and looking up allocate nothing.
+class IconIndex {
+public:
+    void Clear();
+    // Indexes slots 1 to count of entries.
+    void Build(const TArchiveEntry* entries, std::uint32_t count);
+    // The lowest slot whose capitalised name is key, or 0.
+    std::uint32_t Find(std::string_view key) const;
+
+private:
+    // A power of two at least twice the entries, so probes stay short.
+    static constexpr std::size_t TableSize = 32768;
+    static_assert(TableSize >= 2 * ArchiveMaxEntries);
+
+    struct Name {
+        std::array<char, ArchiveNameSize> Bytes;
+        std::uint8_t Length;
+    };
+
+    static std::size_t Hash(std::string_view key);
+
+    std::array<std::uint16_t, TableSize> table_{};   // slot numbers, 0 empty
+    std::array<Name, ArchiveSlotCount + 1> names_{}; // capitalised, by slot
+};
+
 } // namespace qm

@@ -87,6 +87,7 @@ void GameData::OpenArchive() {
 
     CheckIO(ArchiveFile.BlockRead(&ArchiveEntries[1], ArchiveEntrySize * count));
     ArchiveEntries[count + 1].SetOffset(ArchiveEndMarker);
+    iconIndex_.Build(ArchiveEntries.data(), count);
     directoryReady_ = true;
 }
 
@@ -101,24 +102,11 @@ std::uint32_t GameData::FindIconSlot(std::string_view iconName) const {
     char key[ArchiveNameSize];
     UpperBytes(iconName.data(), key, iconName.size());
     IconSuffix.copy(key + iconName.size(), IconSuffix.size());
-    const std::string_view keyView(key, iconName.size() + IconSuffix.size());
-
-    for (std::uint32_t slot = 1; slot <= ArchiveCount; ++slot) {
-        const std::string_view name = ArchiveEntries[slot].Name();
-        if (name.size() != keyView.size()) {
-            continue;
-        }
-        char upperName[ArchiveNameSize];
-        UpperBytes(name.data(), upperName, name.size());
-        if (keyView == std::string_view(upperName, name.size())) {
-            return slot;
-        }
-    }
-    return 0;
+    return iconIndex_.Find(std::string_view(key, iconName.size() + IconSuffix.size()));
 }
 
 bool GameData::FetchIcon(std::string_view iconName) {
-    if (!directoryReady_ || !ArchiveFile.IsOpen()) {
+    if (!ArchiveFile.IsOpen()) {
         return false;
     }
     const std::uint32_t slot = FindIconSlot(iconName);
@@ -131,6 +119,9 @@ bool GameData::FetchIcon(std::string_view iconName) {
     const std::uint64_t end =
         slot == ArchiveCount ? archiveSize_ : ArchiveEntries[slot + 1].Offset();
     IconLength = 0;
+    if (start > archiveSize_) {
+        CheckIO(ioReadBeyondEnd); // even an empty entry cannot begin there
+    }
     if (end <= start) {
         return true; // empty or reversed extent: nothing to draw
     }

@@ -29,6 +29,9 @@ public:
     std::uint16_t EquipCount = 0;
     std::array<TEquipRecord, EquipCapacity> EquipRecords{};
     TEquipRecord SwapRecord{};
+    // Advanced by every listing build as it starts: a build that sees it move
+    // while events ran knows the table was reordered under it.
+    std::uint64_t ListingGeneration = 0;
 
     TStringList UnitNames;
     TStringList CountryNames;
@@ -45,7 +48,8 @@ public:
     void LoadEquipFile();
     void OpenArchive();
     bool FetchIcon(std::string_view iconName);
-    // Slot a fetch of iconName would read; 0 when no entry matches.
+    // The slot FetchIcon would read for iconName, or 0 when it would find
+    // nothing (also before the directory is read and after the close).
     std::uint32_t FindIconSlot(std::string_view iconName) const;
     void CloseArchive();
 
@@ -61,6 +65,7 @@ private:
     // Archive state the fetch needs beyond the stored tables.
     std::uint64_t archiveSize_ = 0;
     bool directoryReady_ = false;
+    IconIndex iconIndex_;
 };
 
 } // namespace qm

@@ -4,15 +4,25 @@
 #include <QPainter>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app/main_window.h"
 #include "app/painter_canvas.h"
+#include "render/icon_frame.h"
+#include "render/line.h"
 #include "render/raster_canvas.h"
+#include "writer/icon_writer.h"
 
 namespace qm {
 namespace {
+
+// One scratch for every canvas of these tests, as the grid keeps one.
+PaintScratch& Scratch() {
+    static PaintScratch scratch;
+    return scratch;
+}
 
 constexpr int W = 64;
 constexpr int H = 48;
@@ -125,7 +135,7 @@ TEST(PainterCanvas, PutsTheSamePixelsAsTheRasterCanvas) {
         image.fill(Qt::white);
         {
             QPainter painter(&image);
-            QPainterCanvas canvas(painter, WindowFont(), image.rect());
+            QPainterCanvas canvas(painter, WindowFont(), image.rect(), Scratch());
             Backdrop(canvas);
             dc.Draw(canvas);
         }
@@ -150,7 +160,7 @@ TEST(PainterCanvas, ThinFocusRectsInvertEachBorderPixelOnce) {
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        QPainterCanvas canvas(painter, WindowFont(), image.rect());
+        QPainterCanvas canvas(painter, WindowFont(), image.rect(), Scratch());
         canvas.DrawFocusRect({40, 2, 41, 9});
         canvas.DrawFocusRect({2, 20, 9, 21});
     }
@@ -167,7 +177,7 @@ TEST(PainterCanvas, TextFillsItsRectangleAndStaysInside) {
     const TRect rect{4, 4, 40, 20};
     {
         QPainter painter(&image);
-        QPainterCanvas canvas(painter, WindowFont(), image.rect());
+        QPainterCanvas canvas(painter, WindowFont(), image.rect(), Scratch());
         canvas.SetBrushColor(clSilver);
         canvas.SetFontColor(clBlack);
         canvas.TextRect(rect, rect.Left + 3, rect.Top + 3, "WWWWWWWWWWWWWWWWWWWW\x80");
@@ -195,6 +205,157 @@ TEST(PainterCanvas, TextFillsItsRectangleAndStaysInside) {
         reachesEdge |= PixelOf(image, rect.Right - 1, y) != clSilver;
     }
     EXPECT_TRUE(reachesEdge);
+}
+
+// Pixels and lines put one by one, each a 1 x 1 fill: the drawing the
+// batched canvas must match pixel for pixel.
+class PixelByPixelCanvas : public Canvas {
+public:
+    PixelByPixelCanvas(QPainter& painter, const QRect& device)
+        : painter_(painter), device_(device) {}
+    void SetFontColor(TColor) override {}
+    void SetBrushColor(TColor color) override { brush_ = color; }
+    void SetPenColor(TColor color) override { pen_ = color; }
+    TColor PenColor() const override { return pen_; }
+    void FillRect(const TRect& rect) override {
+        painter_.fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()) & device_,
+                          QColor(RedOf(brush_), GreenOf(brush_), BlueOf(brush_)));
+    }
+    void FrameRect(const TRect&) override {}
+    void DrawFocusRect(const TRect&) override {}
+    void TextRect(const TRect& rect, int, int, std::string_view) override { FillRect(rect); }
+    void MoveTo(int x, int y) override {
+        penX_ = x;
+        penY_ = y;
+    }
+    void LineTo(int x, int y) override {
+        if (y == penY_) {
+            // End point excluded, in either direction.
+            const long long from = x >= penX_ ? penX_ : x + 1LL;
+            const long long to = x >= penX_ ? x : penX_ + 1LL;
+            for (long long px = from; px < to; ++px) {
+                SetPixel(static_cast<int>(px), y, pen_);
+            }
+        } else {
+            ForEachLinePixel(penX_, penY_, x, y, [&](int px, int py) { SetPixel(px, py, pen_); });
+        }
+        penX_ = x;
+        penY_ = y;
+    }
+    void SetPixel(int x, int y, TColor color) override {
+        if (device_.contains(x, y)) {
+            painter_.fillRect(QRect(x, y, 1, 1),
+                              QColor(RedOf(color), GreenOf(color), BlueOf(color)));
+        }
+    }
+
+private:
+    QPainter& painter_;
+    QRect device_;
+    TColor brush_ = clWhite;
+    TColor pen_ = clBlack;
+    int penX_ = 0;
+    int penY_ = 0;
+};
+
+// Nine frames of random skips, runs and literals, some reaching off the target.
+std::vector<std::uint8_t> RandomIcon(std::mt19937& random) {
+    std::array<writer::IconFrame, 9> frames;
+    for (auto& frame : frames) {
+        frame.Left = static_cast<std::int32_t>(random() % 40) - 10;
+        frame.Top = static_cast<std::int32_t>(random() % 20) - 5;
+        const int rows = static_cast<int>(random() % 30);
+        for (int y = 0; y < rows; ++y) {
+            std::vector<int> row(random() % 70);
+            int colour = static_cast<int>(random() % 256);
+            for (int& pixel : row) {
+                const int pick = static_cast<int>(random() % 10);
+                if (pick < 3) {
+                    pixel = writer::IconSkip;
+                } else {
+                    if (pick < 6) {
+                        colour = static_cast<int>(random() % 256);
+                    }
+                    pixel = colour;
+                }
+            }
+            frame.Rows.push_back(row);
+        }
+    }
+    return writer::EncodeIcon(frames);
+}
+
+TEST(PainterCanvas, BatchedIconPixelsMatchPixelByPixelDrawing) {
+    constexpr int Width = 120;
+    constexpr int Height = 80;
+    std::mt19937 random(90210);
+    const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied};
+    for (int round = 0; round < 60; ++round) {
+        std::vector<std::vector<std::uint8_t>> icons;
+        for (int k = 0; k < 3; ++k) {
+            icons.push_back(RandomIcon(random));
+        }
+        const int frame = 1 + static_cast<int>(random() % 9);
+        // Painting as a repaint does: silver cells, an icon on each, a cross,
+        // the cells overlapping so that later fills cover earlier pixels.
+        const auto paint = [&](Canvas& canvas) {
+            for (int k = 0; k < 3; ++k) {
+                const TRect cell{k * 35, k * 20, k * 35 + 50, k * 20 + 45};
+                canvas.SetBrushColor(k % 2 ? clSilver : RGBColor(10, 20, 30));
+                canvas.FillRect(cell);
+                DrawIconFrame(cell.Left + 2, cell.Top + 2, frame, canvas, icons[k]);
+                canvas.SetPenColor(clRed);
+                canvas.MoveTo(cell.Left, cell.Bottom);
+                canvas.LineTo(cell.Right, cell.Top);
+            }
+        };
+        for (const QImage::Format format : formats) {
+            // A clip like the one a paint event sets, and a device that starts
+            // inside the target.
+            const QRect device(3, 2, Width - 10, Height - 6);
+            const QRegion clip = QRegion(0, 0, Width, 30) + QRegion(20, 0, 50, Height);
+            QImage expected(Width, Height, format);
+            expected.fill(Qt::white);
+            {
+                QPainter painter(&expected);
+                painter.setClipRegion(clip);
+                PixelByPixelCanvas canvas(painter, device);
+                paint(canvas);
+            }
+            QImage batched(Width, Height, format);
+            batched.fill(Qt::white);
+            {
+                QPainter painter(&batched);
+                painter.setClipRegion(clip);
+                QPainterCanvas canvas(painter, WindowFont(), device, Scratch());
+                paint(canvas);
+            }
+            ASSERT_EQ(batched, expected) << "round " << round << ", format " << format;
+        }
+    }
+}
+
+TEST(PainterCanvas, TwoCanvasesBatchingInTurnKeepTheirOwnPixels) {
+    QImage first(W, H, QImage::Format_RGB32);
+    QImage second(W, H, QImage::Format_RGB32);
+    first.fill(Qt::white);
+    second.fill(Qt::white);
+    {
+        QPainter painterA(&first);
+        QPainter painterB(&second);
+        QPainterCanvas a(painterA, WindowFont(), first.rect(), Scratch());
+        QPainterCanvas b(painterB, WindowFont(), second.rect(), Scratch());
+        a.SetPixel(1, 1, clRed);
+        b.SetPixel(2, 2, clBlack);
+        a.SetPixel(3, 3, clRed);
+        a.SetBrushColor(clSilver);
+        a.FillRect({3, 0, 4, H}); // covers a's pixel at (3, 3), not b's
+    }
+    EXPECT_EQ(PixelOf(first, 1, 1), clRed);
+    EXPECT_EQ(PixelOf(first, 3, 3), clSilver);
+    EXPECT_EQ(PixelOf(first, 2, 2), clWhite);
+    EXPECT_EQ(PixelOf(second, 2, 2), clBlack);
+    EXPECT_EQ(PixelOf(second, 1, 1), clWhite);
 }
 
 // Background pixels of the box that the outside cannot reach through other
@@ -252,7 +413,7 @@ TEST(PainterCanvas, TextGlyphsAreWholeWithSolidPixelsInExactlyTheFontColour) {
         const TRect rect{0, 0, 30, 20};
         {
             QPainter painter(&image);
-            QPainterCanvas canvas(painter, WindowFont(), image.rect());
+            QPainterCanvas canvas(painter, WindowFont(), image.rect(), Scratch());
             canvas.SetBrushColor(clWhite);
             canvas.SetFontColor(clBlack);
             canvas.TextRect(rect, 3, 3, text);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "data/errors.h"
 #include "data/game_data.h"
+#include "data/text.h"
 #include "data_fixture.h"
 
 namespace qm {
@@ -174,20 +176,46 @@ TEST_F(ArchiveTest, EmptyOrReversedEntriesReadNothingAndHoldNothing) {
     EXPECT_EQ(Image(), (Bytes{9, 9, 8, 8}));
 }
 
-TEST_F(ArchiveTest, LastEntryStartingPastTheEndHoldsNothing) {
-    Open(writer::ArchiveDirectory({{5000, "FAR.SHP"}}));
-    EXPECT_TRUE(data->FetchIcon("FAR"));
+struct PastEndCase {
+    const char* Name;
+    std::vector<DirectoryEntry> Entries;
+    const char* Fetched;
+};
+
+TEST_F(ArchiveTest, EntryStartingPastTheEndFailsWhateverItsSlot) {
+    // Each archive holds only its directory; the cases' offsets lie beyond it.
+    const PastEndCase cases[] = {
+        {"last entry", {{5000, "FAR.SHP"}}, "FAR"},
+        {"last entry behind an empty one", {{5000, "A.SHP"}, {5000, "FAR.SHP"}}, "FAR"},
+        {"empty entry before the last", {{5000, "FAR.SHP"}, {5000, "B.SHP"}}, "FAR"},
+        {"reversed entry before the last", {{5000, "FAR.SHP"}, {30, "B.SHP"}}, "FAR"},
+        {"last entry one byte past the end", {{39, "FAR.SHP"}, {39, "B.SHP"}}, "b"},
+    };
+    for (const auto& c : cases) {
+        Open(writer::ArchiveDirectory(c.Entries));
+        MarkBuffer();
+        EXPECT_EQ(FetchFailure(c.Fetched), "Read beyond end of file") << c.Name;
+        EXPECT_EQ(data->IconLength, 0u) << c.Name;
+        EXPECT_TRUE(BufferUntouched()) << c.Name;
+    }
+}
+
+TEST_F(ArchiveTest, LastEntryStartingAtTheEndIsEmpty) {
+    // Count and two entries: 38 bytes, so offset 38 is the end itself.
+    Open(writer::ArchiveDirectory({{38, "A.SHP"}, {38, "END.SHP"}}));
+    EXPECT_TRUE(data->FetchIcon("END"));
     EXPECT_EQ(data->IconLength, 0u);
 }
 
 TEST_F(ArchiveTest, EntryReachingPastTheEndFails) {
-    Bytes archive = writer::ArchiveDirectory({{40, "A.SHP"}, {500, "B.SHP"}});
-    writer::PutBytes(archive, 40, Filled(10, 1));
+    Bytes archive = writer::ArchiveDirectory({{55, "C.SHP"}, {60, "A.SHP"}, {500, "B.SHP"}});
+    writer::PutBytes(archive, 55, Filled(10, 1));
     Open(archive);
     EXPECT_EQ(FetchFailure("A"), "Read beyond end of file");
     EXPECT_EQ(data->IconLength, 0u);
     // The archive stays usable.
-    EXPECT_EQ(FetchFailure("B"), "no error");
+    EXPECT_EQ(FetchFailure("C"), "no error");
+    EXPECT_EQ(Image(), Filled(5, 1));
 }
 
 TEST_F(ArchiveTest, EntryLongerThanTheBufferFillsItAndReadsNoMore) {
@@ -291,6 +319,77 @@ TEST_F(ArchiveTest, FailedCloseIsRaisedOnceAndTheFileCountsAsClosed) {
     EXPECT_FALSE(data->ArchiveFile.IsOpen());
     EXPECT_NO_THROW(data->CloseArchive());
     EXPECT_FALSE(data->FetchIcon("AB12"));
+}
+
+// The lookup as a plain scan of the directory in slot order.
+std::uint32_t ScannedSlot(const GameData& data, std::string_view iconName) {
+    const std::string key = UpperCase(std::string(iconName) + ".SHP");
+    for (std::uint32_t slot = 1; slot <= data.ArchiveCount; ++slot) {
+        if (UpperCase(data.ArchiveEntries[slot].Name()) == key) {
+            return slot;
+        }
+    }
+    return 0;
+}
+
+TEST_F(ArchiveTest, IndexedLookupFindsTheSlotTheScanFinds) {
+    std::mt19937 random(4711);
+    // Few letters, so that names collide, differ in case only or share prefixes.
+    const std::string letters = "aAbB\xE0\xC0\xFF\x9F.1";
+    const std::vector<std::string> suffixes = {".SHP", ".shp", ".sHp", ".BMP", "", ".SH"};
+    const auto randomName = [&](std::size_t maxLength) {
+        std::string name;
+        const std::size_t length = random() % (maxLength + 1);
+        for (std::size_t k = 0; k < length; ++k) {
+            name += letters[random() % letters.size()];
+        }
+        return name;
+    };
+    for (int archive = 0; archive < 40; ++archive) {
+        std::vector<DirectoryEntry> entries;
+        std::vector<std::string> stems;
+        const int count = archive == 0 ? 0 : static_cast<int>(random() % 300) + 1;
+        for (int k = 0; k < count; ++k) {
+            std::string stem = randomName(random() % 4 == 0 ? 9 : 3);
+            std::string name = (stem + suffixes[random() % suffixes.size()]).substr(0, 13);
+            if (random() % 8 == 0) {
+                name += std::string(1, '\0') + "X"; // bytes after the NUL play no part
+            }
+            stems.push_back(stem);
+            entries.push_back({static_cast<std::uint32_t>(4 + 17 * count), name.substr(0, 13)});
+        }
+        Open(writer::ArchiveDirectory(entries));
+        for (int query = 0; query < 200; ++query) {
+            std::string name = stems.empty() || random() % 4 == 0
+                                   ? randomName(random() % 2 == 0 ? 3 : 11)
+                                   : stems[random() % stems.size()];
+            for (char& c : name) {
+                if (random() % 3 == 0) {
+                    c = static_cast<char>(UpperByte(static_cast<std::uint8_t>(c)));
+                }
+            }
+            ASSERT_EQ(data->FindIconSlot(name), ScannedSlot(*data, name))
+                << "archive " << archive << ", name " << name;
+        }
+    }
+}
+
+TEST_F(ArchiveTest, IndexedLookupSeesNoDirectoryBeforeTheReadOrAfterAFailedOne) {
+    EXPECT_EQ(data->FindIconSlot("AB12"), 0u);
+    Bytes archive = writer::Archive({{"AB12.SHP", {1}}, {"CD34.SHP", {2}}});
+    archive.resize(4 + 17 + 12);
+    EXPECT_EQ(OpenFailure(archive), "Read beyond end of file");
+    // Both names arrived, the first whole, but the fetch reads neither.
+    EXPECT_EQ(data->FindIconSlot("AB12"), 0u);
+    EXPECT_EQ(data->FindIconSlot("CD34"), 0u);
+    EXPECT_FALSE(data->FetchIcon("AB12"));
+}
+
+TEST_F(ArchiveTest, IndexedLookupAfterCloseFindsNothing) {
+    Open(writer::Archive({{"AB12.SHP", {1}}}));
+    EXPECT_EQ(data->FindIconSlot("ab12"), 1u);
+    data->CloseArchive();
+    EXPECT_EQ(data->FindIconSlot("ab12"), 0u);
 }
 
 } // namespace

@@ -184,7 +184,7 @@ TEST_F(ListingBuild, IconOrderComparesAllSixBytesInCapitals) {
         {"a byte after the first NUL decides", {"A\0b"s, "A\0a"s}, {2, 1}},
         {"empty name first", {"A", ""}, {2, 1}},
     };
-    sort.Index = 1;
+    sort.Choose(1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<RecordFields> records;
@@ -198,7 +198,7 @@ TEST_F(ListingBuild, IconOrderComparesAllSixBytesInCapitals) {
 }
 
 TEST_F(ListingBuild, IconOrderThenCountryThenUnitForIdenticalIconFields) {
-    sort.Index = 1;
+    sort.Choose(1);
     SetRecords(
         {Record(1, 1, Country1, "X"), Record(3, 9, Country2, "X"), Record(2, 4, Country2, "X")});
     Run();
@@ -240,7 +240,6 @@ TEST_F(ListingBuild, FewerThanTwoRecordsRaiseTheProgressBarRangeError) {
 TEST_F(ListingBuild, TwoRecordsListSlotOneWithoutAnyTest) {
     SetRecords({Record(42, 3)});
     Run();
-    EXPECT_EQ(sort.Reads, 0);
     EXPECT_EQ(grid.RowCount, 1);
     EXPECT_EQ(grid.Text(0, 0), "042");
     EXPECT_EQ(progress.Range.Max(), 0);
@@ -298,6 +297,41 @@ TEST_F(ListingBuild, ListErrorWhileWritingARowKeepsTheColumnsBeforeIt) {
     }
 }
 
+TEST_F(ListingBuild, ListErrorOfATestNamesRecordIsNameBeforeRecordJs) {
+    // Two records, so the one test compares slot 1 (i) with slot 2 (j), and
+    // both of them lack the name the test asks for.
+    const std::array<std::uint8_t, 4> country5{0x04, 0, 0, 0};
+    const std::array<std::uint8_t, 4> country6{0x02, 0, 0, 0};
+    struct Case {
+        const char* name;
+        RecordFields i;
+        RecordFields j;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"unit numbers, lower first", Record(300, 1), Record(400, 1),
+         "List index out of bounds (300)"},
+        {"unit numbers, higher first", Record(400, 1), Record(300, 1),
+         "List index out of bounds (400)"},
+        {"countries, lower first", Record(1, 1, country5), Record(2, 1, country6),
+         "List index out of bounds (5)"},
+        {"countries, higher first", Record(1, 1, country6), Record(2, 1, country5),
+         "List index out of bounds (6)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid = RecordingGrid();
+        SetRecords({c.i, c.j});
+        try {
+            Run();
+            ADD_FAILURE() << "expected the list error";
+        } catch (const EListError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_TRUE(grid.Cells.empty()) << "the error comes in the test, before any row";
+    }
+}
+
 TEST_F(ListingBuild, UnitNameIsLookedUpOnlyWhenClassAndCountryTie) {
     // Number 300 has no unit name, but no test ever needs it: classes differ.
     SetRecords({Record(300, 2), Record(1, 1)});
@@ -310,13 +344,13 @@ TEST_F(ListingBuild, SecondBuildStartsFromTheTableTheFirstLeft) {
     // TANK (Tank) and tank (Infantry) never exchange in the icon order, so
     // their order there is whatever the class order left.
     SetRecords({Record(1, 2, Country1, "TANK"), Record(2, 1, Country1, "tank")});
-    sort.Index = 1;
+    sort.Choose(1);
     Run();
     EXPECT_EQ(SlotNumbers(), (std::vector<int>{1, 2}));
-    sort.Index = 0;
+    sort.Choose(0);
     Run();
     EXPECT_EQ(SlotNumbers(), (std::vector<int>{2, 1}));
-    sort.Index = 1;
+    sort.Choose(1);
     Run();
     EXPECT_EQ(SlotNumbers(), (std::vector<int>{2, 1}));
 }
@@ -357,7 +391,7 @@ TEST_F(ListingBuild, SortChoiceChangedBetweenRowsAppliesToEveryLaterTest) {
         {Record(1, 1, Country1, "C"), Record(2, 2, Country1, "A"), Record(3, 3, Country1, "B")});
     pump.OnEvents = [&](int call) {
         if (call == 1) {
-            sort.Index = 1;
+            sort.Choose(1);
         }
     };
     Run();

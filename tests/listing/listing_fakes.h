@@ -48,12 +48,7 @@ public:
 
 class FixedSort : public SortChoice {
 public:
-    int ItemIndex() const override {
-        ++Reads;
-        return Index;
-    }
-    int Index = 0;
-    mutable long long Reads = 0;
+    void Choose(int index) { StoreItemIndex(index); }
 };
 
 // Runs OnEvents (when set) at every ProcessMessages call, numbered from 1.

@@ -19,11 +19,7 @@ private:
 
 class FixedOrder : public SortChoice {
 public:
-    explicit FixedOrder(ListOrder order) : order_(order) {}
-    int ItemIndex() const override { return static_cast<int>(order_); }
-
-private:
-    ListOrder order_;
+    explicit FixedOrder(ListOrder order) { StoreItemIndex(static_cast<int>(order)); }
 };
 
 // No window: nothing is pending and nothing asks the build to stop.

@@ -1,0 +1,138 @@
+// The Qt side, offscreen: one icon cell through the QPainter canvas, a full
+// visible repaint of six such icons, and "GO" in the real window.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "alloc_counter.h"
+#include "app/application.h"
+#include "app/error_display.h"
+#include "app/main_window.h"
+#include "app/painter_canvas.h"
+#include "bench_data.h"
+#include "bench_hosts.h"
+#include "bench_main.h"
+
+namespace qm::bench {
+namespace {
+
+// The grid's visible area at the design size, and its cell layout.
+constexpr int ViewWidth = 650;
+constexpr int ViewHeight = 306;
+constexpr int RowHeight = 50;
+constexpr int ColWidths[6] = {30, 121, 135, 127, 57, 94};
+
+std::unique_ptr<GameData> OpenedArchive() {
+    auto data = std::make_unique<GameData>();
+    data->DataFolder = Folder().Path();
+    data->OpenArchive();
+    return data;
+}
+
+TRect CellRect(int col, int row) {
+    int left = 0;
+    for (int c = 0; c < col; ++c) {
+        left += ColWidths[c] + 1;
+    }
+    return {left, row * (RowHeight + 1), left + ColWidths[col], row * (RowHeight + 1) + RowHeight};
+}
+
+// Fetch, decode and paint of one icon cell, its pixels put on the image.
+void IconCell(benchmark::State& state, int slot) {
+    auto data = OpenedArchive();
+    NullGrid grid;
+    grid.rows.resize(1);
+    grid.rows[0][4] = ArchiveIconName(slot);
+    QImage view(ViewWidth, ViewHeight, QImage::Format_ARGB32_Premultiplied);
+    view.fill(Qt::white);
+    QPainter painter(&view);
+    const QFont font = WindowFont();
+    const GridColors colors;
+    PaintScratch scratch;
+    // The canvas belongs to the repaint, not to the cell.
+    QPainterCanvas canvas(painter, font, view.rect(), scratch);
+    const auto before = AllocationCount();
+    for (auto _ : state) {
+        PaintGridCell(*data, grid, colors, 1, canvas, 5, 0, CellRect(5, 0), {});
+        canvas.Flush();
+    }
+    state.counters["allocs"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
+}
+
+void VisibleRepaint(benchmark::State& state) {
+    auto data = OpenedArchive();
+    NullGrid grid;
+    grid.rows.resize(6);
+    for (int row = 0; row < 6; ++row) {
+        grid.rows[row] = {"042",
+                          "Tank",
+                          "Soviet Union",
+                          "Panzerkampfwagen IV Ausf. 1234",
+                          ArchiveIconName(static_cast<int>(ArchiveMaxEntries) - row),
+                          ""};
+    }
+    QImage view(ViewWidth, ViewHeight, QImage::Format_ARGB32_Premultiplied);
+    view.fill(Qt::white);
+    QPainter painter(&view);
+    const QFont font = WindowFont();
+    const GridColors colors;
+    PaintScratch scratch; // the grid keeps one across repaints
+    for (auto _ : state) {
+        QPainterCanvas canvas(painter, font, view.rect(), scratch);
+        for (int row = 0; row < 6; ++row) {
+            for (int col = 0; col < 6; ++col) {
+                PaintGridCell(*data, grid, colors, 1, canvas, col, row, CellRect(col, row), {});
+            }
+        }
+    }
+}
+
+// "GO" in the shown window, events and repaints between rows included.
+void GoInWindow(benchmark::State& state) {
+    auto data = std::make_unique<GameData>();
+    data->DataFolder = Folder().Path();
+    ErrorDisplay errors("quillmark", [](QWidget*, const QString&, const QString&) {});
+    TApplication application;
+    TForm1 form(*data, errors, application);
+    form.show();
+    for (int round = 0; round < 10; ++round) {
+        QApplication::processEvents();
+    }
+    const auto pristine =
+        std::make_unique<std::array<TEquipRecord, EquipCapacity>>(data->EquipRecords);
+    for (auto _ : state) {
+        state.PauseTiming();
+        data->EquipRecords = *pristine;
+        state.ResumeTiming();
+        form.Button1Click();
+    }
+    state.counters["peak MB"] = PeakMemoryMB();
+    form.close();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+void RegisterWindowBenchmarks() {
+    benchmark::RegisterBenchmark("window/GO", GoInWindow)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    const std::pair<const char*, int> cells[] = {
+        {"window/icon cell, first entry", 1},
+        {"window/icon cell, middle entry", MiddleSlot},
+        {"window/icon cell, last entry", static_cast<int>(ArchiveMaxEntries)},
+    };
+    for (const auto& [name, slot] : cells) {
+        benchmark::RegisterBenchmark(name, [slot = slot](benchmark::State& s) {
+            IconCell(s, slot);
+        })->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("window/visible repaint", VisibleRepaint)
+        ->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace qm::bench
