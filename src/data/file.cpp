@@ -14,6 +14,8 @@ namespace qm {
 
 namespace {
 
+OpenWatcher openWatcher = nullptr;
+
 // Operations on a file object that holds no open file.
 constexpr int ioFileNotOpen = 103;
 
@@ -92,6 +94,10 @@ int IOCodeFromTransferErrno(int err) noexcept {
     }
 }
 
+void SetOpenWatcher(OpenWatcher watcher) noexcept {
+    openWatcher = watcher;
+}
+
 void CheckIO(int code) {
     if (code != 0) {
         throw EInOutError(code);
@@ -157,6 +163,9 @@ int TFile::Reset() {
         return IOCodeFromErrno(err);
     }
     fd_ = fd;
+    if (openWatcher != nullptr) {
+        openWatcher(fd);
+    }
     return 0;
 }
 

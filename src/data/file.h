@@ -33,6 +33,11 @@ int IOCodeFromTransferErrno(int err) noexcept;
 // Raises EInOutError for a non-zero code.
 void CheckIO(int code);
 
+// Called with every descriptor the facility opens, right after the open;
+// tests watch the access mode through it. None (the default) watches nothing.
+using OpenWatcher = void (*)(int fd);
+void SetOpenWatcher(OpenWatcher watcher) noexcept;
+
 class TFile {
 public:
     TFile() = default;
