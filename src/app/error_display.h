@@ -37,23 +37,12 @@ public:
 
     // Runs body; an error leaving it is shown. False when body raised.
     template <class Body> bool Guard(Body&& body) {
-        return Catching(body, [this](std::string_view message) { Show(message); });
+        return Catch(body, [this](std::string_view message) { Show(message); });
     }
 
-    // For paint handlers: the error ends body and is shown once the paint has
-    // returned; while a box is up or one is waiting, further ones are dropped.
-    template <class Body> bool GuardPaint(Body&& body) {
-        return Catching(body, [this](std::string_view message) { QueuePaintError(message); });
-    }
-
-    void QueuePaintError(std::string_view message);
-    bool BoxUp() const { return boxUp_; }
-
-    static constexpr const char* UnknownErrorMessage = "Unknown error";
-
-private:
-    // The one catch at a handler's edge: every error becomes its message.
-    template <class Body, class Report> static bool Catching(Body& body, Report report) {
+    // The one catch at a handler's edge: every error becomes its message,
+    // handed to report. False when body raised.
+    template <class Body, class Report> static bool Catch(Body&& body, Report&& report) {
         try {
             body();
             return true;
@@ -65,6 +54,14 @@ private:
         return false;
     }
 
+    // For paint handlers: shows message once the paint has returned; while a
+    // box is up or one is waiting, it is dropped.
+    void QueuePaintError(std::string_view message);
+    bool BoxUp() const { return boxUp_; }
+
+    static constexpr const char* UnknownErrorMessage = "Unknown error";
+
+private:
     QString title_;
     Presenter presenter_;
     QWidget* parentWindow_ = nullptr;

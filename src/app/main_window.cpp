@@ -155,6 +155,7 @@ void TForm1::FormClose() {
 }
 
 void TForm1::Button1Click() {
+    sg->ForgetPaintFailures(); // a new listing shows each damaged icon's failure again
     ListingControls controls{*sg, *progBar, *rgSort, application_, FrameIndex};
     RunListingBuild(data_, controls);
 }

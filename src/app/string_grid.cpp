@@ -231,18 +231,34 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
     }
     QPainterCanvas canvas(painter, font(), all, paintScratch_);
     const QRegion& dirty = event->region();
-    // An error ends this repaint: cells not yet reached stay as they were.
-    errors_.GuardPaint([&] {
-        for (int row = TopRow(); row <= lastRow; ++row) {
-            for (int col = LeftCol(); col <= lastCol; ++col) {
-                const TRect r = CellRect(col, row);
-                if (!dirty.intersects(QRect(r.Left, r.Top, r.Width(), r.Height()))) {
-                    continue;
-                }
-                OnDrawCell(canvas, col, row, r, CellState(col, row));
+    // A failing cell ends alone: the rest of the view is still painted, so
+    // no cell keeps what an earlier repaint left there. The first failure
+    // not met before is shown once the paint has returned.
+    std::optional<std::string> shown;
+    for (int row = TopRow(); row <= lastRow; ++row) {
+        for (int col = LeftCol(); col <= lastCol; ++col) {
+            const TRect r = CellRect(col, row);
+            if (!dirty.intersects(QRect(r.Left, r.Top, r.Width(), r.Height()))) {
+                continue;
             }
+            ErrorDisplay::Catch([&] { OnDrawCell(canvas, col, row, r, CellState(col, row)); },
+                                [&](std::string_view message) {
+                                    if (MeetPaintFailure(row, message) && !shown) {
+                                        shown.emplace(message);
+                                    }
+                                });
         }
-    });
+    }
+    if (shown) {
+        errors_.QueuePaintError(*shown);
+    }
+}
+
+bool TStringGrid::MeetPaintFailure(int row, std::string_view message) {
+    // Only the icon column's fetch fails, so the row's icon name tells the
+    // failures apart.
+    return metFailures_.emplace(std::string(CellText(IconNameColumn, row)), std::string(message))
+        .second;
 }
 
 void TStringGrid::resizeEvent(QResizeEvent* event) {

@@ -8,7 +8,11 @@
 
 #include "app/painter_canvas.h"
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "listing/cell_painter.h"
@@ -52,6 +56,10 @@ public:
     TRect CellRect(int col, int row) const;
     TGridDrawState CellState(int col, int row) const;
 
+    // Forgets the paint failures met so far: each shows once more, the next
+    // time a repaint meets it. "GO" starts afresh this way.
+    void ForgetPaintFailures() { metFailures_.clear(); }
+
     // GridRows
     void SetRowCount(int rows) override;
     void SetCellText(int col, int row, std::string text) override;
@@ -79,6 +87,8 @@ private:
     // false when the point lies beyond the cells and clamp is off.
     bool CellAt(QPoint point, bool clamp, int& col, int& row) const;
     void PaintLinesAndMargins(QPainter& painter, int lastCol, int lastRow);
+    // Remembers a cell's paint failure; true the first time it is met.
+    bool MeetPaintFailure(int row, std::string_view message);
 
     ErrorDisplay& errors_;
     PaintScratch paintScratch_;
@@ -90,6 +100,10 @@ private:
     int anchorRow_ = 0;
     int currentCol_ = 0;
     int currentRow_ = 0;
+    // Paint failures met, by the row's icon name and the message: repaints
+    // come on every focus change, click and scroll, and one damaged icon
+    // must not bring its box up again each time.
+    std::set<std::pair<std::string, std::string>> metFailures_;
 };
 
 } // namespace qm

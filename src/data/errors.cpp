@@ -1,5 +1,7 @@
 #include "data/errors.h"
 
+#include "data/file.h"
+
 namespace qm {
 
 std::string EInOutError::MessageFor(int code) {
@@ -20,7 +22,8 @@ std::string EInOutError::MessageFor(int code) {
         return "Invalid numeric input";
     default:
         // Codes past the facility's own range carry a colliding OS number.
-        return "I/O error " + std::to_string(code >= 100000 ? code - 100000 : code);
+        return "I/O error " +
+               std::to_string(code >= ioForeignErrnoBase ? code - ioForeignErrnoBase : code);
     }
 }
 

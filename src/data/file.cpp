@@ -14,6 +14,8 @@ namespace qm {
 
 namespace {
 
+OpenWatcher openWatcher = nullptr;
+
 // Operations on a file object that holds no open file.
 constexpr int ioFileNotOpen = 103;
 
@@ -30,6 +32,20 @@ std::string ParentOf(const std::string& path) {
         return "/";
     }
     return path.substr(0, slash);
+}
+
+// The OS number as a code of its own, never one of the facility's codes.
+int ForeignCode(int err) {
+    // An OS number that happens to equal one of the facility's own codes
+    // (EIO is 5, "File access denied") must not borrow that code's message.
+    return EInOutError::IsTableCode(err) ? ioForeignErrnoBase + err : err;
+}
+
+// True when the name resolves to something that exists but is neither a
+// regular file nor a folder: a FIFO, a device, a socket.
+bool IsSpecialFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 bool IsFolder(const std::string& path) {
@@ -63,10 +79,23 @@ int IOCodeFromErrno(int err) noexcept {
     case ENOSPC:
         return ioDiskFull;
     default:
-        // An OS number that happens to equal one of the facility's own codes
-        // (EIO is 5, "File access denied") must not borrow that code's message.
-        return EInOutError::IsTableCode(err) ? ioForeignErrnoBase + err : err;
+        return ForeignCode(err);
     }
+}
+
+int IOCodeFromTransferErrno(int err) noexcept {
+    switch (err) {
+    case 0:
+        return 0;
+    case ENOSPC:
+        return ioDiskFull;
+    default:
+        return ForeignCode(err);
+    }
+}
+
+void SetOpenWatcher(OpenWatcher watcher) noexcept {
+    openWatcher = watcher;
 }
 
 void CheckIO(int code) {
@@ -94,9 +123,10 @@ int TFile::Reset() {
     if (path_.empty()) {
         return ioFileNotFound;
     }
+    // Without O_NONBLOCK a FIFO with no writer would hold the open forever.
     int fd;
     do {
-        fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int err = errno;
@@ -104,6 +134,11 @@ int TFile::Reset() {
         // unusable name, not a missing file.
         if (err == ENOENT && !IsFolder(ParentOf(path_))) {
             return ioInvalidFilename;
+        }
+        // A socket, or a device without its driver, fails to open at all; it
+        // is refused like every other name that is not a file.
+        if (IsSpecialFile(path_)) {
+            return ioAccessDenied;
         }
         return IOCodeFromErrno(err);
     }
@@ -113,13 +148,24 @@ int TFile::Reset() {
         ::close(fd);
         return IOCodeFromErrno(err);
     }
-    if (S_ISDIR(info.st_mode)) {
-        // A folder opens on Linux but cannot be read as a file; the game's
-        // own platform refuses it as access denied.
+    if (!S_ISREG(info.st_mode)) {
+        // A folder opens on Linux but cannot be read as a file, and a FIFO or
+        // a device is no game file; the game's own platform refuses a folder
+        // as access denied, and so the viewer refuses them all.
         ::close(fd);
         return ioAccessDenied;
     }
+    // Reads of the file itself may block as a file's reads do.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        const int err = errno;
+        ::close(fd);
+        return IOCodeFromErrno(err);
+    }
     fd_ = fd;
+    if (openWatcher != nullptr) {
+        openWatcher(fd);
+    }
     return 0;
 }
 
@@ -136,7 +182,7 @@ int TFile::BlockRead(void* buffer, std::size_t count) {
             if (errno == EINTR) {
                 continue;
             }
-            return IOCodeFromErrno(errno);
+            return IOCodeFromTransferErrno(errno);
         }
         if (got == 0) {
             return ioReadBeyondEnd;
@@ -154,7 +200,7 @@ int TFile::Seek(std::uint64_t offset) {
         return EOVERFLOW;
     }
     if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
-        return IOCodeFromErrno(errno);
+        return IOCodeFromTransferErrno(errno);
     }
     return 0;
 }
@@ -165,7 +211,7 @@ int TFile::FileSize(std::uint64_t& size) const {
     }
     struct stat info {};
     if (::fstat(fd_, &info) != 0) {
-        return IOCodeFromErrno(errno);
+        return IOCodeFromTransferErrno(errno);
     }
     size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     return 0;
@@ -179,7 +225,7 @@ int TFile::CloseFile() {
     // Linux releases the descriptor even when close fails, so never retry.
     fd_ = -1;
     if (::close(fd) != 0 && errno != EINTR) {
-        return IOCodeFromErrno(errno);
+        return IOCodeFromTransferErrno(errno);
     }
     return 0;
 }

@@ -22,11 +22,21 @@ enum : int {
     ioForeignErrnoBase = 100000,
 };
 
-// Maps an errno value to the facility's code.
+// Maps the errno of a failed open to the facility's code; only an open can
+// fail for a bad name.
 int IOCodeFromErrno(int err) noexcept;
+
+// Maps the errno of a failed read, seek, size query or close: "Disk full"
+// for ENOSPC, otherwise the OS number itself.
+int IOCodeFromTransferErrno(int err) noexcept;
 
 // Raises EInOutError for a non-zero code.
 void CheckIO(int code);
+
+// Called with every descriptor the facility opens, right after the open;
+// tests watch the access mode through it. None (the default) watches nothing.
+using OpenWatcher = void (*)(int fd);
+void SetOpenWatcher(OpenWatcher watcher) noexcept;
 
 class TFile {
 public:
@@ -38,7 +48,7 @@ public:
     void AssignFile(std::string path);
     const std::string& Name() const { return path_; }
 
-    int Reset();                                    // open the named file read-only
+    int Reset(); // open the named regular file read-only, never blocking
     int BlockRead(void* buffer, std::size_t count); // exactly count bytes, else 100
     int Seek(std::uint64_t offset);                 // absolute position
     int FileSize(std::uint64_t& size) const;

@@ -1,6 +1,9 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/error_display.h"
 #include "app/win1252.h"
@@ -90,17 +93,30 @@ TEST(ErrorDisplay, MessageBytesAreShownAsWindows1252) {
     EXPECT_EQ(captured.Messages[0], QString::fromUtf8("Cannot open file \u201Cq\u201D.txt."));
 }
 
+TEST(ErrorDisplay, CatchHandsEveryErrorsMessageToTheReportAndShowsNothing) {
+    testing::CapturedErrors captured;
+    ErrorDisplay errors("quillmark", captured.Presenter());
+    std::vector<std::string> reported;
+    const auto report = [&](std::string_view message) { reported.emplace_back(message); };
+    EXPECT_FALSE(ErrorDisplay::Catch([] { throw EInOutError(100); }, report));
+    EXPECT_FALSE(ErrorDisplay::Catch([] { throw 7; }, report));
+    EXPECT_TRUE(ErrorDisplay::Catch([] {}, report));
+    EXPECT_EQ(reported, (std::vector<std::string>{"Read beyond end of file", "Unknown error"}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(captured.Messages.empty());
+}
+
 TEST(ErrorDisplay, PaintErrorsWaitForTheEventLoopAndNeverStack) {
     testing::CapturedErrors captured;
     ErrorDisplay errors("quillmark", captured.Presenter());
-    EXPECT_FALSE(errors.GuardPaint([] { throw EInOutError(100); }));
-    EXPECT_FALSE(errors.GuardPaint([] { throw EInOutError(5); })); // one is already waiting
+    errors.QueuePaintError("Read beyond end of file");
+    errors.QueuePaintError("File access denied"); // one is already waiting
     EXPECT_TRUE(captured.Messages.empty());
 
     // While the box is up, further paint errors are dropped.
     captured.WhileShown = [&] {
         EXPECT_TRUE(errors.BoxUp());
-        errors.GuardPaint([] { throw EInOutError(2); });
+        errors.QueuePaintError("File not found");
     };
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
@@ -114,7 +130,7 @@ TEST(ErrorDisplay, PaintErrorWaitingWhenAnotherBoxComesUpIsNotStackedOnIt) {
     // its box runs the events, the queued one among them.
     testing::CapturedErrors captured;
     ErrorDisplay errors("quillmark", captured.Presenter());
-    errors.GuardPaint([] { throw EInOutError(100); });
+    errors.QueuePaintError("Read beyond end of file");
     captured.WhileShown = [] {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -125,7 +141,7 @@ TEST(ErrorDisplay, PaintErrorWaitingWhenAnotherBoxComesUpIsNotStackedOnIt) {
 
     // Afterwards paint errors are shown again.
     captured.WhileShown = nullptr;
-    errors.GuardPaint([] { throw EInOutError(2); });
+    errors.QueuePaintError("File not found");
     QCoreApplication::processEvents();
     ASSERT_EQ(captured.Messages.size(), 2u);
     EXPECT_EQ(captured.Messages[1], "File not found.");

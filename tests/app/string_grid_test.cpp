@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "app/error_display.h"
@@ -181,34 +182,78 @@ TEST_F(GridTest, SelectionIsARectangleAndFocusMarksTheCurrentCell) {
     EXPECT_FALSE(grid.CellState(grid.Col(), grid.Row()).Focused);
 }
 
-TEST_F(GridTest, APaintErrorEndsThatRepaintAndIsShownOnceAfterIt) {
+TEST_F(GridTest, APaintErrorEndsOnlyItsCellAndIsShownOnceAfterTheRepaint) {
     bool inPaint = false;
     bool shownInPaint = false;
     captured.WhileShown = [&] {
         shownInPaint |= inPaint;
         grid.viewport()->repaint(); // repaints go on under the box; no second box
     };
-    grid.OnDrawCell = [&](Canvas&, int col, int row, const TRect&, TGridDrawState) {
+    grid.OnDrawCell = [&](Canvas& canvas, int col, int row, const TRect& rect, TGridDrawState) {
         struct InPaint {
             bool& flag;
             ~InPaint() { flag = false; }
         } mark{inPaint};
         inPaint = true;
         Drawn.push_back({col, row});
-        if (col == 2 && row == 0) {
+        if ((col == 2 && row == 0) || (col == 4 && row == 1)) {
             throw EInOutError(100);
         }
+        canvas.SetBrushColor(CellColour(col, row));
+        canvas.FillRect(rect);
     };
+    grid.SetCellText(IconNameColumn, 1, "OTHER"); // row 1 fails for another icon
     Drawn.clear();
     grid.viewport()->repaint();
-    // Cells after the failing one were not reached.
-    EXPECT_EQ(Drawn, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}}));
+    // Every cell was reached; the cells after the failing ones were painted.
+    std::vector<std::pair<int, int>> all;
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < 6; ++col) {
+            all.push_back({col, row});
+        }
+    }
+    EXPECT_EQ(Drawn, all);
+    const QImage image = grid.viewport()->grab().toImage();
+    const TRect after = grid.CellRect(3, 0);
+    EXPECT_EQ(PixelOf(image, after.Left + 5, after.Top + 5), CellColour(3, 0));
     EXPECT_TRUE(captured.Messages.empty());
     QApplication::processEvents();
     QApplication::processEvents();
+    // One box for the repaint, though it met two failures.
     ASSERT_EQ(captured.Messages.size(), 1u);
     EXPECT_EQ(captured.Messages[0], "Read beyond end of file.");
     EXPECT_FALSE(shownInPaint);
+}
+
+TEST_F(GridTest, AFailureMetOnceNeverShowsAgainUntilForgotten) {
+    std::string message = "Read beyond end of file";
+    grid.OnDrawCell = [&](Canvas&, int col, int row, const TRect&, TGridDrawState) {
+        if (col == 5 && row == 0) {
+            throw EQuillError(message);
+        }
+    };
+    grid.SetCellText(IconNameColumn, 0, "BAD");
+    const auto repaint = [&] {
+        grid.viewport()->repaint();
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    repaint();
+    repaint();
+    EXPECT_EQ(captured.Messages, std::vector<QString>{"Read beyond end of file."});
+    // The same icon with another message, and another icon, are new failures.
+    message = "I/O error 5";
+    repaint();
+    repaint();
+    grid.SetCellText(IconNameColumn, 0, "WORSE");
+    repaint();
+    repaint();
+    // Forgotten, the first failure shows once more.
+    grid.ForgetPaintFailures();
+    repaint();
+    repaint();
+    EXPECT_EQ(captured.Messages, (std::vector<QString>{"Read beyond end of file.", "I/O error 5.",
+                                                       "I/O error 5.", "I/O error 5."}));
 }
 
 } // namespace

@@ -555,7 +555,8 @@ TEST(WindowPaintingErrors, AFetchErrorShowsOneMessageAfterThePaintAndLeavesTheCe
     run.ClickGo();
     Drain();
     ASSERT_EQ(run.form->sg->RowCount(), 2);
-    run.captured.Messages.clear(); // the build's own repaints reported it too
+    // The build's repaints met the failure; it was shown once, after a paint.
+    EXPECT_EQ(run.captured.Messages, std::vector<QString>{"Read beyond end of file."});
 
     std::vector<std::pair<int, int>> painted;
     auto paintCell = run.form->sg->OnDrawCell;
@@ -565,13 +566,20 @@ TEST(WindowPaintingErrors, AFetchErrorShowsOneMessageAfterThePaintAndLeavesTheCe
         paintCell(canvas, col, row, rect, state);
     };
     const QImage image = run.form->sg->viewport()->grab().toImage();
-    EXPECT_TRUE(run.captured.Messages.empty()); // shown once the paint has returned
-    // The error ended the repaint at the bad icon cell, the last cell of row 0.
-    const std::vector<std::pair<int, int>> row0{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}};
-    EXPECT_EQ(painted, row0);
-    Drain();
-    EXPECT_EQ(run.captured.Messages, std::vector<QString>{"Read beyond end of file."});
+    // The failure ended only the bad icon cell, the last cell of row 0.
+    std::vector<std::pair<int, int>> all;
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < 6; ++col) {
+            all.push_back({col, row});
+        }
+    }
+    EXPECT_EQ(painted, all);
     EXPECT_TRUE(CellIs(image, run.form->sg->CellRect(5, 0), {}, clSilver));
+    // Row 1's icon is missing from the archive: its cell shows the cross.
+    const TRect missing = run.form->sg->CellRect(5, 1);
+    EXPECT_EQ(PixelAt(image, missing.Left, missing.Top), clRed);
+    Drain();
+    EXPECT_EQ(run.captured.Messages.size(), 1u); // met already: no second box
 }
 
 } // namespace

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "data/errors.h"
@@ -50,6 +55,31 @@ TEST(IOCodeFromErrno, MapsSystemErrorsToTheFacilityCodes) {
     }
 }
 
+// A read, seek, size query or close has no name to be bad: the OS number shows
+// as itself, "Disk full" and the colliding-number rule aside.
+TEST(IOCodeFromTransferErrno, GivesTheSystemNumberExceptDiskFull) {
+    const ErrnoCase cases[] = {
+        {0, 0, nullptr},
+        {ENOSPC, 101, "Disk full"},
+        {EINVAL, EINVAL, "I/O error 22"},
+        {EPERM, EPERM, "I/O error 1"},
+        {EISDIR, EISDIR, "I/O error 21"},
+        {ENOTDIR, ENOTDIR, "I/O error 20"},
+        {EACCES, EACCES, "I/O error 13"},
+        {EBADF, EBADF, "I/O error 9"},
+        {ENOENT, ioForeignErrnoBase + ENOENT, "I/O error 2"},
+        {EIO, ioForeignErrnoBase + EIO, "I/O error 5"},
+        {ENETDOWN, ioForeignErrnoBase + ENETDOWN, "I/O error 100"},
+    };
+    for (const auto& c : cases) {
+        const int code = IOCodeFromTransferErrno(c.Errno);
+        EXPECT_EQ(code, c.Code) << "errno " << c.Errno;
+        if (c.Message != nullptr) {
+            EXPECT_EQ(EInOutError::MessageFor(code), c.Message) << "errno " << c.Errno;
+        }
+    }
+}
+
 TEST(CheckIO, RaisesTheCodeWithItsMessage) {
     EXPECT_NO_THROW(CheckIO(0));
     try {
@@ -77,9 +107,26 @@ struct OpenCase {
     int Code;
 };
 
+// A Unix socket bound at path; open() refuses it with ENXIO.
+void BindSocket(const std::filesystem::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = path.string();
+    ASSERT_LT(name.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd); // the socket file stays behind
+}
+
 TEST_F(FileTest, OpenFailuresGiveTheUsersCodes) {
     Make("plain", {1, 2, 3});
     std::filesystem::create_directory(folder / "sub");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/null", folder / "device");
+    std::filesystem::create_symlink("/dev/zero", folder / "endless device");
+    BindSocket(folder / "socket");
     const OpenCase cases[] = {
         {"missing file", "absent", ioFileNotFound},
         {"missing file in a subfolder", "sub/absent", ioFileNotFound},
@@ -87,12 +134,42 @@ TEST_F(FileTest, OpenFailuresGiveTheUsersCodes) {
         {"file used as a folder", "plain/absent", ioInvalidFilename},
         {"name too long", std::string(5000, 'x'), ioInvalidFilename},
         {"a folder", "sub", ioAccessDenied},
+        {"a FIFO with no writer", "fifo", ioAccessDenied},
+        {"a device", "device", ioAccessDenied},
+        {"a device that never ends", "endless device", ioAccessDenied},
+        {"a socket", "socket", ioAccessDenied},
     };
+    // An open that blocks (the FIFO) ends the test program instead of holding it.
+    ::alarm(10);
     for (const auto& c : cases) {
         file.AssignFile((folder / c.Path).string());
         EXPECT_EQ(file.Reset(), c.Code) << c.Name;
         EXPECT_FALSE(file.IsOpen()) << c.Name;
     }
+    ::alarm(0);
+}
+
+TEST_F(FileTest, AnOpenedFileReadsWithoutTheNonBlockingFlag) {
+    file.AssignFile(Make("data", {1, 2}));
+    ASSERT_EQ(file.Reset(), 0);
+    const int fd = testing::DescriptorOf(folder / "data");
+    ASSERT_GE(fd, 0);
+    const int flags = ::fcntl(fd, F_GETFL);
+    ASSERT_GE(flags, 0);
+    EXPECT_EQ(flags & O_NONBLOCK, 0);
+    EXPECT_EQ(flags & O_ACCMODE, O_RDONLY);
+}
+
+// The kernel reads this file only in steps of 8 bytes and refuses the 4-byte
+// read with EINVAL; an invalid argument to a read is no bad file name.
+TEST_F(FileTest, AReadRefusedWithEinvalIsAnIOErrorOfThatNumber) {
+    std::filesystem::create_symlink("/proc/self/pagemap", folder / "pagemap");
+    file.AssignFile((folder / "pagemap").string());
+    ASSERT_EQ(file.Reset(), 0);
+    std::uint8_t bytes[4] = {};
+    const int code = file.BlockRead(bytes, sizeof bytes);
+    EXPECT_EQ(code, EINVAL);
+    EXPECT_EQ(EInOutError::MessageFor(code), "I/O error 22");
 }
 
 TEST_F(FileTest, EmptyNameIsNotFound) {
