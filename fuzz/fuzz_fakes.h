@@ -60,41 +60,37 @@ public:
     ProgressRange Range;
 };
 
-// The sort choice flips between its two orders right after the reads whose
-// numbers (counted from 1) are among the flip points.
-class FlippingSort : public SortChoice {
+// The sort choice, which only the window's events change: the pump flips it.
+class FuzzSort : public SortChoice {
 public:
-    FlippingSort(int index, const std::uint16_t* flips, std::size_t flipCount)
-        : index_(index), flips_(flips), flipCount_(flipCount) {}
-    int ItemIndex() const override {
-        const int index = index_;
-        ++reads_;
-        for (std::size_t k = 0; k < flipCount_; ++k) {
-            if (flips_[k] == reads_) {
-                index_ = index_ == 0 ? 1 : 0;
-            }
-        }
-        return index;
-    }
-
-private:
-    mutable int index_;
-    mutable long long reads_ = 0;
-    const std::uint16_t* flips_;
-    std::size_t flipCount_;
+    explicit FuzzSort(int index) { StoreItemIndex(index); }
+    void Flip() { StoreItemIndex(ItemIndex() == 0 ? 1 : 0); }
 };
 
-// Pending events do nothing; from call number terminateAt on (0: never) the
-// program counts as told to end.
+// Pending events flip the sort choice at the calls whose numbers (counted from
+// 1) are among the flip points; from call number terminateAt on (0: never)
+// the program counts as told to end.
 class FuzzPump : public EventPump {
 public:
-    explicit FuzzPump(int terminateAt = 0) : terminateAt_(terminateAt) {}
-    void ProcessMessages() override { ++Calls; }
+    explicit FuzzPump(int terminateAt = 0, FuzzSort* sort = nullptr,
+                      const std::uint16_t* flips = nullptr, std::size_t flipCount = 0)
+        : terminateAt_(terminateAt), sort_(sort), flips_(flips), flipCount_(flipCount) {}
+    void ProcessMessages() override {
+        ++Calls;
+        for (std::size_t k = 0; k < flipCount_; ++k) {
+            if (flips_[k] == Calls && sort_ != nullptr) {
+                sort_->Flip();
+            }
+        }
+    }
     bool Terminated() const override { return terminateAt_ != 0 && Calls >= terminateAt_; }
     int Calls = 0;
 
 private:
     int terminateAt_;
+    FuzzSort* sort_;
+    const std::uint16_t* flips_;
+    std::size_t flipCount_;
 };
 
 // A surface that only counts what is drawn on it: the painting logic runs

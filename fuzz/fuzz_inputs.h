@@ -100,8 +100,8 @@ struct FolderInput {
     }
 };
 
-// A listing build: the sort choice at the start, the reads of the choice
-// after which it flips, the event processing that ends the program (0 for
+// A listing build: the sort choice at the start, the event processings
+// (after a row each) at which it flips, the event processing that ends the program (0 for
 // none), the two name tables' texts, then whole 73-byte records, slot 0 first.
 //
 //   u8 sort index, u8 flip count (up to MaxFlips), u16 LE flip points,

@@ -1,5 +1,5 @@
 // Fuzzes the listing build over records and name tables from the input, with
-// the sort choice flipping at input-chosen tests and the program told to end
+// the sort choice flipping between input-chosen rows and the program told to end
 // at an input-chosen row. List errors may arise; whatever happens, the record
 // table keeps the same records, and every cell written shows the record that
 // its row's slot holds.
@@ -94,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     fuzz::FuzzGrid grid;
     fuzz::FuzzProgress progress;
-    const fuzz::FlippingSort sort(input.SortIndex, input.Flips.data(), input.FlipCount);
-    fuzz::FuzzPump pump(input.TerminateAt);
+    fuzz::FuzzSort sort(input.SortIndex);
+    fuzz::FuzzPump pump(input.TerminateAt, &sort, input.Flips.data(), input.FlipCount);
     int frameIndex = 0;
     ListingControls controls{grid, progress, sort, pump, frameIndex};
     bool finished = false;

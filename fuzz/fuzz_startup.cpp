@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     fuzz::FuzzGrid grid;
     fuzz::FuzzProgress progress;
     // Both orders get their turn over the inputs.
-    const fuzz::FlippingSort sort(static_cast<int>(size & 1), nullptr, 0);
+    const fuzz::FuzzSort sort(static_cast<int>(size & 1));
     fuzz::FuzzPump pump;
     int frameIndex = 0;
     ListingControls controls{grid, progress, sort, pump, frameIndex};
