@@ -152,8 +152,9 @@ TEST(RealWindow, StartsOnAFolderGivenAsArgumentAndEndsWithExitCodeZeroWhenClosed
     }
     ASSERT_TRUE(ended);
     EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(viewer.exitCode(), 0);
-    EXPECT_TRUE(viewer.readAllStandardError().isEmpty());
+    const QByteArray err = viewer.readAllStandardError();
+    EXPECT_EQ(viewer.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.isEmpty()) << err.toStdString();
 }
 
 } // namespace
