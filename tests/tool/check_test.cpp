@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window_fixtures.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
 #include "writer/icon_writer.h"
@@ -22,19 +23,11 @@ namespace w = writer;
 using testing::RunTool;
 using testing::ToolRun;
 
-using Mask = std::array<std::uint8_t, 4>;
-constexpr Mask Germany{0x40, 0x00, 0x00, 0x00};
-constexpr Mask France{0x20, 0x00, 0x00, 0x00};
+using testing::Mask;
+using testing::Record;
+constexpr Mask Germany = testing::GermanyMask;
+constexpr Mask France = testing::FranceMask;
 constexpr Mask PastTheCountries{0x08, 0x00, 0x00, 0x00}; // index 4 of 4 names
-
-w::RecordFields Record(std::uint16_t number, std::uint8_t unitClass, Mask mask, std::string icon) {
-    w::RecordFields r;
-    r.Number = number;
-    r.UnitClass = unitClass;
-    r.CountryMask = mask;
-    r.IconName = std::move(icon);
-    return r;
-}
 
 // Nine one-row frames of three pixels; frame `wideFrame` starts five pixels
 // left of the origin, two pixels outside the cell.
