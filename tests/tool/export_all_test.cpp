@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "render/palette.h"
+#include "support/game_folder.h"
+#include "support/record.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
 #include "writer/icon_writer.h"
@@ -54,9 +56,9 @@ protected:
         w::WriteFileBytes(Path("vostrel.dat"), w::Archive(members));
     }
     void WriteTables(const std::vector<w::RecordFields>& records) {
-        w::WriteFileText(Path("equip97.txt"), w::NameTable({"Unit 0", "Unit 1", "Unit 2"}));
-        w::WriteFileText(Path("gui97.txt"), w::NameTable({"Germany"}));
-        w::WriteFileBytes(Path("equip97.eqp"), w::EquipFile(records));
+        testing::WriteGameFolder(dir_.path().toStdString(),
+                                 {std::vector<std::string>{"Unit 0", "Unit 1", "Unit 2"},
+                                  std::vector<std::string>{"Germany"}, records, std::nullopt});
     }
     std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
     QString QPath(const QString& name) const { return dir_.filePath(name); }
@@ -68,20 +70,15 @@ protected:
     QTemporaryDir dir_;
 };
 
-w::RecordFields Record(std::uint16_t number, std::string icon) {
-    w::RecordFields r;
-    r.Number = number;
-    r.IconName = std::move(icon);
-    return r;
-}
-
 TEST_F(ToolExportAll, OnePicturePerReachableNameAndASheetOfThemAll) {
     WriteArchive({{"AB12.SHP", Icon(21)},
                   {"ab12.shp", Icon(30)}, // shadowed: gives no picture
                   {"tank.shp", Icon(22)},
                   {"NOTES.TXT", {1, 2, 3}},
                   {"A<%1&.SHP", Icon(23)}}); // bytes HTML and Qt's arg() treat specially
-    WriteTables({Record(0, "AB12"), Record(1, "ab12"), Record(2, "TANK"), Record(1, "GONE")});
+    using testing::Record;
+    WriteTables({Record(0, 0, {}, "AB12"), Record(1, 0, {}, "ab12"), Record(2, 0, {}, "TANK"),
+                 Record(1, 0, {}, "GONE")});
     const QString out = QPath("out/pictures");
     const ToolRun run = RunTool({"export-all", dir_.path(), out});
     ASSERT_EQ(run.ExitCode, 0) << run.ErrText();
