@@ -42,7 +42,8 @@ void DrawFrameRaster(benchmark::State& state) {
     data->FetchIcon(ArchiveIconName(static_cast<int>(ArchiveMaxEntries)));
     RasterCanvas canvas(IconCellWidth, IconCellHeight);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(DrawIconFrame(IconOriginX, IconOriginY, 1, canvas, data->IconImage()));
+        benchmark::DoNotOptimize(
+            DrawIconFrame(IconOriginX, IconOriginY, 1, canvas, data->IconImage()));
     }
 }
 

@@ -41,10 +41,10 @@ bool EInOutError::IsTableCode(int code) {
     return TableMessage(code) != nullptr;
 }
 
-EInOutError EInOutError::TooManyRecords(const char* fileName, unsigned long count,
-                                        const char* what, std::size_t limit) {
-    return EInOutError(ioTooManyRecords, std::string(fileName) + " holds " +
-                                             std::to_string(count) + " " + what + ", more than the " +
+EInOutError EInOutError::TooManyRecords(const char* fileName, unsigned long count, const char* what,
+                                        std::size_t limit) {
+    return EInOutError(ioTooManyRecords, std::string(fileName) + " holds " + std::to_string(count) +
+                                             " " + what + ", more than the " +
                                              std::to_string(limit) + " this viewer can hold");
 }
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-
 namespace qm {
 
 std::string GameData::PathOf(const char* fileName) const {

@@ -151,8 +151,7 @@ private:
     static constexpr std::uint64_t CodeLow = std::uint64_t{1} << 32;
     static constexpr std::uint64_t CodeSpan = (std::uint64_t{1} << 48) - CodeLow;
 
-    template <bool AskNames>
-    void Scan(GameData& data, const ListingOrder& order, int i, int last) {
+    template <bool AskNames> void Scan(GameData& data, const ListingOrder& order, int i, int last) {
         int set = KeySet(order);
         const std::uint64_t* keys = keys_[set].data();
         std::uint64_t ki = keys[i];

@@ -296,8 +296,7 @@ TEST_F(ListingBuild, ListErrorWhileWritingARowKeepsTheColumnsBeforeIt) {
         const bool listed = c.columnsWritten == ListedTextColumns;
         EXPECT_EQ(grid.Invalidations, listed ? 1 : 0);
         if (listed) {
-            EXPECT_EQ(grid.CellText(CountryColumn, 1),
-                      "Country " + std::to_string(c.countryLines));
+            EXPECT_EQ(grid.CellText(CountryColumn, 1), "Country " + std::to_string(c.countryLines));
         }
     }
 }

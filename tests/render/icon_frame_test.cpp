@@ -189,9 +189,7 @@ TEST(DrawIconFrame, RowOffsetDependsOnBottomAboveFifty) {
     const Case cases[] = {
         {10, 50, 11, 41}, // FrameTop applies
         {10, 51, 1, 42},  // FrameTop ignored, count still from it
-        {10, 51, 1, 42, 5},
-        {-3, 5, -2, 9},
-        {0, 0, 1, 1},
+        {10, 51, 1, 42, 5}, {-3, 5, -2, 9}, {0, 0, 1, 1},
     };
     constexpr int Y = 5;
     for (const Case& c : cases) {

@@ -64,7 +64,8 @@ std::vector<IconJob> CollectIcons(const GameData& data) {
         job.Name = icon;
         job.Capitals = UpperCase(icon);
         if (UsableAsFileName(job.Capitals)) {
-            job.FileName = QString::fromStdString(Windows1252ToUtf8(job.Capitals)) + QStringLiteral(".png");
+            job.FileName =
+                QString::fromStdString(Windows1252ToUtf8(job.Capitals)) + QStringLiteral(".png");
         } else {
             job.Error = "its name cannot be a file name; not written";
         }

@@ -82,8 +82,9 @@ void CheckImage(ByteSpan image, std::size_t slot, const TEquipRecord& record,
         if (!drawn) {
             return; // a refused image has no frames to look at
         }
-        if (bounds.Painted() && (bounds.Left < 0 || bounds.Top < 0 || bounds.Right >= IconCellWidth ||
-                                 bounds.Bottom >= IconCellHeight)) {
+        if (bounds.Painted() &&
+            (bounds.Left < 0 || bounds.Top < 0 || bounds.Right >= IconCellWidth ||
+             bounds.Bottom >= IconCellHeight)) {
             outside.push_back(RecordProblem(
                 "outside-cell", slot, record,
                 "frame " + std::to_string(frame) + ": x " + std::to_string(bounds.Left) + " to " +

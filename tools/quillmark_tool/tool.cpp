@@ -288,7 +288,8 @@ int RunExport(const QStringList& arguments) {
     if (icon.empty()) {
         return line.UsageError(QStringLiteral("No icon name given."));
     }
-    const QString iconShown = QString::fromStdString(Windows1252ToUtf8(icon) + std::string(IconSuffix));
+    const QString iconShown =
+        QString::fromStdString(Windows1252ToUtf8(icon) + std::string(IconSuffix));
 
     auto data = std::make_unique<GameData>();
     data->DataFolder = folder;
