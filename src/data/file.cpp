@@ -16,9 +16,6 @@ namespace {
 
 OpenWatcher openWatcher = nullptr;
 
-// Operations on a file object that holds no open file.
-constexpr int ioFileNotOpen = 103;
-
 // One read() never asks for more than this, so its result fits ssize_t.
 constexpr std::size_t MaxReadChunk = std::size_t{1} << 30;
 

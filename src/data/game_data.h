@@ -1,6 +1,8 @@
 #pragma once
 // Everything the viewer loads from the game folder, in one object owned by
-// the application. Large: allocate it on the heap.
+// the application: the tables and the order they are loaded in. Each file's
+// read lives beside its format (equip.cpp, names.cpp, archive.cpp). Large:
+// allocate it on the heap.
 
 #include <array>
 #include <cstdint>
@@ -29,9 +31,6 @@ public:
     std::uint16_t EquipCount = 0;
     std::array<TEquipRecord, EquipCapacity> EquipRecords{};
     TEquipRecord SwapRecord{};
-    // Advanced by every listing build as it starts: a build that sees it move
-    // while events ran knows the table was reordered under it.
-    std::uint64_t ListingGeneration = 0;
 
     TStringList UnitNames;
     TStringList CountryNames;
@@ -45,7 +44,8 @@ public:
     std::size_t IconLength = 0;
 
     void LoadNameTables();
-    void LoadEquipFile();
+    void LoadEquipFile(); // equip.cpp
+    // The directory read, the fetch and the close live in archive.cpp.
     void OpenArchive();
     bool FetchIcon(std::string_view iconName);
     // The slot FetchIcon would read for iconName, or 0 when it would find

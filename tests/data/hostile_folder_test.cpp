@@ -23,13 +23,7 @@ using writer::RecordFields;
 struct HostileFolder {
     HostileFolder() : data(std::make_unique<GameData>()) {
         data->DataFolder = folder.Path();
-        writer::WriteFileText(folder / UnitNamesFileName, writer::NameTable({"Header", "Rifles"}));
-        writer::WriteFileText(folder / CountryNamesFileName, writer::NameTable({"A"}));
-        writer::WriteFileBytes(folder / EquipFileName,
-                               writer::EquipFile(std::vector<RecordFields>{
-                                   testing::Record(0), testing::Record(1, "ab12")}));
-        writer::WriteFileBytes(folder / ArchiveFileName,
-                               writer::Archive({{"AB12.SHP", {1, 2, 3}}}));
+        testing::WriteGameFolder(folder.Path(), testing::SmallFolder());
     }
     void MakeFifo(const char* name) {
         std::filesystem::remove(folder / name);
@@ -38,12 +32,7 @@ struct HostileFolder {
     std::string LoadFailure() {
         // A load that blocks ends the test program instead of holding it.
         ::alarm(10);
-        std::string failure = "no error";
-        try {
-            data->StartupLoad();
-        } catch (const EQuillError& error) {
-            failure = error.what();
-        }
+        const std::string failure = testing::MessageOf([this] { data->StartupLoad(); });
         ::alarm(0);
         return failure;
     }
