@@ -347,6 +347,7 @@ int ExportAll(const ExportAllOptions& options, std::FILE* errors) {
     const std::string archive = data->ArchiveFilePath();
     // The sheet names the units only where the folder has their files.
     bool unitsKnown = false;
+    std::string unitsNote;
     std::string step = data->PathOf(UnitNamesFileName);
     try {
         data->LoadUnitNames();
@@ -357,14 +358,17 @@ int ExportAll(const ExportAllOptions& options, std::FILE* errors) {
         unitsKnown = true;
     } catch (const EQuillError& e) {
         data->EquipCount = 0;
-        Message(errors, Escaped(step) + ": " + WithClosingPeriod(e.what()) +
-                            " The sheet has no Units column.");
+        unitsNote = Escaped(step) + ": " + WithClosingPeriod(e.what()) +
+                    " The sheet has no Units column.";
     }
     try {
         data->OpenArchive();
     } catch (const EQuillError& e) {
         Message(errors, Escaped(archive) + ": " + WithClosingPeriod(e.what()));
         return ExitGameFolder;
+    }
+    if (!unitsNote.empty()) {
+        Message(errors, unitsNote);
     }
 
     std::vector<IconJob> jobs = CollectIcons(*data);
