@@ -116,13 +116,21 @@ TEST_F(ToolArchive, ExtractFailuresWriteNothing) {
         std::string message;
     };
     const Case cases[] = {
-        {"no such entry", {dir_.path(), "NONE.SHP", QPath("out.bin")}, 1,
+        {"no such entry",
+         {dir_.path(), "NONE.SHP", QPath("out.bin")},
+         1,
          "no entry NONE.SHP in " + Path("vostrel.dat")},
-        {"runs backwards", {QPath("backwards.dat"), "GOOD.SHP", QPath("out.bin")}, 1,
+        {"runs backwards",
+         {QPath("backwards.dat"), "GOOD.SHP", QPath("out.bin")},
+         1,
          "GOOD.SHP (archive slot 1): offset 240 to " + Offset(2) + ", runs backwards; not written"},
-        {"onto the archive", {dir_.path(), "GOOD.SHP", QPath("vostrel.dat")}, 4,
+        {"onto the archive",
+         {dir_.path(), "GOOD.SHP", QPath("vostrel.dat")},
+         4,
          Path("vostrel.dat") + ": is one of the files read; not replaced."},
-        {"no archive", {QPath("none"), "GOOD.SHP", QPath("out.bin")}, 3,
+        {"no archive",
+         {QPath("none"), "GOOD.SHP", QPath("out.bin")},
+         3,
          Path("none") + ": File not found."},
     };
     for (const Case& c : cases) {

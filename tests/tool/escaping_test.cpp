@@ -109,15 +109,16 @@ TEST(ToolEscaping, EveryByteInEveryTextFieldInTsvJsonAndMessages) {
         const ToolRun list = CallTool({"list", dir.path()});
         EXPECT_EQ(Lines(list.OutLines()), "001\tTank\tC" + tu + "\tU" + tu + "\tI" + t);
         const ToolRun listJson = CallTool({"list", "--json", dir.path()});
-        EXPECT_EQ(Lines(listJson.OutLines()), "{\"number\":\"001\",\"class\":\"Tank\",\"country\":\"C" +
-                                                  ju + "\",\"unit\":\"U" + ju + "\",\"icon\":\"I" +
-                                                  j + "\"}");
+        EXPECT_EQ(Lines(listJson.OutLines()),
+                  "{\"number\":\"001\",\"class\":\"Tank\",\"country\":\"C" + ju +
+                      "\",\"unit\":\"U" + ju + "\",\"icon\":\"I" + j + "\"}");
 
         const ToolRun check = CallTool({"check", dir.path()});
         EXPECT_TRUE(HasLine(check.OutLines(), "error\tmissing-icon\t1\t001\tI" + t +
                                                   "\t1\tno entry I" + t + ".SHP in the archive"))
             << Lines(check.OutLines());
-        EXPECT_TRUE(HasLine(check.OutLines(), "info\tunused-icon\t\t\tE" + t + "\t\tarchive slot 1"))
+        EXPECT_TRUE(
+            HasLine(check.OutLines(), "info\tunused-icon\t\t\tE" + t + "\t\tarchive slot 1"))
             << Lines(check.OutLines());
         const ToolRun checkJson = CallTool({"check", "--json", dir.path()});
         EXPECT_TRUE(HasLine(checkJson.OutLines(),

@@ -10,12 +10,12 @@
 #include <array>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
-#include "render/palette.h"
 #include "export_all.h"
+#include "render/palette.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
 #include "writer/icon_writer.h"
@@ -156,8 +156,8 @@ TEST_F(ToolExportAll, EveryEntryGetsAPictureInsideOutdirUnlessItCannotBeDrawn) {
     EXPECT_EQ(run.ExitCode, 1);
     QStringList files = Files(out);
     files.sort();
-    QStringList expected{"%00.png",  "%2E.png", "%2FX.png", "%43ON.png",  "..%2FX.png",
-                         "C%01.png", "GOOD.png", "Q%2FZ.png", "Z.png",    "index.html"};
+    QStringList expected{"%00.png",  "%2E.png",  "%2FX.png",  "%43ON.png", "..%2FX.png",
+                         "C%01.png", "GOOD.png", "Q%2FZ.png", "Z.png",     "index.html"};
     expected.sort();
     EXPECT_EQ(files, expected);
     EXPECT_EQ(Files(dir_.path()), (QStringList{"out", "vostrel.dat"}));
@@ -182,17 +182,39 @@ TEST(ToolExportAllNames, WindowsSafeFileNames) {
         std::string file;
     };
     const Case cases[] = {
-        {"AB12", "AB12.png"},       {"", "%00.png"},           {".", "%2E.png"},
-        {"A.", "A%2E.png"},         {"A ", "A%20.png"},        {"A..B", "A..B.png"},
-        {"..", ".%2E.png"},         {"CON", "%43ON.png"},      {"CON.X", "%43ON.X.png"},
-        {"NUL .X", "%4EUL .X.png"}, {"COM1", "%43OM1.png"},    {"LPT\xB9", "%4CPT\xC2\xB9.png"},
-        {"AUX", "%41UX.png"},       {"PRN", "%50RN.png"},      {"CONX", "CONX.png"},
-        {"COM10", "COM10.png"},     {"A<B", "A%3CB.png"},      {"A>B", "A%3EB.png"},
-        {"A:B", "A%3AB.png"},       {"A\"B", "A%22B.png"},     {"A/B", "A%2FB.png"},
-        {"A\\B", "A%5CB.png"},      {"A|B", "A%7CB.png"},      {"A?B", "A%3FB.png"},
-        {"A*B", "A%2AB.png"},       {"A%B", "A%25B.png"},      {"\x01", "%01.png"},
-        {"A\x1F", "A%1F.png"},      {"A\x7F", "A%7F.png"},     {"A\x81", "A%81.png"},
-        {"A\x9D", "A%9D.png"},      {"\xC9T", "\xC3\x89T.png"}, {"A\x80", "A\xE2\x82\xAC.png"},
+        {"AB12", "AB12.png"},
+        {"", "%00.png"},
+        {".", "%2E.png"},
+        {"A.", "A%2E.png"},
+        {"A ", "A%20.png"},
+        {"A..B", "A..B.png"},
+        {"..", ".%2E.png"},
+        {"CON", "%43ON.png"},
+        {"CON.X", "%43ON.X.png"},
+        {"NUL .X", "%4EUL .X.png"},
+        {"COM1", "%43OM1.png"},
+        {"LPT\xB9", "%4CPT\xC2\xB9.png"},
+        {"AUX", "%41UX.png"},
+        {"PRN", "%50RN.png"},
+        {"CONX", "CONX.png"},
+        {"COM10", "COM10.png"},
+        {"A<B", "A%3CB.png"},
+        {"A>B", "A%3EB.png"},
+        {"A:B", "A%3AB.png"},
+        {"A\"B", "A%22B.png"},
+        {"A/B", "A%2FB.png"},
+        {"A\\B", "A%5CB.png"},
+        {"A|B", "A%7CB.png"},
+        {"A?B", "A%3FB.png"},
+        {"A*B", "A%2AB.png"},
+        {"A%B", "A%25B.png"},
+        {"\x01", "%01.png"},
+        {"A\x1F", "A%1F.png"},
+        {"A\x7F", "A%7F.png"},
+        {"A\x81", "A%81.png"},
+        {"A\x9D", "A%9D.png"},
+        {"\xC9T", "\xC3\x89T.png"},
+        {"A\x80", "A\xE2\x82\xAC.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.capitals);

@@ -111,8 +111,9 @@ TEST_F(ToolExport, TheEntryDotShpIsReachedByAnEmptyIconName) {
 TEST_F(ToolExport, AnImageTheDrawerRefusesIsNotWritten) {
     const Result result = RunExporter({dir_.path(), "BAD", QPath("bad.png")});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.errors.toStdString(),
-              "quillmark-tool export: BAD.SHP: cannot be drawn: frame count 8, not 9; not written\n");
+    EXPECT_EQ(
+        result.errors.toStdString(),
+        "quillmark-tool export: BAD.SHP: cannot be drawn: frame count 8, not 9; not written\n");
     EXPECT_FALSE(QFile::exists(QPath("bad.png")));
 }
 
@@ -121,8 +122,9 @@ TEST_F(ToolExport, OneViewOrNineSeparatePictures) {
     const QImage strip(QPath("strip.png"));
     const Result one = RunExporter({"--view", "5", dir_.path(), "TANK", QPath("five.png")});
     ASSERT_EQ(one.exitCode, 0) << one.errors.toStdString();
-    EXPECT_EQ(QImage(QPath("five.png")).convertToFormat(QImage::Format_RGB32),
-              strip.copy(4 * CellWidth, 0, CellWidth, CellHeight).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(
+        QImage(QPath("five.png")).convertToFormat(QImage::Format_RGB32),
+        strip.copy(4 * CellWidth, 0, CellWidth, CellHeight).convertToFormat(QImage::Format_RGB32));
 
     const Result nine = RunExporter({"--frames", dir_.path(), "TANK", QPath("view.png")});
     ASSERT_EQ(nine.exitCode, 0) << nine.errors.toStdString();
@@ -134,10 +136,10 @@ TEST_F(ToolExport, OneViewOrNineSeparatePictures) {
                   strip.copy((k - 1) * CellWidth, 0, CellWidth, CellHeight)
                       .convertToFormat(QImage::Format_RGB32));
     }
-    for (const QStringList& wrong : {QStringList{"--view", "0", dir_.path(), "TANK", QPath("x.png")},
-                                     QStringList{"--view", "10", dir_.path(), "TANK", QPath("x.png")},
-                                     QStringList{"--view", "2", "--frames", dir_.path(), "TANK",
-                                                 QPath("x.png")}}) {
+    for (const QStringList& wrong :
+         {QStringList{"--view", "0", dir_.path(), "TANK", QPath("x.png")},
+          QStringList{"--view", "10", dir_.path(), "TANK", QPath("x.png")},
+          QStringList{"--view", "2", "--frames", dir_.path(), "TANK", QPath("x.png")}}) {
         EXPECT_EQ(RunExporter(wrong).exitCode, 2);
     }
     EXPECT_FALSE(QFile::exists(QPath("x.png")));
@@ -223,13 +225,19 @@ TEST_F(ToolExport, FailuresExplainThemselvesAndWriteNothing) {
          "no entry TANK.SHP in " + QPath("vostrel.dat") + ".bak",
          1},
         {"too few arguments", {dir_.path(), "TANK"}, "Usage: quillmark-tool export", 2},
-        {"--entry and ICON", {"--entry", "TANK.SHP", dir_.path(), "TANK", QPath("out.png")},
-         "--entry takes the place of ICON", 2},
-        {"--entry of no icon", {"--entry", "NOTES.TXT", dir_.path(), QPath("out.png")},
-         "The entry must be an icon's", 2},
+        {"--entry and ICON",
+         {"--entry", "TANK.SHP", dir_.path(), "TANK", QPath("out.png")},
+         "--entry takes the place of ICON",
+         2},
+        {"--entry of no icon",
+         {"--entry", "NOTES.TXT", dir_.path(), QPath("out.png")},
+         "The entry must be an icon's",
+         2},
         {"only the suffix", {dir_.path(), ".shp", QPath("out.png")}, "no entry .shp.SHP in", 1},
-        {"the entry name as ICON", {dir_.path(), "TANK.SHP", QPath("out.png")},
-         "no entry TANK.SHP.SHP in", 1},
+        {"the entry name as ICON",
+         {dir_.path(), "TANK.SHP", QPath("out.png")},
+         "no entry TANK.SHP.SHP in",
+         1},
     };
     writer::WriteFileBytes(Path("vostrel.dat.bak"), {0, 0, 0, 0});
     for (const Case& c : cases) {

@@ -24,12 +24,12 @@ namespace {
 
 namespace w = writer;
 using testing::AllMask;
+using testing::CallTool;
 using testing::Folder;
 using testing::FranceMask;
 using testing::GermanyMask;
 using testing::ItalyMask;
 using testing::Record;
-using testing::CallTool;
 using testing::RunTool;
 using testing::ToolRun;
 using testing::Window;
@@ -125,8 +125,7 @@ TEST(ToolList, FailuresOfTheLoadAndOfTooFewRecords) {
     };
     const Case cases[] = {
         {"no equipment file", "equip97.eqp", 3, 3, "/equip97.eqp: File not found.\n"},
-        {"no unit names", "equip97.txt", 3, 3,
-         "/equip97.txt: Cannot open file equip97.txt.\n"},
+        {"no unit names", "equip97.txt", 3, 3, "/equip97.txt: Cannot open file equip97.txt.\n"},
         {"no country names", "gui97.txt", 3, 3, "/gui97.txt: Cannot open file gui97.txt.\n"},
         {"one record", nullptr, 1, 1,
          "/equip97.eqp: 1 record; nothing to list, since the first record is never listed.\n"},
