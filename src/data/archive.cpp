@@ -82,7 +82,7 @@ std::uint32_t IconIndex::Find(std::string_view key) const {
 void GameData::OpenArchive() {
     directoryReady_ = false;
     archiveSize_ = 0;
-    ArchiveFile.AssignFile(PathOf(ArchiveFileName));
+    ArchiveFile.AssignFile(ArchiveFilePath());
     CheckIO(ArchiveFile.Reset());
     CheckIO(ArchiveFile.FileSize(archiveSize_));
 
@@ -128,10 +128,7 @@ bool GameData::FetchIcon(std::string_view iconName) {
         return false;
     }
 
-    // The last entry ends where the archive does, not at the end marker.
-    const std::uint64_t start = ArchiveEntries[slot].Offset();
-    const std::uint64_t end =
-        slot == ArchiveCount ? archiveSize_ : ArchiveEntries[slot + 1].Offset();
+    const auto [start, end] = ExtentOf(slot);
     IconLength = 0;
     if (start > archiveSize_) {
         CheckIO(ioReadBeyondEnd); // even an empty entry cannot begin there
@@ -148,6 +145,12 @@ bool GameData::FetchIcon(std::string_view iconName) {
     CheckIO(ArchiveFile.BlockRead(IconBuffer.data(), length));
     IconLength = length;
     return true;
+}
+
+GameData::EntryExtent GameData::ExtentOf(std::uint32_t slot) const {
+    // The last entry ends where the archive does, not at the end marker.
+    return {ArchiveEntries[slot].Offset(),
+            slot == ArchiveCount ? archiveSize_ : ArchiveEntries[slot + 1].Offset()};
 }
 
 void GameData::CloseArchive() {

@@ -15,8 +15,20 @@ std::string GameData::PathOf(const char* fileName) const {
     return path + fileName;
 }
 
+std::string GameData::ArchiveFilePath() const {
+    return ArchivePath.empty() ? PathOf(ArchiveFileName) : ArchivePath;
+}
+
 void GameData::LoadNameTables() {
+    LoadUnitNames();
+    LoadCountryNames();
+}
+
+void GameData::LoadUnitNames() {
     UnitNames.LoadFromFile(PathOf(UnitNamesFileName), UnitNamesFileName);
+}
+
+void GameData::LoadCountryNames() {
     CountryNames.LoadFromFile(PathOf(CountryNamesFileName), CountryNamesFileName);
     CountryNames.Insert(0, AllCountries);
 }

@@ -27,6 +27,9 @@ class GameData {
 public:
     // Folder the fixed file names resolve against; empty means the working folder.
     std::string DataFolder;
+    // The archive's file when it is not vostrel.dat in DataFolder (the tool
+    // reads archives under any name).
+    std::string ArchivePath;
 
     std::uint16_t EquipCount = 0;
     std::array<TEquipRecord, EquipCapacity> EquipRecords{};
@@ -44,6 +47,10 @@ public:
     std::size_t IconLength = 0;
 
     void LoadNameTables();
+    // The two steps of LoadNameTables, for a checker that wants one table
+    // even when the other cannot be read.
+    void LoadUnitNames();
+    void LoadCountryNames();
     void LoadEquipFile(); // equip.cpp
     // The directory read, the fetch and the close live in archive.cpp.
     void OpenArchive();
@@ -59,9 +66,20 @@ public:
 
     ByteSpan IconImage() const { return {IconBuffer.data(), IconLength}; }
 
-private:
-    std::string PathOf(const char* fileName) const;
+    // Where slot's bytes lie: from its Offset to the next slot's, the last
+    // entry's to the end of the archive. End < Start for a reversed extent.
+    struct EntryExtent {
+        std::uint64_t Start = 0;
+        std::uint64_t End = 0;
+    };
+    EntryExtent ExtentOf(std::uint32_t slot) const;
+    std::uint64_t ArchiveSize() const { return archiveSize_; }
 
+    // The file a fixed name stands for.
+    std::string PathOf(const char* fileName) const;
+    std::string ArchiveFilePath() const;
+
+private:
     // Archive state the fetch needs beyond the stored tables.
     std::uint64_t archiveSize_ = 0;
     bool directoryReady_ = false;
