@@ -10,8 +10,8 @@
 
 #include "app/error_display.h"
 #include "app/string_grid.h"
-#include "app_fixtures.h"
 #include "data/errors.h"
+#include "window_fixtures.h"
 
 namespace qm {
 namespace {
