@@ -53,6 +53,13 @@ protected:
 
     std::set<std::pair<int, int>> DrawnSet() const { return {Drawn.begin(), Drawn.end()}; }
 
+    // A repaint now, then the event processing that shows its box.
+    void RepaintAndShow() {
+        grid.viewport()->repaint();
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
     testing::CapturedErrors captured;
     ErrorDisplay errors{"quillmark", captured.Presenter()};
     PaintFailures failures; // the window's rule, kept by the window
@@ -229,17 +236,12 @@ TEST_F(GridTest, APaintErrorEndsOnlyItsCellAndIsShownOnceAfterTheRepaint) {
     // no later repaint boxes it, until "GO" forgets the failures met. (No
     // repaint under the box from here, which would meet it again.)
     captured.WhileShown = {};
-    const auto repaint = [&] {
-        grid.viewport()->repaint();
-        QApplication::processEvents();
-        QApplication::processEvents();
-    };
-    repaint();
-    repaint();
+    RepaintAndShow();
+    RepaintAndShow();
     EXPECT_EQ(captured.Messages.size(), 1u);
     failures.Forget();
-    repaint();
-    repaint();
+    RepaintAndShow();
+    RepaintAndShow();
     EXPECT_EQ(captured.Messages, std::vector<QString>(2, "Read beyond end of file."));
 }
 
@@ -251,25 +253,20 @@ TEST_F(GridTest, AFailureMetOnceNeverShowsAgainUntilForgotten) {
         }
     };
     grid.SetCellText(IconNameColumn, 0, "BAD");
-    const auto repaint = [&] {
-        grid.viewport()->repaint();
-        QApplication::processEvents();
-        QApplication::processEvents();
-    };
-    repaint();
-    repaint();
+    RepaintAndShow();
+    RepaintAndShow();
     EXPECT_EQ(captured.Messages, std::vector<QString>{"Read beyond end of file."});
     // The same icon with another message, and another icon, are new failures.
     message = "I/O error 5";
-    repaint();
-    repaint();
+    RepaintAndShow();
+    RepaintAndShow();
     grid.SetCellText(IconNameColumn, 0, "WORSE");
-    repaint();
-    repaint();
+    RepaintAndShow();
+    RepaintAndShow();
     // Forgotten, the first failure shows once more.
     failures.Forget();
-    repaint();
-    repaint();
+    RepaintAndShow();
+    RepaintAndShow();
     EXPECT_EQ(captured.Messages, (std::vector<QString>{"Read beyond end of file.", "I/O error 5.",
                                                        "I/O error 5.", "I/O error 5."}));
 }
