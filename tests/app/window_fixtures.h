@@ -1,11 +1,14 @@
 #pragma once
-// Helpers of the end-to-end window tests: game folders of given records, a
-// window started on one, the grid's texts, and actions that run between the
-// rows of a build.
+// The fixtures of the window tests: game folders written with the writer
+// library (a complete one of fixed contents, or one of given records), an
+// error display that records instead of showing boxes, the window started on
+// a folder, the grid's texts, and actions that run between the rows of a
+// build.
 
 #include <QApplication>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
@@ -23,17 +26,60 @@
 #include "app/main_window.h"
 #include "app/progress_bar.h"
 #include "app/string_grid.h"
-#include "app_fixtures.h"
 #include "support/game_folder.h"
 #include "support/record.h"
 #include "writer/gamefile_writer.h"
 
 namespace qm::testing {
 
-// A game folder of the four files; country lines Germany, France, Italy. The
-// default archive has no members, so every icon cell shows the red cross.
+// Which of the four game files a complete folder holds.
+struct GameFiles {
+    bool UnitNames = true;
+    bool CountryNames = true;
+    bool Equip = true;
+    bool Archive = true;
+    int Records = 4; // slot 0 included
+};
+
+inline constexpr int FixtureUnitNames = 10;
+inline constexpr int FixtureCountryNames = 3; // "All countries" comes in front when loaded
+inline constexpr int FixtureArchiveMembers = 2;
+
+// A game folder in a temporary folder; its country lines are Germany,
+// France and Italy.
 class Folder {
 public:
+    // The complete folder, or the files chosen of it: unit names "Unit 0" to
+    // "Unit 9", records of numbers, classes and icons TANK and GUN in turn,
+    // an archive with TANK.SHP and GUN.SHP.
+    explicit Folder(const GameFiles& files = {}) {
+        FolderContents contents;
+        if (files.UnitNames) {
+            std::vector<std::string> units;
+            for (int i = 0; i < FixtureUnitNames; ++i) {
+                units.push_back("Unit " + std::to_string(i));
+            }
+            contents.UnitNames = units;
+        }
+        if (!files.CountryNames) {
+            contents.CountryNames.reset();
+        }
+        if (files.Equip) {
+            std::vector<writer::RecordFields> records;
+            for (int i = 0; i < files.Records; ++i) {
+                records.push_back(Record(static_cast<std::uint16_t>(i % FixtureUnitNames),
+                                         static_cast<std::uint8_t>(i % 5), {},
+                                         i % 2 ? "TANK" : "GUN"));
+            }
+            contents.Records = records;
+        }
+        if (files.Archive) {
+            contents.Archive = writer::Archive({{"TANK.SHP", {1, 2, 3}}, {"GUN.SHP", {4, 5}}});
+        }
+        WriteGameFolder(Path(), contents);
+    }
+    // The four files of the given names and records. The default archive has
+    // no members, so every icon cell shows the red cross.
     Folder(const std::vector<std::string>& unitNames,
            const std::vector<writer::RecordFields>& records,
            const writer::Bytes& archive = writer::Archive({})) {
@@ -43,6 +89,23 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// Records every message instead of showing a box.
+struct CapturedErrors {
+    std::vector<QString> Messages;
+    std::vector<QString> Captions;
+    std::function<void()> WhileShown; // runs inside the presenter, as if the box were up
+
+    ErrorDisplay::Presenter Presenter() {
+        return [this](QWidget*, const QString& caption, const QString& text) {
+            Captions.push_back(caption);
+            Messages.push_back(text);
+            if (WhileShown) {
+                WhileShown();
+            }
+        };
+    }
 };
 
 // Runs events already posted and those they post, a bounded number of rounds.
