@@ -68,7 +68,7 @@ void GameData::LoadEquipFile() {
 void GameData::OpenArchive() {
     directoryReady_ = false;
     archiveSize_ = 0;
-    ArchiveFile.AssignFile(PathOf(ArchiveFileName));
+    ArchiveFile.AssignFile(ArchivePath.empty() ? PathOf(ArchiveFileName) : ArchivePath);
     CheckIO(ArchiveFile.Reset());
     CheckIO(ArchiveFile.FileSize(archiveSize_));
 
@@ -114,19 +114,12 @@ bool GameData::FetchIcon(std::string_view iconName) {
         return false;
     }
 
-    // The last entry ends where the archive does, not at the end marker.
-    const std::uint64_t start = ArchiveEntries[slot].Offset();
-    const std::uint64_t end =
-        slot == ArchiveCount ? archiveSize_ : ArchiveEntries[slot + 1].Offset();
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
     IconLength = 0;
-    if (start > archiveSize_) {
-        CheckIO(ioReadBeyondEnd); // even an empty entry cannot begin there
-    }
-    if (end <= start) {
+    EntryExtent(slot, start, end);
+    if (end == start) {
         return true; // empty or reversed extent: nothing to draw
-    }
-    if (end > archiveSize_) {
-        CheckIO(ioReadBeyondEnd);
     }
     const std::size_t length =
         end - start < IconBufferSize ? static_cast<std::size_t>(end - start) : IconBufferSize;
@@ -134,6 +127,22 @@ bool GameData::FetchIcon(std::string_view iconName) {
     CheckIO(ArchiveFile.BlockRead(IconBuffer.data(), length));
     IconLength = length;
     return true;
+}
+
+void GameData::EntryExtent(std::uint32_t slot, std::uint64_t& start, std::uint64_t& end) const {
+    // The last entry ends where the archive does, not at the end marker.
+    start = ArchiveEntries[slot].Offset();
+    end = slot == ArchiveCount ? archiveSize_ : ArchiveEntries[slot + 1].Offset();
+    if (start > archiveSize_) {
+        CheckIO(ioReadBeyondEnd); // even an empty entry cannot begin there
+    }
+    if (end <= start) {
+        end = start;
+        return;
+    }
+    if (end > archiveSize_) {
+        CheckIO(ioReadBeyondEnd);
+    }
 }
 
 void GameData::CloseArchive() {

@@ -25,6 +25,8 @@ class GameData {
 public:
     // Folder the fixed file names resolve against; empty means the working folder.
     std::string DataFolder;
+    // When set, the archive OpenArchive opens instead of DataFolder's vostrel.dat.
+    std::string ArchivePath;
 
     std::uint16_t EquipCount = 0;
     std::array<TEquipRecord, EquipCapacity> EquipRecords{};
@@ -52,6 +54,12 @@ public:
     // nothing (also before the directory is read and after the close).
     std::uint32_t FindIconSlot(std::string_view iconName) const;
     void CloseArchive();
+    // Where entry `slot` (1 to ArchiveCount) lies, as the fetch takes it: from
+    // its offset to the next entry's, the last one to the archive's end; end
+    // is start for an empty or reversed extent. Raises "Read beyond end of
+    // file" for an extent past the archive's end.
+    void EntryExtent(std::uint32_t slot, std::uint64_t& start, std::uint64_t& end) const;
+    std::uint64_t ArchiveSize() const { return archiveSize_; }
 
     // Name tables, then the equipment file, then the archive; the first
     // failure raises and ends the load, keeping what came before.

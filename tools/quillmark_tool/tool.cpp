@@ -15,6 +15,7 @@
 #include "data/game_data.h"
 #include "export_all.h"
 #include "game_check.h"
+#include "icon_commands.h"
 #include "listing_rows.h"
 #include "picture_file.h"
 
@@ -383,7 +384,11 @@ int RunTool(const QStringList& arguments) {
     const QString command = arguments.size() > 1 ? arguments[1] : QString();
     if (command == QStringLiteral("--help") || command == QStringLiteral("-h")) {
         std::fputs(GeneralUsage, stdout);
+        std::fputs(IconCommandsUsage, stdout);
         return 0;
+    }
+    if (const int code = RunIconCommand(arguments); code >= 0) {
+        return code;
     }
     if (command == QStringLiteral("list")) {
         return RunList(arguments);

@@ -1,0 +1,12 @@
+#include "gif.h"
+
+#include <cstdio>
+
+namespace qm::tool {
+
+int RunExportGif(const QStringList&) {
+    std::fputs("quillmark-tool: not built yet\n", stderr);
+    return 2;
+}
+
+} // namespace qm::tool

@@ -1,0 +1,12 @@
+#include "pack.h"
+
+#include <cstdio>
+
+namespace qm::tool {
+
+int RunPack(const QStringList&) {
+    std::fputs("quillmark-tool: not built yet\n", stderr);
+    return 2;
+}
+
+} // namespace qm::tool
