@@ -1,6 +1,5 @@
 #include "app/win1252.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -25,27 +24,6 @@ void DecodeWindows1252(std::string_view bytes, QString& out) {
         chars[i] = (byte >= 0x80 && byte <= 0x9F) ? QChar(HighControlRange[byte - 0x80])
                                                   : QChar(static_cast<char16_t>(byte));
     }
-}
-
-bool EncodeWindows1252(const QString& text, std::string& out) {
-    out.clear();
-    bool exact = true;
-    for (const QChar ch : text) {
-        const char16_t code = ch.unicode();
-        char byte = 0;
-        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
-            byte = static_cast<char>(code);
-        } else {
-            const auto* found = std::find(HighControlRange.begin(), HighControlRange.end(), code);
-            if (found == HighControlRange.end()) {
-                exact = false;
-            } else {
-                byte = static_cast<char>(0x80 + (found - HighControlRange.begin()));
-            }
-        }
-        out += byte;
-    }
-    return exact;
 }
 
 QString DecodeWindows1252(std::string_view bytes) {

@@ -2,7 +2,6 @@
 // The game's texts are Windows-1252 bytes; Qt wants Unicode.
 
 #include <QString>
-#include <string>
 #include <string_view>
 
 namespace qm {
@@ -12,8 +11,5 @@ namespace qm {
 QString DecodeWindows1252(std::string_view bytes);
 // Same, into an existing string so repeated painting reuses its storage.
 void DecodeWindows1252(std::string_view bytes, QString& out);
-// The bytes of text; false when it holds a character the code page lacks
-// (written as byte 0, which no name holds).
-bool EncodeWindows1252(const QString& text, std::string& out);
 
 } // namespace qm

@@ -37,8 +37,20 @@ std::string GameData::PathOf(const char* fileName) const {
     return path + fileName;
 }
 
+std::string GameData::ArchiveFilePath() const {
+    return ArchivePath.empty() ? PathOf(ArchiveFileName) : ArchivePath;
+}
+
 void GameData::LoadNameTables() {
+    LoadUnitNames();
+    LoadCountryNames();
+}
+
+void GameData::LoadUnitNames() {
     UnitNames.LoadFromFile(PathOf(UnitNamesFileName), UnitNamesFileName);
+}
+
+void GameData::LoadCountryNames() {
     CountryNames.LoadFromFile(PathOf(CountryNamesFileName), CountryNamesFileName);
     CountryNames.Insert(0, AllCountries);
 }
@@ -68,7 +80,7 @@ void GameData::LoadEquipFile() {
 void GameData::OpenArchive() {
     directoryReady_ = false;
     archiveSize_ = 0;
-    ArchiveFile.AssignFile(ArchivePath.empty() ? PathOf(ArchiveFileName) : ArchivePath);
+    ArchiveFile.AssignFile(ArchiveFilePath());
     CheckIO(ArchiveFile.Reset());
     CheckIO(ArchiveFile.FileSize(archiveSize_));
 
@@ -114,12 +126,16 @@ bool GameData::FetchIcon(std::string_view iconName) {
         return false;
     }
 
-    std::uint64_t start = 0;
-    std::uint64_t end = 0;
+    const auto [start, end] = ExtentOf(slot);
     IconLength = 0;
-    EntryExtent(slot, start, end);
-    if (end == start) {
+    if (start > archiveSize_) {
+        CheckIO(ioReadBeyondEnd); // even an empty entry cannot begin there
+    }
+    if (end <= start) {
         return true; // empty or reversed extent: nothing to draw
+    }
+    if (end > archiveSize_) {
+        CheckIO(ioReadBeyondEnd);
     }
     const std::size_t length =
         end - start < IconBufferSize ? static_cast<std::size_t>(end - start) : IconBufferSize;
@@ -129,20 +145,10 @@ bool GameData::FetchIcon(std::string_view iconName) {
     return true;
 }
 
-void GameData::EntryExtent(std::uint32_t slot, std::uint64_t& start, std::uint64_t& end) const {
+GameData::EntryExtent GameData::ExtentOf(std::uint32_t slot) const {
     // The last entry ends where the archive does, not at the end marker.
-    start = ArchiveEntries[slot].Offset();
-    end = slot == ArchiveCount ? archiveSize_ : ArchiveEntries[slot + 1].Offset();
-    if (start > archiveSize_) {
-        CheckIO(ioReadBeyondEnd); // even an empty entry cannot begin there
-    }
-    if (end <= start) {
-        end = start;
-        return;
-    }
-    if (end > archiveSize_) {
-        CheckIO(ioReadBeyondEnd);
-    }
+    return {ArchiveEntries[slot].Offset(),
+            slot == ArchiveCount ? archiveSize_ : ArchiveEntries[slot + 1].Offset()};
 }
 
 void GameData::CloseArchive() {

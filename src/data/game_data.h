@@ -25,7 +25,8 @@ class GameData {
 public:
     // Folder the fixed file names resolve against; empty means the working folder.
     std::string DataFolder;
-    // When set, the archive OpenArchive opens instead of DataFolder's vostrel.dat.
+    // The archive's file when it is not vostrel.dat in DataFolder (the tool
+    // reads archives under any name).
     std::string ArchivePath;
 
     std::uint16_t EquipCount = 0;
@@ -47,6 +48,10 @@ public:
     std::size_t IconLength = 0;
 
     void LoadNameTables();
+    // The two steps of LoadNameTables, for a checker that wants one table
+    // even when the other cannot be read.
+    void LoadUnitNames();
+    void LoadCountryNames();
     void LoadEquipFile();
     void OpenArchive();
     bool FetchIcon(std::string_view iconName);
@@ -54,12 +59,6 @@ public:
     // nothing (also before the directory is read and after the close).
     std::uint32_t FindIconSlot(std::string_view iconName) const;
     void CloseArchive();
-    // Where entry `slot` (1 to ArchiveCount) lies, as the fetch takes it: from
-    // its offset to the next entry's, the last one to the archive's end; end
-    // is start for an empty or reversed extent. Raises "Read beyond end of
-    // file" for an extent past the archive's end.
-    void EntryExtent(std::uint32_t slot, std::uint64_t& start, std::uint64_t& end) const;
-    std::uint64_t ArchiveSize() const { return archiveSize_; }
 
     // Name tables, then the equipment file, then the archive; the first
     // failure raises and ends the load, keeping what came before.
@@ -67,9 +66,20 @@ public:
 
     ByteSpan IconImage() const { return {IconBuffer.data(), IconLength}; }
 
-private:
-    std::string PathOf(const char* fileName) const;
+    // Where slot's bytes lie: from its Offset to the next slot's, the last
+    // entry's to the end of the archive. End < Start for a reversed extent.
+    struct EntryExtent {
+        std::uint64_t Start = 0;
+        std::uint64_t End = 0;
+    };
+    EntryExtent ExtentOf(std::uint32_t slot) const;
+    std::uint64_t ArchiveSize() const { return archiveSize_; }
 
+    // The file a fixed name stands for.
+    std::string PathOf(const char* fileName) const;
+    std::string ArchiveFilePath() const;
+
+private:
     // Archive state the fetch needs beyond the stored tables.
     std::uint64_t archiveSize_ = 0;
     bool directoryReady_ = false;

@@ -95,11 +95,11 @@ TEST_F(ToolImport, UsageErrorsHelpAndUnreadableInput) {
         const char* says;
     };
     const Case cases[] = {
-        {{QStringLiteral("import")}, 2, "missing arguments"},
-        {{QStringLiteral("import"), QStringLiteral("a.png")}, 2, "missing arguments"},
+        {{QStringLiteral("import")}, 2, "Missing arguments."},
+        {{QStringLiteral("import"), QStringLiteral("a.png")}, 2, "Missing arguments."},
         {{QStringLiteral("import"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
          2,
-         "too many arguments"},
+         "Too many arguments."},
         {{QStringLiteral("import"), QStringLiteral("--origin"), QStringLiteral("1"),
           QStringLiteral("a"), QStringLiteral("b")},
          2,
@@ -108,13 +108,15 @@ TEST_F(ToolImport, UsageErrorsHelpAndUnreadableInput) {
           QStringLiteral("b")},
          2,
          "bogus"},
-        {{QStringLiteral("import"), Q(folder / "none.png"), Q(folder / "x.shp")}, 3, "cannot read"},
+        {{QStringLiteral("import"), Q(folder / "none.png"), Q(folder / "x.shp")},
+         3,
+         "none.png: No such file or directory."},
         {{QStringLiteral("import"), Q(folder / "vostrel.dat"), Q(folder / "x.shp")},
          1,
          "not a PNG picture"},
         {{QStringLiteral("export"), QStringLiteral("--sheet"), Q(folder.Path())},
          2,
-         "missing arguments"},
+         "Missing arguments."},
         {{QStringLiteral("export"), QStringLiteral("--sheet"), Q(folder / "none"),
           QStringLiteral("AB12"), Q(folder / "x.png")},
          3,
@@ -126,7 +128,7 @@ TEST_F(ToolImport, UsageErrorsHelpAndUnreadableInput) {
         {{QStringLiteral("export"), QStringLiteral("--sheet"), Q(folder.Path()),
           QStringLiteral("AB12"), Q(folder / "missing" / "x.png")},
          4,
-         "cannot create a file in"},
+         "missing: No such file or directory."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());

@@ -4,7 +4,7 @@
 
 namespace qm::tool {
 
-int RunDiff(const QStringList&) {
+int RunDiff(const QStringList&, const ToolStreams&) {
     std::fputs("quillmark-tool: not built yet\n", stderr);
     return 2;
 }

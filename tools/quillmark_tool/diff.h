@@ -3,8 +3,10 @@
 
 #include <QStringList>
 
+#include "tool_command.h"
+
 namespace qm::tool {
 
-int RunDiff(const QStringList& arguments);
+int RunDiff(const QStringList& arguments, const ToolStreams& streams);
 
 } // namespace qm::tool

@@ -1,14 +1,20 @@
 #include "export_all.h"
 
-#include <QDir>
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <fcntl.h>
+#include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "app/error_display.h"
@@ -18,36 +24,28 @@
 #include "data/text.h"
 #include "game_check.h"
 #include "picture_file.h"
+#include "safe_writer.h"
+#include "tool_command.h"
+#include "tool_output.h"
 
 namespace qm::tool {
 
 namespace {
 
+// Marks a sheet as this command's, so that a later run may refresh its folder.
+constexpr const char* SheetMarker =
+    "<meta name=\"generator\" content=\"quillmark-tool export-all\">";
+// An earlier sheet larger than this is no sheet of ours.
+constexpr std::uintmax_t MaxSheetSize = 64u << 20;
+
 struct IconJob {
     std::uint32_t Slot = 0;
     std::string Name;     // as stored, without ".SHP"
-    std::string Capitals; // the picture's name
-    QString FileName;     // empty when the name cannot be a file name
+    std::string Capitals; // the picture's name, as bytes
+    std::string FileName; // UTF-8
     std::vector<std::string> Units;
-    std::string Error; // why there is no picture (UTF-8); empty once written
+    std::string Error; // why there is no picture (UTF-8, escaped); empty once written
 };
-
-// Entry names are file bytes: refuse those that could name a place outside
-// the folder or a file the sheet cannot link to.
-bool UsableAsFileName(std::string_view name) {
-    if (name.find("..") != std::string_view::npos) {
-        return false;
-    }
-    for (const char c : name) {
-        const auto b = static_cast<std::uint8_t>(c);
-        // 0x81, 0x8D, 0x8F, 0x90 and 0x9D stand for control characters too.
-        if (b < 0x20 || b == 0x7F || b == '/' || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 ||
-            b == 0x9D) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Every icon a fetch reaches, in slot order; a shadowed duplicate has no job.
 std::vector<IconJob> CollectIcons(const GameData& data) {
@@ -62,11 +60,7 @@ std::vector<IconJob> CollectIcons(const GameData& data) {
         job.Slot = slot;
         job.Name = icon;
         job.Capitals = UpperCase(icon);
-        if (UsableAsFileName(job.Capitals)) {
-            job.FileName = DecodeWindows1252(job.Capitals) + QStringLiteral(".png");
-        } else {
-            job.Error = "its name cannot be a file name; not written";
-        }
+        job.FileName = PictureFileName(job.Capitals);
         jobs.push_back(std::move(job));
     }
     return jobs;
@@ -93,16 +87,38 @@ void AddUnits(const GameData& data, std::vector<IconJob>& jobs) {
     }
 }
 
+// The first failure that every further picture would meet as well.
+class StopSignal {
+public:
+    bool Stopped() const { return stopped_.load(std::memory_order_relaxed); }
+    void Stop(const EOutputError& error) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!first_) {
+            first_ = error;
+        }
+        stopped_ = true;
+    }
+    const std::optional<EOutputError>& First() const { return first_; }
+
+private:
+    std::atomic<bool> stopped_{false};
+    std::mutex mutex_;
+    std::optional<EOutputError> first_;
+};
+
 class Worker {
 public:
-    Worker(const ExportAllOptions& options, const QDir& out)
-        : data_(std::make_unique<GameData>()), picture_(options.Scale), out_(out) {
+    Worker(const GameData& loaded, const ExportAllOptions& options, const SafeWriter& writer,
+           const OutputFolder& out, StopSignal& stop)
+        : data_(std::make_unique<GameData>()), picture_(Options(options)), writer_(writer),
+          out_(out), stop_(stop) {
         // A handle of its own, so that fetches need no lock.
-        data_->DataFolder = options.GameFolder;
+        data_->DataFolder = loaded.DataFolder;
+        data_->ArchivePath = loaded.ArchivePath;
         try {
             data_->OpenArchive();
         } catch (const EQuillError& e) {
-            openError_ = e.what();
+            openError_ = WithClosingPeriod(e.what());
         }
     }
 
@@ -122,18 +138,37 @@ public:
                 return;
             }
             std::string error;
-            if (!picture_.Save(out_.filePath(job.FileName), error)) {
-                job.Error = "cannot write " + job.FileName.toStdString() + ": " + error;
+            if (!picture_.Encode(error)) {
+                job.Error = Escaped(job.FileName) + ": " + error;
+                return;
             }
+            const QByteArray& bytes = picture_.Encoded();
+            writer_.WriteFile(
+                out_, job.FileName,
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        } catch (const EOutputError& e) {
+            if (e.Repeats()) {
+                stop_.Stop(e);
+            }
+            job.Error = Escaped(e.Path()) + ": " + e.Reason();
         } catch (const std::exception& e) {
-            job.Error = e.what();
+            job.Error = Escaped(e.what());
         }
     }
 
 private:
+    static PictureOptions Options(const ExportAllOptions& options) {
+        PictureOptions picture;
+        picture.Scale = options.Scale;
+        picture.Transparent = options.Transparent;
+        return picture;
+    }
+
     std::unique_ptr<GameData> data_;
     StripPicture picture_;
-    QDir out_;
+    const SafeWriter& writer_;
+    const OutputFolder& out_;
+    StopSignal& stop_;
     std::string openError_;
 };
 
@@ -147,19 +182,19 @@ QString Html(std::string_view bytes) {
 }
 
 QByteArray ContactSheet(const std::vector<IconJob>& jobs, const ExportAllOptions& options,
-                        bool unitsKnown) {
+                        const std::string& archiveShown, bool unitsKnown) {
     QString html;
-    const QString title =
-        QStringLiteral("Icons of ") + Html(QString::fromStdString(options.ArchiveShown));
+    const QString title = QStringLiteral("Icons of ") + Html(QString::fromStdString(archiveShown));
     html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                           "<title>%1</title>\n<style>\n"
+                           "%3\n<title>%1</title>\n<style>\n"
                            "table { border-collapse: collapse; }\n"
                            "th, td { border: 1px solid #999; padding: 4px; text-align: left; "
                            "vertical-align: top; }\n"
                            "img { image-rendering: pixelated; }\n"
                            ".error { color: #b00; }\n"
                            "</style>\n</head>\n<body>\n<h1>%1</h1>\n<p>%2 icons</p>\n")
-                .arg(title, QString::number(jobs.size())); // one pass: names may hold '%'
+                .arg(title, QString::number(jobs.size()),
+                     QString::fromLatin1(SheetMarker)); // one pass: names may hold '%'
     html += QStringLiteral("<table>\n<tr><th>Icon</th><th>Name</th>");
     if (unitsKnown) {
         html += QStringLiteral("<th>Units</th>");
@@ -171,7 +206,8 @@ QByteArray ContactSheet(const std::vector<IconJob>& jobs, const ExportAllOptions
         html += QStringLiteral("<tr><td>");
         if (job.Error.empty()) {
             html += QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" alt=\"%4\">")
-                        .arg(QString::fromLatin1(QUrl::toPercentEncoding(job.FileName)),
+                        .arg(QString::fromLatin1(
+                                 QUrl::toPercentEncoding(QString::fromStdString(job.FileName))),
                              QString::number(width), QString::number(height), Html(job.Capitals));
         } else {
             html += QStringLiteral("<span class=\"error\">") +
@@ -196,59 +232,192 @@ void ShowProgress(std::FILE* errors, std::size_t done, std::size_t total) {
     std::fflush(errors);
 }
 
+void Message(std::FILE* errors, const std::string& text) {
+    std::fprintf(errors, "quillmark-tool export-all: %s\n", text.c_str());
+}
+
+// What an output folder holds: nothing, an earlier export (with the
+// pictures its sheet names), or something else.
+enum class FolderState { Empty, EarlierExport, Other };
+
+FolderState InspectOutDir(const OutputFolder& out, std::set<std::string>& oldPictures) {
+    bool empty = true;
+    bool sheet = false;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(out.Path().empty() ? std::string(".") : out.Path())) {
+        empty = false;
+        sheet = sheet || entry.path().filename() == SheetFileName;
+    }
+    if (empty) {
+        return FolderState::Empty;
+    }
+    if (!sheet) {
+        return FolderState::Other;
+    }
+    // Read without following a link and without waiting on a FIFO.
+    const int fd =
+        ::openat(out.Descriptor(), SheetFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return FolderState::Other;
+    }
+    struct stat info {};
+    std::string text;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uintmax_t>(info.st_size) <= MaxSheetSize) {
+        text.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n <= 0) {
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        text.resize(got);
+    }
+    ::close(fd);
+    if (text.find(SheetMarker) == std::string::npos) {
+        return FolderState::Other;
+    }
+    const std::string_view tag = "<img src=\"";
+    for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at)) {
+        at += tag.size();
+        const std::size_t end = text.find('"', at);
+        if (end == std::string::npos) {
+            break;
+        }
+        const std::string name =
+            QUrl::fromPercentEncoding(QByteArray::fromStdString(text.substr(at, end - at)))
+                .toStdString();
+        if (name.find('/') == std::string::npos && name.size() > 4 &&
+            name.compare(name.size() - 4, 4, ".png") == 0) {
+            oldPictures.insert(name);
+        }
+    }
+    return FolderState::EarlierExport;
+}
+
 } // namespace
+
+// Names Windows keeps for devices, with any extension: CON, PRN, AUX, NUL,
+// CONIN$, CONOUT$, and COM or LPT with a digit or a superscript 1, 2 or 3.
+bool IsReservedDeviceName(std::string_view base) {
+    for (const std::string_view name : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+        if (base == name) {
+            return true;
+        }
+    }
+    return base.size() == 4 && (base.substr(0, 3) == "COM" || base.substr(0, 3) == "LPT") &&
+           std::string_view("0123456789\xB9\xB2\xB3").find(base[3]) != std::string_view::npos;
+}
+
+std::string PictureFileName(std::string_view capitals) {
+    if (capitals.empty()) {
+        return "%00.png";
+    }
+    std::string_view base = capitals.substr(0, capitals.find('.'));
+    while (!base.empty() && base.back() == ' ') {
+        base.remove_suffix(1);
+    }
+    const bool reserved = IsReservedDeviceName(base);
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string name;
+    for (std::size_t i = 0; i < capitals.size(); ++i) {
+        const auto b = static_cast<std::uint8_t>(capitals[i]);
+        const bool last = i + 1 == capitals.size();
+        const bool encode =
+            b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 ||
+            b == 0x9D ||
+            std::string_view("<>:\"/\\|?*%").find(static_cast<char>(b)) != std::string_view::npos ||
+            (last && (b == '.' || b == ' ')) || (i == 0 && reserved);
+        if (encode) {
+            name += '%';
+            name += Hex[b >> 4];
+            name += Hex[b & 15];
+        } else {
+            name += Utf8OfGameText(capitals.substr(i, 1));
+        }
+    }
+    return name + ".png";
+}
 
 int ExportAll(const ExportAllOptions& options, std::FILE* errors) {
     auto data = std::make_unique<GameData>();
     data->DataFolder = options.GameFolder;
+    data->ArchivePath = options.ArchivePath;
+    const std::string archive = data->ArchiveFilePath();
     // The sheet names the units only where the folder has their files.
     bool unitsKnown = false;
+    std::string step = data->PathOf(UnitNamesFileName);
     try {
-        data->LoadNameTables();
+        data->LoadUnitNames();
+        step = data->PathOf(CountryNamesFileName);
+        data->LoadCountryNames();
+        step = data->PathOf(EquipFileName);
         data->LoadEquipFile();
         unitsKnown = true;
-    } catch (const EQuillError&) {
+    } catch (const EQuillError& e) {
         data->EquipCount = 0;
+        Message(errors, Escaped(step) + ": " + WithClosingPeriod(e.what()) +
+                            " The sheet has no Units column.");
     }
     try {
         data->OpenArchive();
     } catch (const EQuillError& e) {
-        std::fprintf(errors, "quillmark-tool export-all: cannot read archive %s: %s\n",
-                     options.ArchiveShown.c_str(), WithClosingPeriod(e.what()).c_str());
-        return 2;
+        Message(errors, Escaped(archive) + ": " + WithClosingPeriod(e.what()));
+        return ExitGameFolder;
     }
 
     std::vector<IconJob> jobs = CollectIcons(*data);
     if (unitsKnown) {
         AddUnits(*data, jobs);
     }
-    data.reset();
+    SafeWriter writer;
+    for (const char* name : {UnitNamesFileName, CountryNamesFileName, EquipFileName}) {
+        writer.ProtectInput(data->PathOf(name));
+    }
+    writer.ProtectInput(archive);
 
-    const QDir out(QString::fromStdString(options.OutDir));
-    if (!QDir().mkpath(out.path())) {
-        std::fprintf(errors, "quillmark-tool export-all: cannot create %s\n",
-                     options.OutDir.c_str());
-        return 1;
+    std::error_code created;
+    std::filesystem::create_directories(options.OutDir, created);
+    std::optional<OutputFolder> out;
+    std::set<std::string> oldPictures;
+    try {
+        out.emplace(options.OutDir);
+        const FolderState state = InspectOutDir(*out, oldPictures);
+        if (state == FolderState::Other && !options.Force) {
+            Message(errors, Escaped(options.OutDir) +
+                                ": holds files of no earlier export; give --force to write "
+                                "into it anyway.");
+            return ExitOutput;
+        }
+    } catch (const EOutputError& e) {
+        Message(errors, Escaped(e.Path()) + ": " + WithClosingPeriod(e.Reason()));
+        return ExitOutput;
+    } catch (const std::filesystem::filesystem_error& e) {
+        Message(errors, Escaped(options.OutDir) + ": " + WithClosingPeriod(e.code().message()));
+        return ExitOutput;
     }
 
+    StopSignal stop;
     unsigned workers = options.Workers ? options.Workers : std::thread::hardware_concurrency();
-    workers = std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(jobs.size())));
+    workers = std::clamp<unsigned>(workers, 1u, 64u);
+    workers =
+        std::min<unsigned>(workers, static_cast<unsigned>(std::max<std::size_t>(jobs.size(), 1)));
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
     std::vector<std::thread> threads;
     for (unsigned w = 0; w < workers && !jobs.empty(); ++w) {
-        threads.emplace_back([&options, &out, &jobs, &next, &done] {
-            Worker worker(options, out);
-            for (std::size_t i = next++; i < jobs.size(); i = next++) {
-                if (jobs[i].Error.empty()) {
-                    worker.Export(jobs[i]);
-                }
+        threads.emplace_back([&] {
+            Worker worker(*data, options, writer, *out, stop);
+            for (std::size_t i = next++; i < jobs.size() && !stop.Stopped(); i = next++) {
+                worker.Export(jobs[i]);
                 ++done;
             }
         });
     }
     if (options.Progress) {
-        while (done < jobs.size()) {
+        while (done < jobs.size() && !stop.Stopped()) {
             ShowProgress(errors, done, jobs.size());
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -258,24 +427,40 @@ int ExportAll(const ExportAllOptions& options, std::FILE* errors) {
     for (std::thread& t : threads) {
         t.join();
     }
+    if (stop.First()) {
+        const EOutputError& e = *stop.First();
+        Message(errors, Escaped(e.Path()) + ": " + WithClosingPeriod(e.Reason()) +
+                            " Stopped; no sheet written.");
+        return ExitOutput;
+    }
 
     int failed = 0;
     for (const IconJob& job : jobs) {
+        oldPictures.erase(job.FileName);
         if (!job.Error.empty()) {
             ++failed;
-            std::fprintf(errors, "quillmark-tool export-all: %s.SHP (archive slot %u): %s\n",
-                         DecodeWindows1252(job.Name).toUtf8().constData(), job.Slot,
-                         job.Error.c_str());
+            Message(errors, Escaped(Utf8OfGameText(job.Name)) + ".SHP (archive slot " +
+                                std::to_string(job.Slot) + "): " + job.Error);
         }
     }
-    std::string error;
-    if (!SaveBytes(out.filePath(QString::fromLatin1(SheetFileName)),
-                   ContactSheet(jobs, options, unitsKnown), error)) {
-        std::fprintf(errors, "quillmark-tool export-all: cannot write %s: %s\n", SheetFileName,
-                     error.c_str());
-        return 1;
+    // Pictures of an earlier export that the new sheet no longer shows.
+    for (const std::string& stale : oldPictures) {
+        struct stat info {};
+        if (::fstatat(out->Descriptor(), stale.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) {
+            ::unlinkat(out->Descriptor(), stale.c_str(), 0);
+        }
     }
-    return failed == 0 ? 0 : 1;
+    try {
+        const QByteArray sheet = ContactSheet(jobs, options, archive, unitsKnown);
+        writer.WriteFile(
+            *out, SheetFileName,
+            std::string_view(sheet.constData(), static_cast<std::size_t>(sheet.size())));
+    } catch (const EOutputError& e) {
+        Message(errors, Escaped(e.Path()) + ": " + WithClosingPeriod(e.Reason()));
+        return ExitOutput;
+    }
+    return failed == 0 ? ExitFine : ExitProblems;
 }
 
 } // namespace qm::tool

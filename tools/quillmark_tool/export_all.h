@@ -4,14 +4,17 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace qm::tool {
 
 struct ExportAllOptions {
-    std::string GameFolder;   // holds vostrel.dat; empty: the working folder
-    std::string ArchiveShown; // the archive as the user named it, for messages
+    std::string GameFolder;  // holds the equipment file and name tables; empty: the working folder
+    std::string ArchivePath; // empty: vostrel.dat in GameFolder
     std::string OutDir;
     int Scale = 1;
+    bool Transparent = false;
+    bool Force = false;    // write into a folder that holds no earlier export
     bool Progress = false; // a progress line on standard error
     unsigned Workers = 0;  // 0: one per core
 };
@@ -19,7 +22,15 @@ struct ExportAllOptions {
 inline constexpr const char* SheetFileName = "index.html";
 
 // 0 when every icon was written, 1 when one or more could not be (each named
-// on `errors`), 2 when the archive could not be opened.
+// on `errors`), 3 when the archive cannot be read, 4 when the output cannot
+// be written.
 int ExportAll(const ExportAllOptions& options, std::FILE* errors);
+
+// The picture's file name of an icon's capitals (Windows-1252 bytes), safe
+// on Windows file systems too: <>:"/\|?*, '%', control bytes, a trailing
+// dot or space and the first letter of a reserved device name as %XX, the
+// empty name as %00; then ".png". UTF-8.
+std::string PictureFileName(std::string_view capitals);
+bool IsReservedDeviceName(std::string_view base);
 
 } // namespace qm::tool

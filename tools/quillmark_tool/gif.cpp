@@ -4,7 +4,7 @@
 
 namespace qm::tool {
 
-int RunExportGif(const QStringList&) {
+int RunExportGif(const QStringList&, const ToolStreams&) {
     std::fputs("quillmark-tool: not built yet\n", stderr);
     return 2;
 }

@@ -3,8 +3,10 @@
 
 #include <QStringList>
 
+#include "tool_command.h"
+
 namespace qm::tool {
 
-int RunExportGif(const QStringList& arguments);
+int RunExportGif(const QStringList& arguments, const ToolStreams& streams);
 
 } // namespace qm::tool

@@ -1,25 +1,22 @@
 #include "icon_commands.h"
 
 #include <QFile>
-#include <filesystem>
 #include <memory>
 
 #include "app/error_display.h"
-#include "app/win1252.h"
-#include "command_args.h"
-#include "data/game_data.h"
+#include "commands.h"
 #include "diff.h"
 #include "gif.h"
-#include "output_file.h"
 #include "pack.h"
 #include "sheet.h"
+#include "tool_output.h"
 
 namespace qm::tool {
 
 const char* const IconCommandsUsage =
     "\n"
     "Commands that put an edited icon back:\n"
-    "  export --sheet  one icon as an editable sheet (see \"import\")\n"
+    "  export --sheet  one icon as an editable sheet, for \"import\"\n"
     "  export --gif    one icon's nine views as an animated GIF\n"
     "  import      an edited sheet as an icon image (.shp)\n"
     "  pack        a new archive with entries put, replaced or removed\n"
@@ -27,82 +24,83 @@ const char* const IconCommandsUsage =
 
 namespace {
 
-const char* const ExportSheetHelp =
-    "Usage: quillmark-tool export --sheet ARCHIVE-OR-FOLDER ICON OUT.png\n"
-    "Writes an icon as an editable sheet: an RGBA PNG of its nine frames side by side in\n"
-    "equal cells, each painted pixel in its palette colour, every other pixel transparent.\n"
-    "A text chunk keeps the cell size, the origin's place and the image's unused fields,\n"
-    "so that \"import\" of the untouched sheet gives an image that draws the same.\n"
-    "\n"
-    "Arguments:\n"
-    "  ARCHIVE-OR-FOLDER  the game folder, or an archive file under any name\n"
-    "  ICON               the icon's name as the grid shows it (ICON.SHP is fetched)\n"
-    "  OUT.png            the sheet to write\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help         this text\n";
-
-const char* const ImportHelp =
-    "Usage: quillmark-tool import [--nearest] [--origin X,Y] SHEET.png OUT.shp\n"
-    "Encodes a sheet as an icon image of nine frames, each row in the fewest bytes.\n"
-    "Every opaque pixel must have a palette colour (of equal colours the lowest index is\n"
-    "taken); other colours and partly transparent pixels are listed (the first ten, and\n"
-    "how many in all) and nothing is written. Exit 0 written, 1 refused, 2 usage,\n"
-    "3 the sheet cannot be read, 4 the output cannot be written.\n"
-    "\n"
-    "Options:\n"
-    "  --nearest          map other colours to the nearest palette colour and say how\n"
-    "                     many were changed; pixels under half opaque become unpainted\n"
-    "  --origin X,Y       where the origin lies in each cell of a sheet without the\n"
-    "                     text chunk (default 2,2, as in the grid)\n"
-    "  -h, --help         this text\n";
-
-// The sheet export: nothing but the flag and the three arguments.
-int RunExportSheet(const QStringList& arguments) {
-    CommandArgs line("export --sheet", ExportSheetHelp);
-    line.Parser().addOption(QCommandLineOption(QStringLiteral("sheet")));
+int RunExportSheet(const QStringList& arguments, const ToolStreams& streams) {
+    CommandLine line("export", "one icon as an editable sheet",
+                     "With --sheet: writes an icon as an editable sheet, an RGBA PNG of its nine "
+                     "frames side by side in equal cells, every painted pixel in its palette "
+                     "colour and every other pixel transparent. A text chunk keeps the cell "
+                     "size, the origin's place in the cell and the image's unused fields, so "
+                     "that \"import\" of the untouched sheet gives an image that draws the same.",
+                     streams);
+    line.Parser().addOption(
+        QCommandLineOption(QStringLiteral("sheet"), QStringLiteral("Write an editable sheet.")));
+    line.Parser().addPositionalArgument(
+        QStringLiteral("ARCHIVE"),
+        QStringLiteral("The game folder, or its archive under any name."),
+        QStringLiteral("ARCHIVE-OR-FOLDER"));
+    line.Parser().addPositionalArgument(QStringLiteral("ICON"),
+                                        QStringLiteral("The icon's name as the grid shows it."));
+    line.Parser().addPositionalArgument(QStringLiteral("OUT.png"),
+                                        QStringLiteral("The sheet to write."));
     if (const int code = line.Parse(arguments, 3, 3); code >= 0) {
         return code;
     }
-    const std::string archive = QFile::encodeName(line.Argument(0)).toStdString();
-    const std::string out = QFile::encodeName(line.Argument(2)).toStdString();
-    std::string icon;
-    if (!EncodeWindows1252(line.Argument(1), icon) || icon.empty()) {
-        return line.UsageError(QStringLiteral("the icon name must be Windows-1252 text"));
-    }
+    const std::string icon = ToWindows1252(line.Argument(1));
+    const std::string out = line.Argument(2).toStdString();
+    const std::string entryShown = Escaped(Utf8OfGameText(icon) + ".SHP");
+
     auto data = std::make_unique<GameData>();
-    try {
-        OpenArchiveArgument(*data, archive);
-    } catch (const EQuillError& e) {
-        return line.Fail(ExitCannotRead, archive + ": " + WithClosingPeriod(e.what()));
+    UseGameFiles(*data, ArchiveOrFolderArgument(line.Argument(0)));
+    const std::string archive = data->ArchiveFilePath();
+    if (const int code = LoadStep(line, archive, [&] { data->OpenArchive(); }); code >= 0) {
+        return code;
     }
-    const std::string entry = line.Argument(1).toStdString() + ".SHP";
     QByteArray png;
     try {
         if (!data->FetchIcon(icon)) {
-            return line.Fail(ExitProblems, "no entry " + entry + " in " + archive);
+            line.Message("no entry " + entryShown + " in " + Escaped(archive));
+            return ExitProblems;
         }
         png = SheetPng(MakeSheet(data->IconImage()));
     } catch (const EQuillError& e) {
-        return line.Fail(ExitProblems, entry + ": " + WithClosingPeriod(e.what()));
+        line.Message(Escaped(archive) + ": " + entryShown + ": " + WithClosingPeriod(e.what()));
+        return ExitProblems;
     }
-    if (SameFile(out, data->ArchiveFile.Name())) {
-        return line.Fail(ExitCannotWrite, "will not write over the archive " + out);
-    }
+    SafeWriter writer;
+    writer.ProtectInput(archive);
     try {
-        WriteOutputFile(out, png.constData(), static_cast<std::size_t>(png.size()));
+        writer.WriteFile(out,
+                         std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
     } catch (const EOutputError& e) {
-        return line.Fail(ExitCannotWrite, e.what());
+        return line.OutputError(e);
     }
     return ExitFine;
 }
 
-int RunImport(const QStringList& arguments) {
-    CommandArgs line("import", ImportHelp);
-    const QCommandLineOption nearest(QStringLiteral("nearest"));
-    const QCommandLineOption origin(QStringLiteral("origin"), QString(), QStringLiteral("X,Y"));
+int RunImport(const QStringList& arguments, const ToolStreams& streams) {
+    CommandLine line("import", "an edited sheet as an icon image",
+                     "Encodes a sheet as an icon image of nine frames, each row in the fewest "
+                     "bytes. Every opaque pixel must have a palette colour (of equal colours the "
+                     "lowest index is taken); other colours and partly transparent pixels are "
+                     "listed (the first ten, and how many in all) and nothing is written. "
+                     "Exit code 0 written, 1 refused, 2 usage, 3 the sheet cannot be read, "
+                     "4 the output cannot be written.",
+                     streams);
+    const QCommandLineOption nearest(
+        QStringLiteral("nearest"),
+        QStringLiteral("Map other colours to the nearest palette colour and say how many were "
+                       "changed; pixels less than half opaque become unpainted."));
+    const QCommandLineOption origin(
+        QStringLiteral("origin"),
+        QStringLiteral("Where the origin lies in each cell of a sheet without the text chunk "
+                       "(default 2,2, as in the grid)."),
+        QStringLiteral("X,Y"));
     line.Parser().addOption(nearest);
     line.Parser().addOption(origin);
+    line.Parser().addPositionalArgument(QStringLiteral("SHEET.png"),
+                                        QStringLiteral("The sheet to read."));
+    line.Parser().addPositionalArgument(QStringLiteral("OUT.shp"),
+                                        QStringLiteral("The icon image to write."));
     if (const int code = line.Parse(arguments, 2, 2); code >= 0) {
         return code;
     }
@@ -111,87 +109,90 @@ int RunImport(const QStringList& arguments) {
     if (line.Parser().isSet(origin)) {
         options.OriginGiven = true;
         if (!ParsePoint(line.Parser().value(origin), options.OriginX, options.OriginY)) {
-            return line.UsageError(QStringLiteral("--origin wants two whole numbers, X,Y"));
+            return line.UsageError(QStringLiteral("--origin wants two whole numbers, X,Y."));
         }
     }
-    const std::string sheetPath = QFile::encodeName(line.Argument(0)).toStdString();
-    const std::string out = QFile::encodeName(line.Argument(1)).toStdString();
+    const std::string sheetPath = line.Argument(0).toStdString();
+    const std::string out = line.Argument(1).toStdString();
     QFile file(line.Argument(0));
     if (!file.open(QIODevice::ReadOnly)) {
-        return line.Fail(ExitCannotRead,
-                         "cannot read " + sheetPath + ": " + file.errorString().toStdString());
+        return line.LoadError(sheetPath, file.errorString().toStdString());
     }
     const QByteArray png = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        return line.Fail(ExitCannotRead,
-                         "cannot read " + sheetPath + ": " + file.errorString().toStdString());
+        return line.LoadError(sheetPath, file.errorString().toStdString());
     }
     std::vector<std::uint8_t> image;
+    const std::string shown = Escaped(sheetPath);
     try {
         const ImportedSheet sheet = ReadSheet(png, options);
         if (sheet.StrayCount > 0 && !options.Nearest) {
             for (const StrayPixel& pixel : sheet.Strays) {
-                line.Note(sheetPath + ": " + DescribeStray(pixel));
+                line.Message(shown + ": " + DescribeStray(pixel));
             }
-            return line.Fail(ExitProblems, sheetPath + ": " + std::to_string(sheet.StrayCount) +
-                                               (sheet.StrayCount == 1 ? " pixel" : " pixels") +
-                                               " in all without a palette colour; nothing "
-                                               "written (--nearest maps them)");
+            line.Message(shown + ": " + std::to_string(sheet.StrayCount) +
+                         (sheet.StrayCount == 1 ? " pixel" : " pixels") +
+                         " in all without a palette colour; nothing written (--nearest maps "
+                         "them to the nearest).");
+            return ExitProblems;
         }
         if (sheet.Changed > 0) {
-            line.Note(sheetPath + ": " + std::to_string(sheet.Changed) +
-                      (sheet.Changed == 1 ? " pixel" : " pixels") +
-                      " changed to the nearest palette colour");
+            line.Message(shown + ": " + std::to_string(sheet.Changed) +
+                         (sheet.Changed == 1 ? " pixel" : " pixels") +
+                         " changed to the nearest palette colour.");
         }
         image = EncodeSheet(sheet);
     } catch (const EQuillError& e) {
-        return line.Fail(ExitProblems, sheetPath + ": " + e.what());
+        line.Message(shown + ": " + WithClosingPeriod(e.what()));
+        return ExitProblems;
     }
     if (image.size() > IconBufferSize) {
-        line.Note(out + ": " + std::to_string(image.size()) +
-                  " bytes, more than the viewer's 100000-byte icon buffer; pack refuses it");
+        line.Message(Escaped(out) + ": " + std::to_string(image.size()) +
+                     " bytes, more than the viewer's 100000-byte icon buffer; pack refuses it.");
     }
-    if (SameFile(out, sheetPath)) {
-        return line.Fail(ExitCannotWrite, "will not write over the sheet " + out);
-    }
+    SafeWriter writer;
+    writer.ProtectInput(sheetPath);
     try {
-        WriteOutputFile(out, image.data(), image.size());
+        writer.WriteFile(
+            out, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
     } catch (const EOutputError& e) {
-        return line.Fail(ExitCannotWrite, e.what());
+        return line.OutputError(e);
     }
     return ExitFine;
 }
 
 } // namespace
 
-void OpenArchiveArgument(GameData& data, const std::string& argument) {
-    std::error_code error;
-    if (std::filesystem::is_directory(argument, error)) {
-        data.DataFolder = argument;
-        data.ArchivePath.clear();
-    } else {
-        data.ArchivePath = argument;
+bool ParsePoint(const QString& text, int& x, int& y) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 2) {
+        return false;
     }
-    data.OpenArchive();
+    bool okX = false;
+    bool okY = false;
+    x = parts[0].trimmed().toInt(&okX);
+    y = parts[1].trimmed().toInt(&okY);
+    return okX && okY && x > -MaxSheetCell && x < 2 * MaxSheetCell && y > -MaxSheetCell &&
+           y < 2 * MaxSheetCell;
 }
 
-int RunIconCommand(const QStringList& arguments) {
+int RunIconCommand(const QStringList& arguments, const ToolStreams& streams) {
     const QString command = arguments.size() > 1 ? arguments[1] : QString();
     if (command == QStringLiteral("import")) {
-        return RunImport(arguments);
+        return RunImport(arguments, streams);
     }
     if (command == QStringLiteral("pack")) {
-        return RunPack(arguments);
+        return RunPack(arguments, streams);
     }
     if (command == QStringLiteral("diff")) {
-        return RunDiff(arguments);
+        return RunDiff(arguments, streams);
     }
     if (command == QStringLiteral("export")) {
         if (arguments.contains(QStringLiteral("--sheet"))) {
-            return RunExportSheet(arguments);
+            return RunExportSheet(arguments, streams);
         }
         if (arguments.contains(QStringLiteral("--gif"))) {
-            return RunExportGif(arguments);
+            return RunExportGif(arguments, streams);
         }
     }
     return -1;

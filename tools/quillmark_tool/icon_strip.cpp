@@ -20,6 +20,9 @@ public:
         Add(clSilver);
     }
     std::uint8_t Of(TColor colour) const {
+        if (colour == StripBackground) {
+            return static_cast<std::uint8_t>(Table.Background());
+        }
         for (std::size_t slot = Hash(colour);; slot = (slot + 1) % Slots) {
             if (used_[slot] && keys_[slot] == colour) {
                 return values_[slot];
@@ -63,12 +66,12 @@ const StripColourTable& StripColours() {
 }
 
 bool IconStripPainter::Paint(ByteSpan image, int scale, std::uint8_t* out, std::size_t stride,
-                             FrameReport* report) {
+                             FrameReport* report, int firstFrame, int frames) {
     const ColourIndex& index = Index();
     const TRect whole{0, 0, CellWidth, CellHeight};
     bool drawn = true;
-    for (int frame = 1; frame <= static_cast<int>(IconFrameCount); ++frame) {
-        cell_.SetBrushColor(clSilver);
+    for (int frame = firstFrame; frame < firstFrame + frames; ++frame) {
+        cell_.SetBrushColor(StripBackground);
         cell_.FillRect(whole);
         FrameReport frameReport;
         if (!DrawIconFrame(IconInset, IconInset, frame, cell_, image, &frameReport)) {
@@ -78,10 +81,12 @@ bool IconStripPainter::Paint(ByteSpan image, int scale, std::uint8_t* out, std::
             }
         }
         const std::vector<TColor>& pixels = cell_.Pixels();
-        const std::size_t cellLeft = static_cast<std::size_t>(frame - 1) * CellWidth * scale;
-        // Most pixels repeat the one before (silver, runs): look each colour up once.
-        TColor last = clSilver;
-        std::uint8_t lastIndex = index.Of(clSilver);
+        const std::size_t cellLeft =
+            static_cast<std::size_t>(frame - firstFrame) * CellWidth * scale;
+        // Most pixels repeat the one before (background, runs): look each
+        // colour up once.
+        TColor last = StripBackground;
+        std::uint8_t lastIndex = index.Of(StripBackground);
         for (int y = 0; y < CellHeight; ++y) {
             std::uint8_t* row = out + static_cast<std::size_t>(y) * scale * stride + cellLeft;
             const TColor* source = &pixels[static_cast<std::size_t>(y) * CellWidth];

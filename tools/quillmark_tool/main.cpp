@@ -5,15 +5,17 @@
 #include <cstdio>
 #include <exception>
 
+#include "safe_writer.h"
 #include "tool.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmark-tool"));
+    qm::tool::InstallInterruptCleanup();
     try {
-        return qm::tool::RunTool(QCoreApplication::arguments());
+        return qm::tool::RunTool(QCoreApplication::arguments(), {stdout, stderr});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quillmark-tool: %s\n", e.what());
-        return 1;
+        return qm::tool::ExitProblems;
     }
 }

@@ -4,7 +4,7 @@
 
 namespace qm::tool {
 
-int RunPack(const QStringList&) {
+int RunPack(const QStringList&, const ToolStreams&) {
     std::fputs("quillmark-tool: not built yet\n", stderr);
     return 2;
 }

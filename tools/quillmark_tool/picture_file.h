@@ -1,11 +1,8 @@
 #pragma once
-// Writing icon pictures and texts to files: each goes to a temporary name
-// beside its target and is renamed into place once complete, so a file of
-// the final name is always whole.
+// Icon pictures as PNG bytes, for the safe writer to put into files.
 
 #include <QByteArray>
 #include <QImage>
-#include <QString>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,24 +12,32 @@
 
 namespace qm::tool {
 
+struct PictureOptions {
+    int Scale = 1;
+    int Frames = static_cast<int>(IconFrameCount); // views side by side
+    bool Transparent = false; // pixels no view painted: transparent, not silver
+};
+
 // One worker's picture of an icon strip: the pixel buffer and an image over
 // it, reused from icon to icon.
 class StripPicture {
 public:
-    explicit StripPicture(int scale);
+    explicit StripPicture(const PictureOptions& options);
     StripPicture(const StripPicture&) = delete; // the image points into pixels_
     StripPicture& operator=(const StripPicture&) = delete;
 
-    // Paints image; false when the drawer refuses it (report says why).
-    bool Paint(ByteSpan image, FrameReport* report = nullptr);
-    // Writes the picture as PNG; the error, if any, in `error`.
-    bool Save(const QString& path, std::string& error);
+    // Paints views firstFrame on; false when the drawer refuses the image
+    // (report says why).
+    bool Paint(ByteSpan image, FrameReport* report = nullptr, int firstFrame = 1);
+    // The picture as PNG; false with `error` set when it cannot be encoded.
+    bool Encode(std::string& error);
+    const QByteArray& Encoded() const { return encoded_; }
 
     int Width() const { return width_; }
     int Height() const { return height_; }
 
 private:
-    int scale_;
+    PictureOptions options_;
     int width_;
     int height_;
     std::size_t stride_; // bytes per row, a multiple of four as QImage wants
@@ -41,8 +46,5 @@ private:
     IconStripPainter painter_;
     QByteArray encoded_;
 };
-
-// Writes bytes to path through a temporary file; false with `error` set.
-bool SaveBytes(const QString& path, const QByteArray& bytes, std::string& error);
 
 } // namespace qm::tool

@@ -1,31 +1,25 @@
 #include "tool.h"
 
-#include <QCommandLineParser>
 #include <QString>
 #include <array>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "app/error_display.h"
-#include "app/win1252.h"
+#include "commands.h"
 #include "data/errors.h"
 #include "data/game_data.h"
-#include "export_all.h"
-#include "game_check.h"
 #include "icon_commands.h"
 #include "listing_rows.h"
-#include "picture_file.h"
+#include "tool_output.h"
+
+#ifndef QUILLMARK_VERSION
+#define QUILLMARK_VERSION "unknown"
+#endif
 
 namespace qm::tool {
 
 namespace {
-
-constexpr int ExitProblem = 1;
-constexpr int ExitUsage = 2;
-constexpr int ExitLoad = 2;
 
 const char* const GeneralUsage =
     "Usage: quillmark-tool COMMAND [options] [arguments]\n"
@@ -36,147 +30,92 @@ const char* const GeneralUsage =
     "  check       every problem of a game folder, one per line\n"
     "  export      one icon's nine views as a PNG picture\n"
     "  export-all  every icon as a PNG picture, with a contact sheet\n"
+    "  entries     the archive's directory, one entry per line\n"
+    "  extract     one archive entry's bytes into a file\n"
+    "  help        this text, or \"help COMMAND\" for a command's options\n"
     "\n"
-    "Run \"quillmark-tool COMMAND --help\" for the options of a command.\n";
+    "Options:\n"
+    "  -h, --help  this text\n"
+    "  --version   the tool's version\n"
+    "\n"
+    "Run \"quillmark-tool COMMAND --help\" for the options of a command.\n"
+    "Exit codes: 0 fine, 1 problems found or some items failed, 2 usage error,\n"
+    "3 the game folder cannot be read, 4 the output cannot be written.\n";
 
-QByteArray Utf8(std::string_view bytes) {
-    return DecodeWindows1252(bytes).toUtf8();
+int PrintText(const ToolStreams& streams, std::string_view text) {
+    CheckedOutput out(streams.Out, "standard output");
+    out.Write(text);
+    out.Flush();
+    return ExitFine;
 }
 
-// The game's texts are Windows-1252; characters it lacks cannot match any
-// name, so they become a byte no name of the user's would hold.
-std::string ToWindows1252(const QString& text) {
-    static const std::array<QChar, 256> decoded = [] {
-        std::array<QChar, 256> table{};
-        for (int b = 0; b < 256; ++b) {
-            const char c = static_cast<char>(b);
-            table[b] = DecodeWindows1252(std::string_view(&c, 1)).at(0);
-        }
-        return table;
-    }();
-    std::string bytes;
-    for (const QChar ch : text) {
-        char byte = '\0';
-        for (int b = 1; b < 256; ++b) {
-            if (decoded[b] == ch) {
-                byte = static_cast<char>(b);
-                break;
-            }
-        }
-        bytes += byte;
+int RunCommand(const QString& command, const QStringList& arguments, const ToolStreams& streams) {
+    if (const int code = RunIconCommand(arguments, streams); code >= 0) {
+        return code;
     }
-    return bytes;
+    if (command == QStringLiteral("list")) {
+        return RunList(arguments, streams);
+    }
+    if (command == QStringLiteral("check")) {
+        return RunCheck(arguments, streams);
+    }
+    if (command == QStringLiteral("export")) {
+        return RunExport(arguments, streams);
+    }
+    if (command == QStringLiteral("export-all")) {
+        return RunExportAll(arguments, streams);
+    }
+    if (command == QStringLiteral("entries")) {
+        return RunEntries(arguments, streams);
+    }
+    if (command == QStringLiteral("extract")) {
+        return RunExtract(arguments, streams);
+    }
+    return -1;
 }
 
-void WriteLine(std::FILE* out, const QByteArray& line) {
-    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), out);
-    std::fputc('\n', out);
+int UnknownCommand(const QString& command, const ToolStreams& streams) {
+    if (command.isEmpty()) {
+        std::fputs("quillmark-tool: no command given\n\n", streams.Err);
+    } else {
+        std::fprintf(streams.Err, "quillmark-tool: unknown command \"%s\"\n\n",
+                     Escaped(command.toStdString()).c_str());
+    }
+    std::fputs(GeneralUsage, streams.Err);
+    return ExitUsage;
 }
 
-// A command's parser. The command word is its first positional argument, so
-// that the parser takes the command line whole and its usage names it.
-class CommandLine {
-public:
-    CommandLine(const char* command, const char* summary, const char* description)
-        : command_(command) {
-        parser_.setApplicationDescription(QString::fromUtf8(description));
-        parser_.addHelpOption();
-        parser_.addPositionalArgument(QString::fromLatin1(command), QString::fromUtf8(summary),
-                                      QString::fromLatin1(command));
+int RunHelp(const QStringList& arguments, const ToolStreams& streams) {
+    if (arguments.size() <= 2) {
+        return PrintText(streams, std::string(GeneralUsage) + IconCommandsUsage);
     }
-
-    QCommandLineParser& Parser() { return parser_; }
-
-    void AddScaleOption() { parser_.addOption(scale_); }
-
-    // Qt's usage line names the program as started and puts the options
-    // before the command; show the command first, under the tool's name.
-    QString HelpText() const {
-        QString text = parser_.helpText();
-        const qsizetype end = text.indexOf(QLatin1Char('\n'));
-        const QString usage = QStringLiteral("Usage: quillmark-tool ") +
-                              QString::fromLatin1(command_) + QStringLiteral(" [options]");
-        const QString optionsThenCommand =
-            QStringLiteral(" [options] ") + QString::fromLatin1(command_);
-        const qsizetype at = text.indexOf(optionsThenCommand);
-        if (at >= 0 && at < end) {
-            text.replace(0, at + optionsThenCommand.size(), usage);
-        }
-        return text;
-    }
-
-    // Parses; -1 to go on, else the exit code (help printed, or a usage error).
-    int Parse(const QStringList& arguments, int minArguments, int maxArguments) {
-        if (!parser_.parse(arguments)) {
-            return UsageError(parser_.errorText());
-        }
-        if (parser_.isSet(QStringLiteral("help")) || parser_.isSet(QStringLiteral("help-all"))) {
-            std::fputs(HelpText().toUtf8().constData(), stdout);
-            return 0;
-        }
-        const int count = static_cast<int>(parser_.positionalArguments().size()) - 1;
-        if (count < minArguments) {
-            return UsageError(QStringLiteral("Missing arguments."));
-        }
-        if (count > maxArguments) {
-            return UsageError(QStringLiteral("Too many arguments."));
-        }
-        if (parser_.optionNames().contains(QStringLiteral("scale"))) {
-            bool ok = false;
-            scaleValue_ = parser_.value(scale_).toInt(&ok);
-            if (!ok || scaleValue_ < MinScale || scaleValue_ > MaxScale) {
-                return UsageError(QStringLiteral("The scale must be a whole number from %1 to %2.")
-                                      .arg(MinScale)
-                                      .arg(MaxScale));
-            }
-        }
-        return -1;
-    }
-
-    // Positional argument i after the command word, or fallback.
-    QString Argument(int i, const QString& fallback = {}) const {
-        const QStringList positional = parser_.positionalArguments();
-        return i + 1 < positional.size() ? positional[i + 1] : fallback;
-    }
-    int Scale() const { return scaleValue_; }
-
-    int UsageError(const QString& message) const {
-        std::fprintf(stderr, "quillmark-tool %s: %s\n\n%s", command_, message.toUtf8().constData(),
-                     HelpText().toUtf8().constData());
+    if (arguments.size() > 3) {
+        std::fputs("quillmark-tool help: Too many arguments.\n\n", streams.Err);
+        std::fputs(GeneralUsage, streams.Err);
         return ExitUsage;
     }
-
-    // A failed load, shown as the viewer's error display words it.
-    int LoadError(const std::string& message) const {
-        std::fprintf(stderr, "quillmark-tool %s: %s\n", command_,
-                     Utf8(WithClosingPeriod(message)).constData());
-        return ExitLoad;
-    }
-
-    const char* Command() const { return command_; }
-
-private:
-    const char* command_;
-    QCommandLineParser parser_;
-    QCommandLineOption scale_{QStringLiteral("scale"),
-                              QStringLiteral("Scale every pixel by a whole factor K (1 to 8)."),
-                              QStringLiteral("K"), QStringLiteral("1")};
-    int scaleValue_ = 1;
-};
-
-std::string FolderArgument(const CommandLine& line) {
-    return line.Argument(0).toStdString();
+    const QString command = arguments[2];
+    const int code =
+        RunCommand(command, {arguments[0], command, QStringLiteral("--help")}, streams);
+    return code >= 0 ? code : UnknownCommand(command, streams);
 }
 
-int RunList(const QStringList& arguments) {
+} // namespace
+
+int RunList(const QStringList& arguments, const ToolStreams& streams) {
     CommandLine line("list", "the listing as text",
                      "Prints the listing that \"GO\" builds, one row per line: number, "
-                     "class, country, unit name and icon name, separated by tabs.");
+                     "class, country, unit name and icon name, separated by tabs. Needs the "
+                     "equipment file and the name tables, not the archive.",
+                     streams);
     const QCommandLineOption sort(QStringLiteral("sort"),
                                   QStringLiteral("The order: class (\"Class, Country, Name\", the "
                                                  "default) or icon (\"Icon, Country, Name\")."),
                                   QStringLiteral("class|icon"), QStringLiteral("class"));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("One JSON object per row instead of tabs."));
     line.Parser().addOption(sort);
+    line.Parser().addOption(json);
     line.Parser().addPositionalArgument(
         QStringLiteral("FOLDER"), QStringLiteral("The game folder (default: the working folder)."),
         QStringLiteral("[FOLDER]"));
@@ -193,223 +132,87 @@ int RunList(const QStringList& arguments) {
         return line.UsageError(
             QStringLiteral("Unknown order \"%1\"; use class or icon.").arg(sortValue));
     }
+    const bool asJson = line.Parser().isSet(json);
 
     auto data = std::make_unique<GameData>(); // large: keep it off the stack
-    data->DataFolder = FolderArgument(line);
-    try {
-        data->StartupLoad();
-    } catch (const EQuillError& e) {
-        return line.LoadError(e.what());
+    UseGameFiles(*data, FolderArgument(line.Argument(0)));
+    // What "GO" needs: the names and the records; the archive only paints.
+    const std::string equipPath = data->PathOf(EquipFileName);
+    if (const int code =
+            LoadStep(line, data->PathOf(UnitNamesFileName), [&] { data->LoadUnitNames(); });
+        code >= 0) {
+        return code;
+    }
+    if (const int code =
+            LoadStep(line, data->PathOf(CountryNamesFileName), [&] { data->LoadCountryNames(); });
+        code >= 0) {
+        return code;
+    }
+    if (const int code = LoadStep(line, equipPath, [&] { data->LoadEquipFile(); }); code >= 0) {
+        return code;
+    }
+    if (data->EquipCount < 2) {
+        line.Message(Escaped(equipPath) + ": " + std::to_string(data->EquipCount) +
+                     (data->EquipCount == 1 ? " record" : " records") +
+                     "; nothing to list, since the first record is never listed.");
+        return ExitProblems;
     }
 
+    CheckedOutput out(streams.Out, "standard output");
+    static constexpr std::array<const char*, ListedColumns> JsonKeys = {
+        "\"number\":", "\"class\":", "\"country\":", "\"unit\":", "\"icon\":"};
     CollectedRows rows;
-    QByteArray text;
-    rows.OnRow = [&text](const ListedRow& row) {
+    std::string text;
+    rows.OnRow = [&](const ListedRow& row) {
         text.clear();
         for (int col = 0; col < ListedColumns; ++col) {
-            if (col > 0) {
-                text += '\t';
+            const std::string field = Utf8OfGameText(row[col]);
+            if (asJson) {
+                text += col == 0 ? "{" : ",";
+                text += JsonKeys[col];
+                text += JsonString(field);
+            } else {
+                text += col == 0 ? "" : "\t";
+                text += Escaped(field);
             }
-            text += Utf8(row[col]);
         }
-        WriteLine(stdout, text);
+        if (asJson) {
+            text += '}';
+        }
+        out.Line(text);
     };
     try {
         BuildListing(*data, order, rows);
+    } catch (const EOutputError&) {
+        throw;
     } catch (const EQuillError& e) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "quillmark-tool list: %s\n",
-                     Utf8(WithClosingPeriod(e.what())).constData());
-        return ExitProblem;
+        out.Flush();
+        line.Message(Escaped(Utf8OfGameText(WithClosingPeriod(e.what()))));
+        return ExitProblems;
     }
-    return 0;
+    out.Flush();
+    return ExitFine;
 }
 
-int RunCheck(const QStringList& arguments) {
-    CommandLine line("check", "the problems of a game folder",
-                     "Prints every problem of a game folder, one per line: kind, equipment slot, "
-                     "number label, icon name and detail, separated by tabs. A summary goes to "
-                     "standard error. Exit code 0 without problems, 1 with one or more.");
-    line.Parser().addPositionalArgument(
-        QStringLiteral("FOLDER"), QStringLiteral("The game folder (default: the working folder)."),
-        QStringLiteral("[FOLDER]"));
-    if (const int code = line.Parse(arguments, 0, 1); code >= 0) {
-        return code;
-    }
-    auto data = std::make_unique<GameData>();
-    data->DataFolder = FolderArgument(line);
-    const std::vector<Problem> problems = CheckGameFolder(*data);
-
-    std::array<int, ProblemKinds.size()> counts{};
-    for (const Problem& p : problems) {
-        WriteLine(stdout, Utf8(std::string(p.Kind) + '\t' + p.Slot + '\t' + p.Label + '\t' +
-                               p.IconName + '\t' + p.Detail));
-        for (std::size_t k = 0; k < ProblemKinds.size(); ++k) {
-            counts[k] += ProblemKinds[k] == p.Kind;
-        }
-    }
-    std::fflush(stdout);
-    if (problems.empty()) {
-        std::fputs("quillmark-tool check: no problems\n", stderr);
-        return 0;
-    }
-    std::string summary =
-        std::to_string(problems.size()) + (problems.size() == 1 ? " problem:" : " problems:");
-    const char* separator = " ";
-    for (std::size_t k = 0; k < ProblemKinds.size(); ++k) {
-        if (counts[k]) {
-            summary += separator + std::string(ProblemKinds[k]) + ' ' + std::to_string(counts[k]);
-            separator = ", ";
-        }
-    }
-    std::fprintf(stderr, "quillmark-tool check: %s\n", summary.c_str());
-    return ExitProblem;
-}
-
-// The folder that holds the archive: the argument itself, or the folder of
-// the vostrel.dat it names. -1 to go on, else the exit code.
-int ArchiveFolder(const CommandLine& line, const QString& argument, std::string& folder) {
-    namespace fs = std::filesystem;
-    const std::string text = argument.toStdString();
-    const fs::path path(text);
-    std::error_code error;
-    if (fs::is_directory(path, error)) {
-        folder = text;
-    } else if (!fs::exists(path, error)) {
-        std::fprintf(stderr, "quillmark-tool %s: archive not found: %s\n", line.Command(),
-                     text.c_str());
-        return ExitLoad;
-    } else if (path.filename() == ArchiveFileName) {
-        folder = path.parent_path().string(); // empty: the working folder
-    } else {
-        std::fprintf(stderr,
-                     "quillmark-tool %s: the archive must be named %s; give that file or its "
-                     "folder: %s\n",
-                     line.Command(), ArchiveFileName, text.c_str());
-        return ExitLoad;
-    }
-    return -1;
-}
-
-int RunExport(const QStringList& arguments) {
-    CommandLine line("export", "one icon as a picture",
-                     "Writes the nine views of one icon side by side as a PNG picture, "
-                     "each in a silver 94 x 50 cell, drawn as the viewer draws them.");
-    line.AddScaleOption();
-    line.Parser().addPositionalArgument(QStringLiteral("ARCHIVE"),
-                                        QStringLiteral("The game folder, or its vostrel.dat."),
-                                        QStringLiteral("ARCHIVE-OR-FOLDER"));
-    line.Parser().addPositionalArgument(
-        QStringLiteral("ICON"),
-        QStringLiteral("The icon's name as the grid shows it; a trailing .SHP is allowed."));
-    line.Parser().addPositionalArgument(QStringLiteral("OUT.png"),
-                                        QStringLiteral("The picture to write."));
-    if (const int code = line.Parse(arguments, 3, 3); code >= 0) {
-        return code;
-    }
-    std::string folder;
-    const std::string archiveShown = line.Argument(0).toStdString();
-    if (const int code = ArchiveFolder(line, line.Argument(0), folder); code >= 0) {
-        return code;
-    }
-    std::string icon = ToWindows1252(line.Argument(1));
-    if (std::string_view name; IconNameOfEntry(icon, name)) {
-        icon.resize(name.size());
-    }
-    if (icon.empty()) {
-        return line.UsageError(QStringLiteral("No icon name given."));
-    }
-    const QString iconShown = DecodeWindows1252(icon) + QStringLiteral(".SHP");
-
-    auto data = std::make_unique<GameData>();
-    data->DataFolder = folder;
-    try {
-        data->OpenArchive();
-    } catch (const EQuillError& e) {
-        return line.LoadError("cannot read archive " + archiveShown + ": " + e.what());
-    }
-    bool found = false;
-    try {
-        found = data->FetchIcon(icon);
-    } catch (const EQuillError& e) {
-        std::fprintf(stderr, "quillmark-tool export: cannot read icon %s: %s\n",
-                     iconShown.toUtf8().constData(), WithClosingPeriod(e.what()).c_str());
-        return ExitProblem;
-    }
-    if (!found) {
-        std::fprintf(stderr, "quillmark-tool export: no icon %s in archive %s\n",
-                     iconShown.toUtf8().constData(), archiveShown.c_str());
-        return ExitProblem;
-    }
-    // A refused image gives a strip of plain silver cells, as the grid shows it.
-    auto picture = std::make_unique<StripPicture>(line.Scale());
-    picture->Paint(data->IconImage());
-    std::string error;
-    if (!picture->Save(line.Argument(2), error)) {
-        std::fprintf(stderr, "quillmark-tool export: cannot write %s: %s\n",
-                     line.Argument(2).toUtf8().constData(), error.c_str());
-        return ExitProblem;
-    }
-    return 0;
-}
-
-int RunExportAll(const QStringList& arguments) {
-    CommandLine line("export-all", "every icon as a picture",
-                     "Writes one picture per icon of the archive into OUTDIR, named after the "
-                     "icon in capitals (AB12.png), and OUTDIR/index.html, a contact sheet of "
-                     "them all with the units that use each.");
-    line.AddScaleOption();
-    line.Parser().addPositionalArgument(QStringLiteral("ARCHIVE"),
-                                        QStringLiteral("The game folder, or its vostrel.dat."),
-                                        QStringLiteral("ARCHIVE-OR-FOLDER"));
-    line.Parser().addPositionalArgument(
-        QStringLiteral("OUTDIR"), QStringLiteral("The folder to write into; created if missing."));
-    if (const int code = line.Parse(arguments, 2, 2); code >= 0) {
-        return code;
-    }
-    ExportAllOptions options;
-    if (const int code = ArchiveFolder(line, line.Argument(0), options.GameFolder); code >= 0) {
-        return code;
-    }
-    options.ArchiveShown = line.Argument(0).toStdString();
-    options.OutDir = line.Argument(1).toStdString();
-    options.Scale = line.Scale();
-    options.Progress = ::isatty(STDERR_FILENO) != 0;
-    return ExportAll(options, stderr);
-}
-
-} // namespace
-
-int RunTool(const QStringList& arguments) {
+int RunTool(const QStringList& arguments, const ToolStreams& streams) {
     const QString command = arguments.size() > 1 ? arguments[1] : QString();
-    if (command == QStringLiteral("--help") || command == QStringLiteral("-h")) {
-        std::fputs(GeneralUsage, stdout);
-        std::fputs(IconCommandsUsage, stdout);
-        return 0;
+    try {
+        if (command == QStringLiteral("--help") || command == QStringLiteral("-h")) {
+            return PrintText(streams, std::string(GeneralUsage) + IconCommandsUsage);
+        }
+        if (command == QStringLiteral("--version")) {
+            return PrintText(streams, "quillmark-tool " QUILLMARK_VERSION "\n");
+        }
+        if (command == QStringLiteral("help")) {
+            return RunHelp(arguments, streams);
+        }
+        const int code = RunCommand(command, arguments, streams);
+        return code >= 0 ? code : UnknownCommand(command, streams);
+    } catch (const EOutputError& e) {
+        std::fprintf(streams.Err, "quillmark-tool: %s: %s\n", Escaped(e.Path()).c_str(),
+                     WithClosingPeriod(e.Reason()).c_str());
+        return ExitOutput;
     }
-    if (const int code = RunIconCommand(arguments); code >= 0) {
-        return code;
-    }
-    if (command == QStringLiteral("list")) {
-        return RunList(arguments);
-    }
-    if (command == QStringLiteral("check")) {
-        return RunCheck(arguments);
-    }
-    if (command == QStringLiteral("export")) {
-        return RunExport(arguments);
-    }
-    if (command == QStringLiteral("export-all")) {
-        return RunExportAll(arguments);
-    }
-    if (command.isEmpty()) {
-        std::fputs("quillmark-tool: no command given\n\n", stderr);
-    } else {
-        std::fprintf(stderr, "quillmark-tool: unknown command \"%s\"\n\n",
-                     command.toUtf8().constData());
-    }
-    std::fputs(GeneralUsage, stderr);
-    return ExitUsage;
 }
 
 } // namespace qm::tool

@@ -1,0 +1,142 @@
+#pragma once
+// The one way quillmark-tool writes a file. A new file is created
+// exclusively and without following links in its target's folder (unnamed
+// where the file system allows, else under an unpredictable hidden name),
+// every write and the close are checked, and only a complete file is renamed
+// over the target. A target that exists must be a regular file or a symlink
+// (the link itself is replaced, never followed), and never one of the files
+// the command reads. SIGINT and SIGTERM leave no temporary behind.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+#include "data/errors.h"
+
+namespace qm::tool {
+
+// A file that cannot be written: its name as the user would know it and why.
+class EOutputError : public EQuillError {
+public:
+    // systemError: the errno behind the reason, 0 for a refusal of ours.
+    EOutputError(std::string path, std::string reason, int systemError = 0);
+
+    const std::string& Path() const { return path_; }
+    const std::string& Reason() const { return reason_; }
+    int SystemError() const { return systemError_; }
+    // True when every further file in the same folder would fail alike
+    // (disk full, read-only or vanished folder, no permission).
+    bool Repeats() const;
+
+private:
+    std::string path_;
+    std::string reason_;
+    int systemError_;
+};
+
+// A folder opened once; files are created relative to it, so a folder
+// renamed or replaced under a long run cannot redirect the later files.
+class OutputFolder {
+public:
+    // Raises EOutputError when path is no folder that can be opened.
+    explicit OutputFolder(std::string path);
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+    ~OutputFolder();
+
+    int Descriptor() const { return fd_; }
+    const std::string& Path() const { return path_; }
+    // name inside the folder, as messages show it.
+    std::string PathOf(std::string_view name) const;
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+class SafeWriter;
+
+// A file being written; it replaces its target only through Commit. One that
+// is destroyed uncommitted leaves nothing behind. Used by one thread at a time.
+class PendingFile {
+public:
+    PendingFile(PendingFile&& other) noexcept;
+    PendingFile& operator=(PendingFile&&) = delete;
+    PendingFile(const PendingFile&) = delete;
+    ~PendingFile();
+
+    // Raises EOutputError with the system's reason.
+    void Write(const void* data, std::size_t size);
+    void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
+    // Closes the file and renames it over the target; raises EOutputError,
+    // and then nothing of the new file stays.
+    void Commit();
+
+private:
+    friend class SafeWriter;
+    PendingFile(const OutputFolder& folder, std::string name, const SafeWriter& writer);
+    void Discard() noexcept;
+    [[noreturn]] void Fail(const std::string& reason, int err);
+
+    const OutputFolder* folder_;
+    std::string name_;
+    const SafeWriter* writer_;
+    int fd_ = -1;
+    int cleanupSlot_ = -1; // while a named temporary exists
+    bool unnamed_ = false; // opened with O_TMPFILE: no name until Commit
+    std::string temporaryName_;
+};
+
+class SafeWriter {
+public:
+    // The command reads path: no write may replace it, under any name.
+    // A file that does not exist is skipped.
+    void ProtectInput(const std::string& path);
+    // For tests: the named temporaries even where unnamed ones would work.
+    void UseUnnamedTemporaries(bool use) { unnamed_ = use; }
+    // Each file synced before it replaces its target, and its folder after,
+    // so that a crash or power loss leaves the old file or the whole new one.
+    void SyncToDisk(bool sync) { sync_ = sync; }
+    // For tests: where the names of temporaries come from (default: random).
+    void NameTemporariesWith(std::function<std::string()> namer) { namer_ = std::move(namer); }
+
+    // Raises EOutputError when name in folder may not be replaced.
+    void CheckTarget(const OutputFolder& folder, std::string_view name) const;
+    // A new file that will replace name in folder.
+    PendingFile Create(const OutputFolder& folder, std::string_view name) const;
+    // Writes bytes as name in folder, whole or not at all.
+    void WriteFile(const OutputFolder& folder, std::string_view name, std::string_view bytes) const;
+    // Same for a path: the file goes into the folder the path names.
+    void WriteFile(const std::string& path, std::string_view bytes) const;
+
+private:
+    friend class PendingFile;
+    bool IsInput(dev_t device, ino_t inode) const;
+    std::string NextTemporaryName() const;
+
+    std::vector<std::pair<dev_t, ino_t>> inputs_;
+    bool unnamed_ = true;
+    bool sync_ = false;
+    std::function<std::string()> namer_;
+};
+
+// The folder and file name of a path the user gave, for OutputFolder and
+// the writer; false when the path names no file ("", "dir/", "..").
+bool SplitOutputPath(const std::string& path, std::string& folder, std::string& name);
+
+// For tests: called at each point of a write where an interruption leaves
+// a different state (a block written, synced, named, renamed, folder
+// synced), with the number of the point; a hook that ends the process there
+// shows what a kill at that point leaves.
+using WriteStepHook = void (*)(int step);
+void SetWriteStepHookForTests(WriteStepHook hook);
+
+// From now on SIGINT and SIGTERM remove every temporary still open and end
+// the process with 130 or 143.
+void InstallInterruptCleanup();
+
+} // namespace qm::tool
