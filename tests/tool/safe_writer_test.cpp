@@ -24,11 +24,13 @@
 
 #include "safe_writer.h"
 #include "support/temp_folder.h"
+#include "tool_fixtures.h"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::InPrivateMount;
 using testing::TempFolder;
 using tool::EOutputError;
 using tool::OutputFolder;
@@ -209,48 +211,16 @@ TEST(SafeWriter, TargetsThatAreNoRegularFileOrAreInputsAreRefused) {
     EXPECT_EQ(Names(dir.Path()), names);
 }
 
-// Runs body in a child with a private mount namespace in which folder is a
-// fresh tmpfs mounted with options; the child's exit code, or -1 when
-// this machine allows no such namespace (then the test is skipped).
-int InPrivateMount(const fs::path& folder, const char* options, const std::function<int()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const uid_t uid = ::geteuid();
-        if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-            ::_exit(200);
-        }
-        if (uid != 0) {
-            std::ofstream("/proc/self/setgroups") << "deny";
-            std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
-        }
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
-            ::_exit(200);
-        }
-        if (options &&
-            ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
-            ::_exit(200);
-        }
-        ::_exit(body());
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == 200) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
-
 TEST(SafeWriter, ReadOnlyAndFullFoldersFailWithTheSystemsReasonAndLeaveNothing) {
     struct Case {
         const char* name;
-        const char* readOnly;
+        bool readOnly;
         std::size_t bytes;
         int expectedError;
     };
     const Case cases[] = {
-        {"read-only", "ro", 10, EROFS},
-        {"full", nullptr, 1 << 20, ENOSPC},
+        {"read-only", true, 10, EROFS},
+        {"full", false, 1 << 20, ENOSPC},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

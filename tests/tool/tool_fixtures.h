@@ -1,12 +1,31 @@
 #pragma once
-// Running the built quillmark-tool and reading what it printed.
+// Running quillmark-tool, in this process or as the built program, and
+// reading what it printed.
 
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <string>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tool.h"
+
+// gtest shows byte arrays as text, not byte by byte.
+inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
+    *os << '"' << bytes.toStdString() << '"';
+}
 
 namespace qm::testing {
 
@@ -15,20 +34,30 @@ struct ToolRun {
     QByteArray Out;
     QByteArray Err;
 
-    QList<QByteArray> OutLines() const {
-        QList<QByteArray> lines = Out.split('\n');
+    QList<QByteArray> OutLines() const { return Lines(Out); }
+    QList<QByteArray> ErrLines() const { return Lines(Err); }
+    std::string ErrText() const { return Err.toStdString(); }
+
+private:
+    static QList<QByteArray> Lines(const QByteArray& text) {
+        QList<QByteArray> lines = text.split('\n');
         if (!lines.isEmpty() && lines.back().isEmpty()) {
             lines.removeLast();
         }
         return lines;
     }
-    std::string ErrText() const { return Err.toStdString(); }
 };
 
-inline ToolRun RunTool(const QStringList& arguments, const QString& workingFolder = {}) {
+// The built program, for what only a process shows: exit codes as the shell
+// sees them, the working folder, real standard streams.
+inline ToolRun RunTool(const QStringList& arguments, const QString& workingFolder = {},
+                       const QString& standardOutputFile = {}) {
     QProcess process;
     if (!workingFolder.isEmpty()) {
         process.setWorkingDirectory(workingFolder);
+    }
+    if (!standardOutputFile.isEmpty()) {
+        process.setStandardOutputFile(standardOutputFile);
     }
     process.start(QStringLiteral(QUILLMARK_TOOL_PATH), arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
@@ -37,6 +66,63 @@ inline ToolRun RunTool(const QStringList& arguments, const QString& workingFolde
     run.Out = process.readAllStandardOutput();
     run.Err = process.readAllStandardError();
     return run;
+}
+
+// The command run in this process, its streams kept in memory; out, when
+// given, takes the place of standard output.
+inline ToolRun CallTool(const QStringList& arguments, std::FILE* out = nullptr) {
+    char* outText = nullptr;
+    std::size_t outSize = 0;
+    char* errText = nullptr;
+    std::size_t errSize = 0;
+    std::FILE* memoryOut = out ? nullptr : ::open_memstream(&outText, &outSize);
+    std::FILE* memoryErr = ::open_memstream(&errText, &errSize);
+    ToolRun run;
+    run.ExitCode = tool::RunTool(QStringList{QStringLiteral("quillmark-tool")} + arguments,
+                                 {out ? out : memoryOut, memoryErr});
+    if (memoryOut) {
+        std::fclose(memoryOut);
+        run.Out = QByteArray(outText, static_cast<qsizetype>(outSize));
+        std::free(outText);
+    }
+    std::fclose(memoryErr);
+    run.Err = QByteArray(errText, static_cast<qsizetype>(errSize));
+    std::free(errText);
+    return run;
+}
+
+// Runs body in a child with a private mount namespace in which folder is a
+// fresh 64 KiB tmpfs, read-only when asked; the child's exit code, or -1 when
+// this machine allows no such namespace.
+inline int InPrivateMount(const std::filesystem::path& folder, bool readOnly,
+                          const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const uid_t uid = ::geteuid();
+        if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+            ::_exit(200);
+        }
+        if (uid != 0) {
+            std::ofstream("/proc/self/setgroups") << "deny";
+            std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            ::_exit(200);
+        }
+        if (readOnly &&
+            ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            ::_exit(200);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 200) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
 }
 
 } // namespace qm::testing

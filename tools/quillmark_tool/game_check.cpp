@@ -309,7 +309,9 @@ private:
                 break; // a refused image has no views to look at
             }
             if (!bounds.Painted()) {
-                empty.push_back(frame);
+                if (report.Damage == FrameDamage::None) {
+                    empty.push_back(frame); // a damaged view is said to be so already
+                }
             } else if (bounds.Left < 0 || bounds.Top < 0 || bounds.Right >= CellWidth ||
                        bounds.Bottom >= CellHeight) {
                 Append(outside, "frame " + std::to_string(frame) + ": x " +
