@@ -80,7 +80,6 @@ void BM_ExportAllIcons(benchmark::State& state) {
     static const ExportFolders folders;
     qm::tool::ExportAllOptions options;
     options.GameFolder = folders.Game().string();
-    options.ArchiveShown = options.GameFolder;
     options.OutDir = folders.Out().string();
     double cpu = 0;
     for (auto _ : state) {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/window_fixtures.h"
+#include "game_check.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
-#include "game_check.h"
 #include "writer/icon_writer.h"
 
 namespace qm {
@@ -145,31 +145,31 @@ w::RecordFields WithIconField(w::RecordFields record, std::string field) {
 }
 
 const std::vector<w::RecordFields> ProblemRecords{
-    Record(0, 2, Germany, "NONE"),          // slot 0: never listed, never checked
-    Record(1, 2, Germany, "GOOD"),          // clean
-    Record(2, 2, Germany, "NONE"),          // missing-icon, used twice
-    Record(3, 2, Germany, "FAR"),           // fetch-error
-    Record(4, 2, Germany, "BAD8"),          // damaged: frame count
-    Record(5, 2, Germany, "SHRT"),          // damaged: header
-    Record(6, 2, Germany, "PAST"),          // damaged: frame past the data
-    Record(7, 2, Germany, "RUN"),           // damaged: rows run out; nine equal views
-    Record(8, 2, Germany, "WIDE"),          // outside-cell on the left
-    Record(30, 2, Germany, "GOOD"),         // unit-name-missing: the table's count itself
+    Record(0, 2, Germany, "NONE"),           // slot 0: never listed, never checked
+    Record(1, 2, Germany, "GOOD"),           // clean
+    Record(2, 2, Germany, "NONE"),           // missing-icon, used twice
+    Record(3, 2, Germany, "FAR"),            // fetch-error
+    Record(4, 2, Germany, "BAD8"),           // damaged: frame count
+    Record(5, 2, Germany, "SHRT"),           // damaged: header
+    Record(6, 2, Germany, "PAST"),           // damaged: frame past the data
+    Record(7, 2, Germany, "RUN"),            // damaged: rows run out; nine equal views
+    Record(8, 2, Germany, "WIDE"),           // outside-cell on the left
+    Record(30, 2, Germany, "GOOD"),          // unit-name-missing: the table's count itself
     Record(10, 2, PastTheCountries, "GOOD"), // country-missing
-    Record(11, 22, Germany, "GOOD"),        // unknown-class
-    Record(12, 0, France, "good"),          // reaches GOOD.SHP; icon-case
-    Record(13, 2, Germany, "LOW"),          // outside-cell one row below
-    Record(14, 2, Germany, "EMPTY"),        // empty-view
-    Record(15, 2, Germany, "SAME"),         // same-views
-    Record(16, 2, Germany, "HUGE"),         // entry-too-large
-    Record(17, 2, Germany, "ZERO"),         // entry-extent: no bytes
-    Record(18, 2, Germany, "BACK"),         // entry-extent: backwards
+    Record(11, 22, Germany, "GOOD"),         // unknown-class
+    Record(12, 0, France, "good"),           // reaches GOOD.SHP; icon-case
+    Record(13, 2, Germany, "LOW"),           // outside-cell one row below
+    Record(14, 2, Germany, "EMPTY"),         // empty-view
+    Record(15, 2, Germany, "SAME"),          // same-views
+    Record(16, 2, Germany, "HUGE"),          // entry-too-large
+    Record(17, 2, Germany, "ZERO"),          // entry-extent: no bytes
+    Record(18, 2, Germany, "BACK"),          // entry-extent: backwards
     WithIconField(Record(19, 2, Germany, ""), std::string("GOOD\0X", 6)), // icon-field-tail
-    Record(1, 2, Germany, "GOOD"),          // duplicate-number
-    Record(1003, 2, Germany, "GOOD"),       // label-collision with 3; unit-name-missing
-    Record(22, 2, Germany, "none"),         // missing NONE once more; icon-case
-    Record(23, 2, Germany, "GOOD"),         // past the count
-    Record(24, 2, Germany, "GOOD"),         // past the count
+    Record(1, 2, Germany, "GOOD"),                                        // duplicate-number
+    Record(1003, 2, Germany, "GOOD"), // label-collision with 3; unit-name-missing
+    Record(22, 2, Germany, "none"),   // missing NONE once more; icon-case
+    Record(23, 2, Germany, "GOOD"),   // past the count
+    Record(24, 2, Germany, "GOOD"),   // past the count
 };
 
 class GameFolder {
@@ -191,8 +191,7 @@ private:
 
 TEST(ToolCheck, OneLineForEachProblemInSlotOrderThenTheArchive) {
     const w::Bytes archive = ProblemArchiveBytes();
-    const GameFolder folder(ProblemRecords, archive,
-                            static_cast<int>(ProblemRecords.size()) - 2);
+    const GameFolder folder(ProblemRecords, archive, static_cast<int>(ProblemRecords.size()) - 2);
     const ToolRun run = CallTool({"check", folder.Path()});
     const std::string zero = std::to_string(OffsetOf(archive, 13));
     const std::string back = std::to_string(OffsetOf(archive, 15));
@@ -216,10 +215,12 @@ TEST(ToolCheck, OneLineForEachProblemInSlotOrderThenTheArchive) {
         "warning\tsame-views\t15\t015\tSAME\t1\tall nine views are the same",
         "error\tentry-too-large\t16\t016\tHUGE\t1\tarchive slot 12: 100010 bytes, more than the "
         "100000-byte icon buffer",
-        QByteArray::fromStdString("error\tentry-extent\t17\t017\tZERO\t1\tarchive slot 13: offset " +
-                                  zero + " to " + zero + ", no bytes"),
-        QByteArray::fromStdString("error\tentry-extent\t18\t018\tBACK\t1\tarchive slot 15: offset " +
-                                  back + " to " + after + ", runs backwards"),
+        QByteArray::fromStdString(
+            "error\tentry-extent\t17\t017\tZERO\t1\tarchive slot 13: offset " + zero + " to " +
+            zero + ", no bytes"),
+        QByteArray::fromStdString(
+            "error\tentry-extent\t18\t018\tBACK\t1\tarchive slot 15: offset " + back + " to " +
+            after + ", runs backwards"),
         "warning\ticon-field-tail\t19\t019\tGOOD\t1\ticon field 47 4F 4F 44 00 58",
         "warning\tduplicate-number\t20\t001\tGOOD\t1\tnumber 1 also at slot 1",
         "warning\tlabel-collision\t21\t003\tGOOD\t1\tnumber 1003 shows as 003, as number 3 at "
@@ -270,7 +271,8 @@ TEST(ToolCheck, TheLevelOptionShowsThatLevelAndAbove) {
         QList<QByteArray> lines;
         int exitCode;
     };
-    const QByteArray missing = "error\tmissing-icon\t1\t001\tNONE\t1\tno entry NONE.SHP in the archive";
+    const QByteArray missing =
+        "error\tmissing-icon\t1\t001\tNONE\t1\tno entry NONE.SHP in the archive";
     const QByteArray unknown = "warning\tunknown-class\t1\t001\tNONE\t1\tclass 23";
     const QByteArray unused = "info\tunused-icon\t\t\tSPARE\t\tarchive slot 2";
     const Case cases[] = {
@@ -292,8 +294,9 @@ TEST(ToolCheck, TheLevelOptionShowsThatLevelAndAbove) {
 TEST(ToolCheck, NoListingWithZeroOrOneRecords) {
     for (const int records : {0, 1}) {
         SCOPED_TRACE(records);
-        const GameFolder folder(std::vector<w::RecordFields>(records, Record(0, 2, Germany, "GOOD")),
-                                w::Archive({{"GOOD.SHP", CleanIcon()}}));
+        const GameFolder folder(
+            std::vector<w::RecordFields>(records, Record(0, 2, Germany, "GOOD")),
+            w::Archive({{"GOOD.SHP", CleanIcon()}}));
         const ToolRun run = CallTool({"check", "--level", "warning", folder.Path()});
         EXPECT_EQ(run.OutLines(),
                   QList<QByteArray>{"error\tno-listing\t\t\t\t\t" +
@@ -324,8 +327,8 @@ TEST(ToolCheck, JsonGivesOneObjectPerProblem) {
 TEST(ToolCheck, AnIconsProblemIsOneLineHoweverManyRecordsUseIt) {
     std::vector<w::RecordFields> records;
     for (int slot = 0; slot < 10000; ++slot) {
-        records.push_back(Record(static_cast<std::uint16_t>(slot), 2, Germany,
-                                 slot % 2 ? "BAD8" : "bad8"));
+        records.push_back(
+            Record(static_cast<std::uint16_t>(slot), 2, Germany, slot % 2 ? "BAD8" : "bad8"));
     }
     const GameFolder folder(records, w::Archive({{"BAD8.SHP", w::EncodeRawIcon({}, 8)}}), -1,
                             10000);
@@ -371,13 +374,13 @@ TEST(ToolCheck, UnreadableFilesAreProblemsAndTheRestIsStillChecked) {
     const QByteArray unknownClass = "warning\tunknown-class\t1\t009\tNONE\t1\tclass 30";
     const QByteArray missingIcon =
         "error\tmissing-icon\t1\t009\tNONE\t1\tno entry NONE.SHP in the archive";
-    const QByteArray shadowed = "warning\tshadowed-entry\t\t\tgood\t\tarchive slot 2, hidden by slot 1";
+    const QByteArray shadowed =
+        "warning\tshadowed-entry\t\t\tgood\t\tarchive slot 2, hidden by slot 1";
     const QByteArray unused = "info\tunused-icon\t\t\tGOOD\t\tarchive slot 1";
     const Case cases[] = {
         {"no archive",
          "vostrel.dat",
-         {"error\tunreadable\t\t\t\t\tDIR/vostrel.dat: File not found", unitMissing,
-          unknownClass}},
+         {"error\tunreadable\t\t\t\t\tDIR/vostrel.dat: File not found", unitMissing, unknownClass}},
         {"no country names",
          "gui97.txt",
          {"error\tunreadable\t\t\t\t\tDIR/gui97.txt: Cannot open file gui97.txt", missingIcon,

@@ -8,10 +8,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <array>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
+#include "export_all.h"
 #include "render/palette.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
@@ -21,6 +24,7 @@ namespace qm {
 namespace {
 
 namespace w = writer;
+using testing::CallTool;
 using testing::RunTool;
 using testing::ToolRun;
 
@@ -80,18 +84,18 @@ TEST_F(ToolExportAll, OnePicturePerReachableNameAndASheetOfThemAll) {
                   {"ab12.shp", Icon(30)}, // shadowed: gives no picture
                   {"tank.shp", Icon(22)},
                   {"NOTES.TXT", {1, 2, 3}},
-                  {"A<%1&.SHP", Icon(23)}}); // bytes HTML and Qt's arg() treat specially
+                  {"A<%1&.SHP", Icon(23)}}); // bytes HTML, Qt's arg() and Windows treat specially
     WriteTables({Record(0, "AB12"), Record(1, "ab12"), Record(2, "TANK"), Record(1, "GONE")});
     const QString out = QPath("out/pictures");
-    const ToolRun run = RunTool({"export-all", dir_.path(), out});
+    const ToolRun run = CallTool({"export-all", dir_.path(), out});
     ASSERT_EQ(run.ExitCode, 0) << run.ErrText();
     EXPECT_TRUE(run.Err.isEmpty()) << run.ErrText(); // no terminal: no progress line
 
-    EXPECT_EQ(Files(out), (QStringList{"A<%1&.png", "AB12.png", "TANK.png", "index.html"}));
+    EXPECT_EQ(Files(out), (QStringList{"A%3C%251&.png", "AB12.png", "TANK.png", "index.html"}));
     EXPECT_EQ(Files(dir_.path()),
               (QStringList{"equip97.eqp", "equip97.txt", "gui97.txt", "out", "vostrel.dat"}));
     const std::array<std::pair<const char*, int>, 3> colours{
-        {{"AB12.png", 21}, {"TANK.png", 22}, {"A<%1&.png", 23}}};
+        {{"AB12.png", 21}, {"TANK.png", 22}, {"A%3C%251&.png", 23}}};
     for (const auto& [name, colour] : colours) {
         SCOPED_TRACE(name);
         const QImage image(out + "/" + name);
@@ -104,7 +108,7 @@ TEST_F(ToolExportAll, OnePicturePerReachableNameAndASheetOfThemAll) {
     EXPECT_EQ(sheet.count("<img "), 3);
     EXPECT_TRUE(sheet.contains("<img src=\"AB12.png\" width=\"846\" height=\"50\" alt=\"AB12\">"));
     EXPECT_TRUE(sheet.contains("<img src=\"TANK.png\""));
-    EXPECT_TRUE(sheet.contains("<img src=\"A%3C%251%26.png\"")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("<img src=\"A%253C%25251%26.png\"")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("<td>A&lt;%1&amp;</td>"));
     EXPECT_FALSE(sheet.contains("A<%1&"));
     // The units of slot 1 on; slot 0 is never listed.
@@ -118,9 +122,10 @@ TEST_F(ToolExportAll, PicturesMatchTheExportCommandAtEveryScale) {
     for (const char* scale : {"1", "2"}) {
         SCOPED_TRACE(scale);
         const QString out = QPath(QString("out") + scale);
-        ASSERT_EQ(RunTool({"export-all", "--scale", scale, QPath("vostrel.dat"), out}).ExitCode, 0);
+        ASSERT_EQ(CallTool({"export-all", "--scale", scale, QPath("vostrel.dat"), out}).ExitCode,
+                  0);
         ASSERT_EQ(
-            RunTool({"export", "--scale", scale, dir_.path(), "AB12", QPath("one.png")}).ExitCode,
+            CallTool({"export", "--scale", scale, dir_.path(), "AB12", QPath("one.png")}).ExitCode,
             0);
         const QImage all(out + "/AB12.png");
         const QImage one(QPath("one.png"));
@@ -132,40 +137,178 @@ TEST_F(ToolExportAll, PicturesMatchTheExportCommandAtEveryScale) {
     }
 }
 
-// Entries that cannot be drawn or named are listed in the sheet and on
-// standard error; the rest are written, and nothing lands outside OUTDIR.
-TEST_F(ToolExportAll, EntriesThatCannotBeWrittenAreListedAndTheRestGoOn) {
+// An entry that cannot be drawn is listed in the sheet and on standard error;
+// the rest are written, every name as a file name safe on Windows too, and
+// nothing lands outside OUTDIR.
+TEST_F(ToolExportAll, EveryEntryGetsAPictureInsideOutdirUnlessItCannotBeDrawn) {
     WriteArchive({{"GOOD.SHP", Icon(21)},
                   {"BAD.SHP", w::EncodeRawIcon({}, 8)},
                   {"../X.SHP", Icon(22)},
                   {"C\x01.SHP", Icon(23)},
-                  {"Z.SHP", Icon(24)}});
+                  {"Z.SHP", Icon(24)},
+                  {"Q/Z.SHP", Icon(25)},
+                  {"/X.SHP", Icon(26)},
+                  {"CON.SHP", Icon(27)},
+                  {".SHP", Icon(28)},
+                  {"..SHP", Icon(29)}});
     const QString out = QPath("out");
-    const ToolRun run = RunTool({"export-all", dir_.path(), out});
+    const ToolRun run = CallTool({"export-all", dir_.path(), out});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(Files(out), (QStringList{"GOOD.png", "Z.png", "index.html"}));
+    QStringList files = Files(out);
+    files.sort();
+    QStringList expected{"%00.png",  "%2E.png",  "%2FX.png",  "%43ON.png", "..%2FX.png",
+                         "C%01.png", "GOOD.png", "Q%2FZ.png", "Z.png",     "index.html"};
+    expected.sort();
+    EXPECT_EQ(files, expected);
     EXPECT_EQ(Files(dir_.path()), (QStringList{"out", "vostrel.dat"}));
     EXPECT_EQ(run.ErrText(),
-              "quillmark-tool export-all: BAD.SHP (archive slot 2): cannot be drawn: frame count "
-              "8, not 9\n"
-              "quillmark-tool export-all: ../X.SHP (archive slot 3): its name cannot be a file "
-              "name; not written\n"
-              "quillmark-tool export-all: C\x01.SHP (archive slot 4): its name cannot be a file "
-              "name; not written\n");
+              "quillmark-tool export-all: " + dir_.path().toStdString() +
+                  "/equip97.txt: Cannot open file equip97.txt. The sheet has no Units column.\n"
+                  "quillmark-tool export-all: BAD.SHP (archive slot 2): cannot be drawn: frame "
+                  "count 8, not 9\n");
 
     const QByteArray sheet = ReadAll(out + "/index.html");
-    EXPECT_EQ(sheet.count("<img "), 2);
+    EXPECT_EQ(sheet.count("<img "), 9);
     EXPECT_TRUE(sheet.contains("cannot be drawn: frame count 8, not 9</span></td><td>BAD</td>"));
+    EXPECT_TRUE(sheet.contains("<img src=\"..%252FX.png\""));
     EXPECT_TRUE(sheet.contains("<td>../X</td>"));
+    EXPECT_TRUE(sheet.contains("<td>CON</td>"));
     EXPECT_FALSE(sheet.contains("<th>Units</th>")); // no equipment file, no units
 }
 
+TEST(ToolExportAllNames, WindowsSafeFileNames) {
+    struct Case {
+        std::string capitals;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"AB12", "AB12.png"},
+        {"", "%00.png"},
+        {".", "%2E.png"},
+        {"A.", "A%2E.png"},
+        {"A ", "A%20.png"},
+        {"A..B", "A..B.png"},
+        {"..", ".%2E.png"},
+        {"CON", "%43ON.png"},
+        {"CON.X", "%43ON.X.png"},
+        {"NUL .X", "%4EUL .X.png"},
+        {"COM1", "%43OM1.png"},
+        {"LPT\xB9", "%4CPT\xC2\xB9.png"},
+        {"AUX", "%41UX.png"},
+        {"PRN", "%50RN.png"},
+        {"CONX", "CONX.png"},
+        {"COM10", "COM10.png"},
+        {"A<B", "A%3CB.png"},
+        {"A>B", "A%3EB.png"},
+        {"A:B", "A%3AB.png"},
+        {"A\"B", "A%22B.png"},
+        {"A/B", "A%2FB.png"},
+        {"A\\B", "A%5CB.png"},
+        {"A|B", "A%7CB.png"},
+        {"A?B", "A%3FB.png"},
+        {"A*B", "A%2AB.png"},
+        {"A%B", "A%25B.png"},
+        {"\x01", "%01.png"},
+        {"A\x1F", "A%1F.png"},
+        {"A\x7F", "A%7F.png"},
+        {"A\x81", "A%81.png"},
+        {"A\x9D", "A%9D.png"},
+        {"\xC9T", "\xC3\x89T.png"},
+        {"A\x80", "A\xE2\x82\xAC.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.capitals);
+        EXPECT_EQ(tool::PictureFileName(c.capitals), c.file);
+    }
+}
+
+// A folder of an earlier export is refreshed; any other folder with files
+// in it needs --force, and no file of the user's is removed.
+TEST_F(ToolExportAll, AnEarlierExportIsRefreshedAnyOtherFolderNeedsForce) {
+    const QString out = QPath("out");
+    WriteArchive({{"OLD.SHP", Icon(21)}, {"KEEP.SHP", Icon(22)}});
+    ASSERT_EQ(CallTool({"export-all", dir_.path(), out}).ExitCode, 0);
+    w::WriteFileText((out + "/notes.txt").toStdString(), "mine");
+    WriteArchive({{"KEEP.SHP", Icon(23)}, {"NEW.SHP", Icon(24)}});
+    const ToolRun refresh = CallTool({"export-all", dir_.path(), out});
+    EXPECT_EQ(refresh.ExitCode, 0) << refresh.ErrText();
+    EXPECT_EQ(Files(out), (QStringList{"KEEP.png", "NEW.png", "index.html", "notes.txt"}));
+    EXPECT_EQ(QImage(out + "/KEEP.png").pixel(2, 3), Rgb(IconPalette[23]));
+
+    const QString other = QPath("other");
+    ASSERT_TRUE(QDir().mkpath(other));
+    w::WriteFileText((other + "/notes.txt").toStdString(), "mine");
+    w::WriteFileText((other + "/index.html").toStdString(), "<html>someone else's</html>");
+    const ToolRun refused = CallTool({"export-all", dir_.path(), other});
+    EXPECT_EQ(refused.ExitCode, 4);
+    EXPECT_NE(refused.ErrText().find(other.toStdString() +
+                                     ": holds files of no earlier export; give --force to write "
+                                     "into it anyway."),
+              std::string::npos)
+        << refused.ErrText();
+    EXPECT_EQ(Files(other), (QStringList{"index.html", "notes.txt"}));
+    const ToolRun forced = CallTool({"export-all", "--force", dir_.path(), other});
+    EXPECT_EQ(forced.ExitCode, 0) << forced.ErrText();
+    EXPECT_EQ(Files(other), (QStringList{"KEEP.png", "NEW.png", "index.html", "notes.txt"}));
+}
+
+// A picture's target that is a FIFO fails that picture alone, at once.
+TEST_F(ToolExportAll, ASpecialFileAtOnePicturesNameFailsThatPictureOnly) {
+    WriteArchive({{"A.SHP", Icon(21)}, {"B.SHP", Icon(22)}});
+    const QString out = QPath("out");
+    ASSERT_EQ(CallTool({"export-all", dir_.path(), out}).ExitCode, 0);
+    ASSERT_TRUE(QFile::remove(out + "/A.png"));
+    ASSERT_EQ(::mkfifo((out + "/A.png").toLocal8Bit().constData(), 0644), 0);
+    const ToolRun run = CallTool({"export-all", dir_.path(), out});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.ErrLines().size(), 2) << run.ErrText(); // the units note and A
+    EXPECT_NE(run.ErrText().find("A.SHP (archive slot 1): " + out.toStdString() +
+                                 "/A.png: is a FIFO, not a regular file; not replaced"),
+              std::string::npos)
+        << run.ErrText();
+    EXPECT_TRUE(ReadAll(out + "/index.html").contains("<img src=\"B.png\""));
+}
+
+// A failure every picture would meet ends the run with one message.
+TEST_F(ToolExportAll, AFullOrReadOnlyOutdirStopsAtOnce) {
+    std::vector<w::ArchiveMember> members;
+    for (int i = 0; i < 300; ++i) {
+        members.push_back({"I" + std::to_string(i) + ".SHP", Icon(16 + i % 200)});
+    }
+    WriteArchive(members);
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "full");
+        const std::filesystem::path out = Path("out") + (readOnly ? "-ro" : "-full");
+        std::filesystem::create_directory(out);
+        const std::string reason = readOnly ? "Read-only file system" : "No space left on device";
+        const int code = testing::InPrivateMount(out, readOnly, [&] {
+            const ToolRun run =
+                CallTool({"export-all", "--scale", "8", dir_.path(), QString::fromStdString(out)});
+            if (run.ExitCode != 4) {
+                return 10;
+            }
+            // The units note, then the one stop.
+            if (run.ErrLines().size() != 2 || run.ErrText().find(reason) == std::string::npos ||
+                run.ErrText().find("Stopped; no sheet written.") == std::string::npos) {
+                std::fputs(run.ErrText().c_str(), stderr);
+                return 11;
+            }
+            return 0;
+        });
+        if (code < 0) {
+            GTEST_SKIP() << "no private mount namespace on this machine";
+        }
+        EXPECT_EQ(code, 0);
+    }
+}
+
 TEST_F(ToolExportAll, AMissingArchiveIsALoadFailure) {
-    const ToolRun run = RunTool({"export-all", dir_.path(), QPath("out")});
-    EXPECT_EQ(run.ExitCode, 2);
-    EXPECT_EQ(run.ErrText(), "quillmark-tool export-all: cannot read archive " +
-                                 dir_.path().toStdString() + ": File not found.\n");
+    const ToolRun run = CallTool({"export-all", dir_.path(), QPath("out")});
+    EXPECT_EQ(run.ExitCode, 3);
+    EXPECT_EQ(run.ErrText(), "quillmark-tool export-all: " + dir_.path().toStdString() +
+                                 "/vostrel.dat: File not found.\n");
     EXPECT_FALSE(QDir(QPath("out")).exists());
+    EXPECT_EQ(RunTool({"export-all", dir_.path(), QPath("out")}).ExitCode, 3);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
-// quillmark-tool export, run as a separate program over an archive written
-// by the writer library; its PNG is read back and checked pixel by pixel.
+// quillmark-tool export over an archive written by the writer library; its
+// PNG is read back and checked pixel by pixel.
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "render/palette.h"
@@ -26,7 +28,7 @@ struct Result {
 
 Result RunExporter(QStringList arguments) {
     arguments.prepend(QStringLiteral("export"));
-    const testing::ToolRun run = testing::RunTool(arguments);
+    const testing::ToolRun run = testing::CallTool(arguments);
     return {run.ExitCode, QString::fromUtf8(run.Err)};
 }
 
@@ -51,7 +53,8 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         writer::WriteFileBytes(Path("vostrel.dat"),
                                writer::Archive({{"TANK.SHP", NineViewIcon()},
-                                                {"BAD.SHP", writer::EncodeRawIcon({}, 8)}}));
+                                                {"BAD.SHP", writer::EncodeRawIcon({}, 8)},
+                                                {".SHP", NineViewIcon()}}));
     }
     std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
     QString QPath(const char* name) const { return dir_.filePath(name); }
@@ -84,22 +87,110 @@ TEST_F(ToolExport, WritesTheNineViewsSideBySide) {
 }
 
 TEST_F(ToolExport, AcceptsTheArchiveFileAndTheEntryName) {
-    const Result result = RunExporter({QPath("vostrel.dat"), "TANK.SHP", QPath("icon.png")});
+    const Result result =
+        RunExporter({"--entry", "tank.shp", QPath("vostrel.dat"), QPath("icon.png")});
     ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
     const QImage image(QPath("icon.png"));
     EXPECT_EQ(image.pixel(2, 3), Rgb(IconPalette[21]));
 }
 
-TEST_F(ToolExport, RefusedImageLeavesEveryCellSilver) {
-    const Result result = RunExporter({dir_.path(), "BAD", QPath("bad.png")});
-    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
-    const QImage image(QPath("bad.png"));
-    ASSERT_EQ(image.size(), QSize(9 * CellWidth, CellHeight));
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            ASSERT_EQ(image.pixel(x, y), Rgb(clSilver)) << x << ", " << y;
-        }
+// The entry an empty icon field fetches: by its entry name, or by the empty
+// name the grid shows.
+TEST_F(ToolExport, TheEntryDotShpIsReachedByAnEmptyIconName) {
+    for (const QStringList& arguments :
+         {QStringList{"--entry", ".SHP", dir_.path(), QPath("dot.png")},
+          QStringList{dir_.path(), "", QPath("dot.png")}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QFile::remove(QPath("dot.png"));
+        const Result result = RunExporter(arguments);
+        ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+        EXPECT_EQ(QImage(QPath("dot.png")).pixel(2, 3), Rgb(IconPalette[21]));
     }
+}
+
+TEST_F(ToolExport, AnImageTheDrawerRefusesIsNotWritten) {
+    const Result result = RunExporter({dir_.path(), "BAD", QPath("bad.png")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(
+        result.errors.toStdString(),
+        "quillmark-tool export: BAD.SHP: cannot be drawn: frame count 8, not 9; not written\n");
+    EXPECT_FALSE(QFile::exists(QPath("bad.png")));
+}
+
+TEST_F(ToolExport, OneViewOrNineSeparatePictures) {
+    ASSERT_EQ(RunExporter({dir_.path(), "TANK", QPath("strip.png")}).exitCode, 0);
+    const QImage strip(QPath("strip.png"));
+    const Result one = RunExporter({"--view", "5", dir_.path(), "TANK", QPath("five.png")});
+    ASSERT_EQ(one.exitCode, 0) << one.errors.toStdString();
+    EXPECT_EQ(
+        QImage(QPath("five.png")).convertToFormat(QImage::Format_RGB32),
+        strip.copy(4 * CellWidth, 0, CellWidth, CellHeight).convertToFormat(QImage::Format_RGB32));
+
+    const Result nine = RunExporter({"--frames", dir_.path(), "TANK", QPath("view.png")});
+    ASSERT_EQ(nine.exitCode, 0) << nine.errors.toStdString();
+    for (int k = 1; k <= 9; ++k) {
+        SCOPED_TRACE(k);
+        const QImage view(QPath(("view-" + std::to_string(k) + ".png").c_str()));
+        ASSERT_EQ(view.size(), QSize(CellWidth, CellHeight));
+        EXPECT_EQ(view.convertToFormat(QImage::Format_RGB32),
+                  strip.copy((k - 1) * CellWidth, 0, CellWidth, CellHeight)
+                      .convertToFormat(QImage::Format_RGB32));
+    }
+    for (const QStringList& wrong :
+         {QStringList{"--view", "0", dir_.path(), "TANK", QPath("x.png")},
+          QStringList{"--view", "10", dir_.path(), "TANK", QPath("x.png")},
+          QStringList{"--view", "2", "--frames", dir_.path(), "TANK", QPath("x.png")}}) {
+        EXPECT_EQ(RunExporter(wrong).exitCode, 2);
+    }
+    EXPECT_FALSE(QFile::exists(QPath("x.png")));
+}
+
+TEST_F(ToolExport, TransparentLeavesTheSkippedPixelsClear) {
+    const Result result = RunExporter({"--transparent", dir_.path(), "TANK", QPath("clear.png")});
+    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    const QImage image(QPath("clear.png"));
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(2, 2)), 0);
+    EXPECT_EQ(image.pixel(2, 3), Rgb(IconPalette[21]));
+}
+
+// The writer refuses what would destroy an input or is no file to replace.
+TEST_F(ToolExport, TheArchiveAndFoldersAreNeverWrittenOver) {
+    const QByteArray archive = [this] {
+        QFile file(QPath("vostrel.dat"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }();
+    ASSERT_TRUE(QFile::link(QPath("vostrel.dat"), QPath("alias.png"))); // a symlink: replaced
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.png"));
+    std::filesystem::create_hard_link(Path("vostrel.dat"), Path("linked.png"));
+    struct Case {
+        const char* name;
+        QString target;
+        int exitCode;
+        std::string message;
+    };
+    const std::string d = dir_.path().toStdString() + "/";
+    const Case cases[] = {
+        {"the archive", QPath("vostrel.dat"), 4,
+         d + "vostrel.dat: is one of the files read; not replaced."},
+        {"a hard link of it", QPath("linked.png"), 4,
+         d + "linked.png: is one of the files read; not replaced."},
+        {"a folder", QPath("folder.png"), 4,
+         d + "folder.png: is a folder, not a regular file; not replaced."},
+        {"a symlink to it", QPath("alias.png"), 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result result = RunExporter({dir_.path(), "TANK", c.target});
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.errors.toStdString(),
+                  c.message.empty() ? "" : "quillmark-tool export: " + c.message + "\n");
+        QFile file(QPath("vostrel.dat"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), archive);
+    }
+    EXPECT_FALSE(QFileInfo(QPath("alias.png")).isSymLink());
 }
 
 TEST_F(ToolExport, ScaleRepeatsEveryPixelInBothDirections) {
@@ -120,18 +211,33 @@ TEST_F(ToolExport, FailuresExplainThemselvesAndWriteNothing) {
     struct Case {
         const char* name;
         QStringList arguments;
-        const char* message;
+        QString message;
         int exitCode;
     };
     const Case cases[] = {
-        {"missing icon", {dir_.path(), "PLANE", QPath("out.png")}, "no icon PLANE.SHP", 1},
-        {"missing archive", {QPath("nowhere"), "TANK", QPath("out.png")}, "archive not found", 2},
-        {"file of another name",
+        {"missing icon", {dir_.path(), "PLANE", QPath("out.png")}, "no entry PLANE.SHP in", 1},
+        {"missing archive",
+         {QPath("nowhere"), "TANK", QPath("out.png")},
+         QPath("nowhere") + ": File not found.",
+         3},
+        {"archive of another name, no such icon",
          {QPath("vostrel.dat") + ".bak", "TANK", QPath("out.png")},
-         "must be named vostrel.dat",
-         2},
+         "no entry TANK.SHP in " + QPath("vostrel.dat") + ".bak",
+         1},
         {"too few arguments", {dir_.path(), "TANK"}, "Usage: quillmark-tool export", 2},
-        {"only the suffix", {dir_.path(), ".shp", QPath("out.png")}, "No icon name given", 2},
+        {"--entry and ICON",
+         {"--entry", "TANK.SHP", dir_.path(), "TANK", QPath("out.png")},
+         "--entry takes the place of ICON",
+         2},
+        {"--entry of no icon",
+         {"--entry", "NOTES.TXT", dir_.path(), QPath("out.png")},
+         "The entry must be an icon's",
+         2},
+        {"only the suffix", {dir_.path(), ".shp", QPath("out.png")}, "no entry .shp.SHP in", 1},
+        {"the entry name as ICON",
+         {dir_.path(), "TANK.SHP", QPath("out.png")},
+         "no entry TANK.SHP.SHP in",
+         1},
     };
     writer::WriteFileBytes(Path("vostrel.dat.bak"), {0, 0, 0, 0});
     for (const Case& c : cases) {
@@ -146,10 +252,18 @@ TEST_F(ToolExport, FailuresExplainThemselvesAndWriteNothing) {
 TEST_F(ToolExport, ArchiveInAnEmptyFolderIsALoadFailure) {
     QTemporaryDir empty;
     const Result result = RunExporter({empty.path(), "TANK", QPath("out.png")});
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_TRUE(result.errors.contains("cannot read archive " + empty.path() + ": File not found."))
-        << result.errors.toStdString();
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.errors,
+              "quillmark-tool export: " + empty.path() + "/vostrel.dat: File not found.\n");
     EXPECT_FALSE(QFile::exists(QPath("out.png")));
+}
+
+// The exit codes as the shell sees them.
+TEST_F(ToolExport, TheProgramExitsWithTheCommandsCode) {
+    EXPECT_EQ(testing::RunTool({"export", dir_.path(), "TANK", QPath("out.png")}).ExitCode, 0);
+    EXPECT_EQ(testing::RunTool({"export", dir_.path(), "BAD", QPath("bad.png")}).ExitCode, 1);
+    EXPECT_EQ(testing::RunTool({"export", QPath("none"), "TANK", QPath("x.png")}).ExitCode, 3);
+    EXPECT_EQ(testing::RunTool({"export", dir_.path(), "TANK", QPath("vostrel.dat")}).ExitCode, 4);
 }
 
 } // namespace

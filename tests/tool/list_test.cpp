@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRadioButton>
 #include <QTest>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -23,6 +24,7 @@ namespace {
 
 namespace w = writer;
 using testing::AllMask;
+using testing::CallTool;
 using testing::Folder;
 using testing::FranceMask;
 using testing::GermanyMask;
@@ -77,8 +79,8 @@ TEST(ToolList, BothOrdersEqualTheWindowsBuild) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolRun run = RunTool(QStringList{"list"} + c.options +
-                                    QStringList{QString::fromStdString(folder.Path())});
+        const ToolRun run = CallTool(QStringList{"list"} + c.options +
+                                     QStringList{QString::fromStdString(folder.Path())});
         EXPECT_EQ(run.ExitCode, 0) << run.ErrText();
         EXPECT_TRUE(run.Err.isEmpty()) << run.ErrText();
         const QList<QByteArray> windowRows = WindowRows(folder, c.sortItem);
@@ -89,7 +91,7 @@ TEST(ToolList, BothOrdersEqualTheWindowsBuild) {
 
 TEST(ToolList, RowsAreTheGridsBytesInUtf8) {
     const Folder folder(Units, Records);
-    const ToolRun run = RunTool({"list", "--sort", "icon", QString::fromStdString(folder.Path())});
+    const ToolRun run = CallTool({"list", "--sort", "icon", QString::fromStdString(folder.Path())});
     ASSERT_FALSE(run.OutLines().isEmpty());
     // Class 40 has the empty text; É sorts after every ASCII capital.
     EXPECT_EQ(run.OutLines().back(), "007\t\tFrance\tCitro\xC3\xABn\t\xC3\x89T");
@@ -106,7 +108,7 @@ TEST(ToolList, AListErrorKeepsTheRowsWrittenBeforeIt) {
         Record(9, 3, GermanyMask, "D"),
     };
     const Folder folder({"U0", "U1", "U2"}, records);
-    const ToolRun run = RunTool({"list", QString::fromStdString(folder.Path())});
+    const ToolRun run = CallTool({"list", QString::fromStdString(folder.Path())});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.OutLines(), QList<QByteArray>{"002\tInfantry\tGermany\tU2\tC"});
     EXPECT_EQ(run.ErrText(), "quillmark-tool list: List index out of bounds (9)\n");
@@ -119,13 +121,16 @@ TEST(ToolList, FailuresOfTheLoadAndOfTooFewRecords) {
         const char* removed;
         int records;
         int exitCode;
-        const char* message;
+        const char* message; // after the folder's path
     };
     const Case cases[] = {
-        {"no equipment file", "equip97.eqp", 3, 2, "quillmark-tool list: File not found.\n"},
-        {"no unit names", "equip97.txt", 3, 2,
-         "quillmark-tool list: Cannot open file equip97.txt.\n"},
-        {"one record", nullptr, 1, 1, "quillmark-tool list: TProgressBar property out of range.\n"},
+        {"no equipment file", "equip97.eqp", 3, 3, "/equip97.eqp: File not found.\n"},
+        {"no unit names", "equip97.txt", 3, 3, "/equip97.txt: Cannot open file equip97.txt.\n"},
+        {"no country names", "gui97.txt", 3, 3, "/gui97.txt: Cannot open file gui97.txt.\n"},
+        {"one record", nullptr, 1, 1,
+         "/equip97.eqp: 1 record; nothing to list, since the first record is never listed.\n"},
+        {"no record", nullptr, 0, 1,
+         "/equip97.eqp: 0 records; nothing to list, since the first record is never listed.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,10 +139,66 @@ TEST(ToolList, FailuresOfTheLoadAndOfTooFewRecords) {
         if (c.removed) {
             std::filesystem::remove(std::filesystem::path(folder.Path()) / c.removed);
         }
-        const ToolRun run = RunTool({"list", QString::fromStdString(folder.Path())});
+        const ToolRun run = CallTool({"list", QString::fromStdString(folder.Path())});
         EXPECT_EQ(run.ExitCode, c.exitCode);
         EXPECT_TRUE(run.Out.isEmpty());
-        EXPECT_EQ(run.ErrText(), c.message);
+        EXPECT_EQ(run.ErrText(), "quillmark-tool list: " + folder.Path() + c.message);
+    }
+}
+
+// "GO" lists without the archive, and so does the tool.
+TEST(ToolList, TheArchiveIsNotNeeded) {
+    const Folder folder(Units, Records);
+    const ToolRun expected = CallTool({"list", QString::fromStdString(folder.Path())});
+    ASSERT_EQ(expected.OutLines().size(), 7);
+    const std::filesystem::path archive = std::filesystem::path(folder.Path()) / "vostrel.dat";
+    for (const char* state : {"damaged", "missing"}) {
+        SCOPED_TRACE(state);
+        if (std::string(state) == "damaged") {
+            w::WriteFileBytes(archive, {0x05, 0x00});
+        } else {
+            std::filesystem::remove(archive);
+        }
+        const ToolRun run = CallTool({"list", QString::fromStdString(folder.Path())});
+        EXPECT_EQ(run.ExitCode, 0) << run.ErrText();
+        EXPECT_EQ(run.OutLines(), expected.OutLines());
+        EXPECT_TRUE(run.Err.isEmpty());
+    }
+}
+
+TEST(ToolList, JsonGivesOneObjectPerRow) {
+    const Folder folder(Units, Records);
+    const ToolRun run =
+        CallTool({"list", "--json", "--sort", "icon", QString::fromStdString(folder.Path())});
+    ASSERT_EQ(run.OutLines().size(), 7);
+    EXPECT_EQ(run.OutLines().front(), R"({"number":"003","class":"Vostrel","country":"Germany",)"
+                                      R"("unit":"Abrams","icon":"ABRAMS"})");
+    EXPECT_EQ(run.OutLines().back(), "{\"number\":\"007\",\"class\":\"\",\"country\":\"France\","
+                                     "\"unit\":\"Citro\xC3\xABn\",\"icon\":\"\xC3\x89T\"}");
+}
+
+// A full disk under standard output is an error, in this process and as the
+// shell sees the program.
+TEST(ToolList, AFullStandardOutputFailsWithExitCodeFour) {
+    const Folder folder(Units, Records);
+    const QString path = QString::fromStdString(folder.Path());
+    for (const char* command : {"list", "check"}) {
+        SCOPED_TRACE(command);
+        std::FILE* full = std::fopen("/dev/full", "w");
+        ASSERT_NE(full, nullptr);
+        const ToolRun called = CallTool({command, path}, full);
+        std::fclose(full);
+        EXPECT_EQ(called.ExitCode, 4);
+        EXPECT_NE(called.ErrText().find("quillmark-tool: standard output: No space left on "
+                                        "device.\n"),
+                  std::string::npos)
+            << called.ErrText();
+
+        const ToolRun run = RunTool({command, path}, {}, QStringLiteral("/dev/full"));
+        EXPECT_EQ(run.ExitCode, 4);
+        EXPECT_NE(run.ErrText().find("quillmark-tool: standard output: No space left on device.\n"),
+                  std::string::npos)
+            << run.ErrText();
     }
 }
 

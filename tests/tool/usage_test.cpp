@@ -67,6 +67,14 @@ TEST(ToolUsage, UsageErrorsShowTheUsageAndExitWithTwo) {
          {"export-all", "--scale", "1.5", "a", "b"},
          "The scale must be a whole number",
          "quillmark-tool export-all"},
+        {"entries: no archive", {"entries"}, "Missing arguments.", "quillmark-tool entries"},
+        {"extract: no output",
+         {"extract", "a", "b"},
+         "Missing arguments.",
+         "quillmark-tool extract"},
+        {"help: an unknown command", {"help", "show"}, "unknown command \"show\"", general},
+        {"help: two commands", {"help", "list", "check"}, "Too many arguments.", general},
+        {"unknown command, escaped", {"sh\x1bw"}, "unknown command \"sh\\x1bw\"", general},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,6 +101,12 @@ TEST(ToolUsage, HelpOnTheToolAndOnEachCommand) {
         {{"export-all", "-h"},
          "Usage: quillmark-tool export-all [options] ARCHIVE-OR-FOLDER "
          "OUTDIR\n"},
+        {{"entries", "--help"}, "Usage: quillmark-tool entries [options] ARCHIVE-OR-FOLDER\n"},
+        {{"extract", "--help"},
+         "Usage: quillmark-tool extract [options] ARCHIVE-OR-FOLDER ENTRY OUT\n"},
+        {{"help"}, "Usage: quillmark-tool COMMAND [options] [arguments]\n"},
+        {{"help", "list"}, "Usage: quillmark-tool list [options] [FOLDER]\n"},
+        {{"--version"}, "quillmark-tool 1."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.usage);

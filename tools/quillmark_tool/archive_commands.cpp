@@ -19,7 +19,8 @@ namespace {
 
 void AddArchiveArgument(CommandLine& line) {
     line.Parser().addPositionalArgument(
-        QStringLiteral("ARCHIVE"), QStringLiteral("The game folder, or its archive under any name."),
+        QStringLiteral("ARCHIVE"),
+        QStringLiteral("The game folder, or its archive under any name."),
         QStringLiteral("ARCHIVE-OR-FOLDER"));
 }
 
@@ -52,8 +53,7 @@ int RunEntries(const QStringList& arguments, const ToolStreams& streams) {
     const bool asJson = line.Parser().isSet(json);
     auto data = std::make_unique<GameData>();
     UseGameFiles(*data, ArchiveOrFolderArgument(line.Argument(0)));
-    if (const int code =
-            LoadStep(line, data->ArchiveFilePath(), [&] { data->OpenArchive(); });
+    if (const int code = LoadStep(line, data->ArchiveFilePath(), [&] { data->OpenArchive(); });
         code >= 0) {
         return code;
     }
@@ -74,8 +74,8 @@ int RunEntries(const QStringList& arguments, const ToolStreams& streams) {
     CheckedOutput out(streams.Out, "standard output");
     for (std::uint32_t slot = 1; slot <= data->ArchiveCount; ++slot) {
         const auto [start, end] = data->ExtentOf(slot);
-        const std::string length = std::to_string(static_cast<long long>(end) -
-                                                  static_cast<long long>(start));
+        const std::string length =
+            std::to_string(static_cast<long long>(end) - static_cast<long long>(start));
         const std::string name = Utf8OfGameText(data->ArchiveEntries[slot].Name());
         const std::string records = recordsKnown ? std::to_string(users[slot]) : "";
         const std::string_view reach = Reach(*data, slot);
@@ -102,7 +102,8 @@ int RunExtract(const QStringList& arguments, const ToolStreams& streams) {
     AddArchiveArgument(line);
     line.Parser().addPositionalArgument(QStringLiteral("ENTRY"),
                                         QStringLiteral("The entry's name, e.g. AB12.SHP."));
-    line.Parser().addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("The file to write."));
+    line.Parser().addPositionalArgument(QStringLiteral("OUT"),
+                                        QStringLiteral("The file to write."));
     if (const int code = line.Parse(arguments, 3, 3); code >= 0) {
         return code;
     }
@@ -114,8 +115,7 @@ int RunExtract(const QStringList& arguments, const ToolStreams& streams) {
     }
     const std::string wanted = UpperCase(ToWindows1252(line.Argument(1)));
     std::uint32_t slot = 1;
-    while (slot <= data->ArchiveCount &&
-           UpperCase(data->ArchiveEntries[slot].Name()) != wanted) {
+    while (slot <= data->ArchiveCount && UpperCase(data->ArchiveEntries[slot].Name()) != wanted) {
         ++slot;
     }
     const std::string shown = Escaped(Utf8OfGameText(wanted));

@@ -14,8 +14,8 @@ namespace {
 std::string KindsText() {
     std::string text = "Kinds of problem, with their levels:\n";
     for (const ProblemKind& kind : ProblemKinds) {
-        std::string name = "  " + std::string(kind.Name) + " (" +
-                           std::string(LevelName(kind.Level)) + ")";
+        std::string name =
+            "  " + std::string(kind.Name) + " (" + std::string(LevelName(kind.Level)) + ")";
         name.resize(std::max<std::size_t>(name.size() + 1, 32), ' ');
         text += name + std::string(kind.Meaning) + "\n";
     }
@@ -107,8 +107,8 @@ int RunCheck(const QStringList& arguments, const ToolStreams& streams) {
     const char* separator = " ";
     for (std::size_t k = 0; k < ProblemKinds.size(); ++k) {
         if (counts[k]) {
-            summary += separator + std::string(ProblemKinds[k].Name) + ' ' +
-                       std::to_string(counts[k]);
+            summary +=
+                separator + std::string(ProblemKinds[k].Name) + ' ' + std::to_string(counts[k]);
             separator = ", ";
         }
     }

@@ -16,8 +16,7 @@ int RunExtract(const QStringList& arguments, const ToolStreams& streams);
 
 // One step of a load, its failure worded with the file's path; -1 when it
 // went well, else the exit code.
-template <class Step>
-int LoadStep(const CommandLine& line, const std::string& path, Step&& step) {
+template <class Step> int LoadStep(const CommandLine& line, const std::string& path, Step&& step) {
     try {
         step();
     } catch (const EQuillError& e) {

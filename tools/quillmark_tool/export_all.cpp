@@ -33,7 +33,8 @@ namespace qm::tool {
 namespace {
 
 // Marks a sheet as this command's, so that a later run may refresh its folder.
-constexpr const char* SheetMarker = "<meta name=\"generator\" content=\"quillmark-tool export-all\">";
+constexpr const char* SheetMarker =
+    "<meta name=\"generator\" content=\"quillmark-tool export-all\">";
 // An earlier sheet larger than this is no sheet of ours.
 constexpr std::uintmax_t MaxSheetSize = 64u << 20;
 
@@ -142,9 +143,9 @@ public:
                 return;
             }
             const QByteArray& bytes = picture_.Encoded();
-            writer_.WriteFile(out_, job.FileName,
-                              std::string_view(bytes.constData(),
-                                               static_cast<std::size_t>(bytes.size())));
+            writer_.WriteFile(
+                out_, job.FileName,
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         } catch (const EOutputError& e) {
             if (e.Repeats()) {
                 stop_.Stop(e);
@@ -242,8 +243,8 @@ enum class FolderState { Empty, EarlierExport, Other };
 FolderState InspectOutDir(const OutputFolder& out, std::set<std::string>& oldPictures) {
     bool empty = true;
     bool sheet = false;
-    for (const auto& entry : std::filesystem::directory_iterator(
-             out.Path().empty() ? std::string(".") : out.Path())) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(out.Path().empty() ? std::string(".") : out.Path())) {
         empty = false;
         sheet = sheet || entry.path().filename() == SheetFileName;
     }
@@ -254,8 +255,8 @@ FolderState InspectOutDir(const OutputFolder& out, std::set<std::string>& oldPic
         return FolderState::Other;
     }
     // Read without following a link and without waiting on a FIFO.
-    const int fd = ::openat(out.Descriptor(), SheetFileName,
-                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::openat(out.Descriptor(), SheetFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return FolderState::Other;
     }
@@ -324,11 +325,11 @@ std::string PictureFileName(std::string_view capitals) {
     for (std::size_t i = 0; i < capitals.size(); ++i) {
         const auto b = static_cast<std::uint8_t>(capitals[i]);
         const bool last = i + 1 == capitals.size();
-        const bool encode = b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F ||
-                            b == 0x90 || b == 0x9D || std::string_view("<>:\"/\\|?*%").find(
-                                                          static_cast<char>(b)) !=
-                                                          std::string_view::npos ||
-                            (last && (b == '.' || b == ' ')) || (i == 0 && reserved);
+        const bool encode =
+            b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 ||
+            b == 0x9D ||
+            std::string_view("<>:\"/\\|?*%").find(static_cast<char>(b)) != std::string_view::npos ||
+            (last && (b == '.' || b == ' ')) || (i == 0 && reserved);
         if (encode) {
             name += '%';
             name += Hex[b >> 4];
@@ -347,6 +348,7 @@ int ExportAll(const ExportAllOptions& options, std::FILE* errors) {
     const std::string archive = data->ArchiveFilePath();
     // The sheet names the units only where the folder has their files.
     bool unitsKnown = false;
+    std::string unitsNote;
     std::string step = data->PathOf(UnitNamesFileName);
     try {
         data->LoadUnitNames();
@@ -357,14 +359,17 @@ int ExportAll(const ExportAllOptions& options, std::FILE* errors) {
         unitsKnown = true;
     } catch (const EQuillError& e) {
         data->EquipCount = 0;
-        Message(errors, Escaped(step) + ": " + WithClosingPeriod(e.what()) +
-                            " The sheet has no Units column.");
+        unitsNote =
+            Escaped(step) + ": " + WithClosingPeriod(e.what()) + " The sheet has no Units column.";
     }
     try {
         data->OpenArchive();
     } catch (const EQuillError& e) {
         Message(errors, Escaped(archive) + ": " + WithClosingPeriod(e.what()));
         return ExitGameFolder;
+    }
+    if (!unitsNote.empty()) {
+        Message(errors, unitsNote);
     }
 
     std::vector<IconJob> jobs = CollectIcons(*data);
@@ -401,7 +406,8 @@ int ExportAll(const ExportAllOptions& options, std::FILE* errors) {
     StopSignal stop;
     unsigned workers = options.Workers ? options.Workers : std::thread::hardware_concurrency();
     workers = std::clamp<unsigned>(workers, 1u, 64u);
-    workers = std::min<unsigned>(workers, static_cast<unsigned>(std::max<std::size_t>(jobs.size(), 1)));
+    workers =
+        std::min<unsigned>(workers, static_cast<unsigned>(std::max<std::size_t>(jobs.size(), 1)));
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
     std::vector<std::thread> threads;
@@ -451,8 +457,9 @@ int ExportAll(const ExportAllOptions& options, std::FILE* errors) {
     }
     try {
         const QByteArray sheet = ContactSheet(jobs, options, archive, unitsKnown);
-        writer.WriteFile(*out, SheetFileName,
-                         std::string_view(sheet.constData(), static_cast<std::size_t>(sheet.size())));
+        writer.WriteFile(
+            *out, SheetFileName,
+            std::string_view(sheet.constData(), static_cast<std::size_t>(sheet.size())));
     } catch (const EOutputError& e) {
         Message(errors, Escaped(e.Path()) + ": " + WithClosingPeriod(e.Reason()));
         return ExitOutput;

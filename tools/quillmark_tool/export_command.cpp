@@ -1,13 +1,13 @@
 // quillmark-tool export: one icon's views as a PNG picture.
 
 #include <memory>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 #include "app/error_display.h"
 #include "commands.h"
-#include "export_all.h"
 #include "data/errors.h"
+#include "export_all.h"
 #include "game_check.h"
 #include "picture_file.h"
 #include "tool_output.h"
@@ -56,7 +56,8 @@ int RunExport(const QStringList& arguments, const ToolStreams& streams) {
         line.Parser().addOption(*option);
     }
     line.Parser().addPositionalArgument(
-        QStringLiteral("ARCHIVE"), QStringLiteral("The game folder, or its archive under any name."),
+        QStringLiteral("ARCHIVE"),
+        QStringLiteral("The game folder, or its archive under any name."),
         QStringLiteral("ARCHIVE-OR-FOLDER"));
     line.Parser().addPositionalArgument(
         QStringLiteral("ICON"),
@@ -143,8 +144,8 @@ int RunExport(const QStringList& arguments, const ToolStreams& streams) {
                 return ExitOutput;
             }
             const QByteArray& bytes = picture->Encoded();
-            writer.WriteFile(path, std::string_view(bytes.constData(),
-                                                    static_cast<std::size_t>(bytes.size())));
+            writer.WriteFile(
+                path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         }
     } catch (const EOutputError& e) {
         return line.OutputError(e);
@@ -173,7 +174,8 @@ int RunExportAll(const QStringList& arguments, const ToolStreams& streams) {
     line.Parser().addOption(force);
     line.Parser().addOption(transparent);
     line.Parser().addPositionalArgument(
-        QStringLiteral("ARCHIVE"), QStringLiteral("The game folder, or its archive under any name."),
+        QStringLiteral("ARCHIVE"),
+        QStringLiteral("The game folder, or its archive under any name."),
         QStringLiteral("ARCHIVE-OR-FOLDER"));
     line.Parser().addPositionalArgument(
         QStringLiteral("OUTDIR"), QStringLiteral("The folder to write into; created if missing."));

@@ -171,10 +171,10 @@ private:
         const std::uintmax_t stated = 2 + EquipRecordSize * count;
         if (!error && size >= stated + EquipRecordSize) {
             const std::uintmax_t extra = (size - stated) / EquipRecordSize;
-            problems_.push_back({"records-past-count", "", "", "", 0,
-                                 "the count says " + std::to_string(count) + "; " +
-                                     std::to_string(extra) +
-                                     (extra == 1 ? " more record follows" : " more records follow")});
+            problems_.push_back(
+                {"records-past-count", "", "", "", 0,
+                 "the count says " + std::to_string(count) + "; " + std::to_string(extra) +
+                     (extra == 1 ? " more record follows" : " more records follow")});
         }
     }
 
@@ -221,11 +221,11 @@ private:
         const std::string label = NumberLabel(number);
         if (const auto [at, first] = labels_.try_emplace(label, number, slot);
             !first && at->second.first != number) {
-            problems_.push_back(RecordProblem(
-                "label-collision", slot, record,
-                "number " + std::to_string(number) + " shows as " + label + ", as number " +
-                    std::to_string(at->second.first) + " at slot " +
-                    std::to_string(at->second.second) + " does"));
+            problems_.push_back(RecordProblem("label-collision", slot, record,
+                                              "number " + std::to_string(number) + " shows as " +
+                                                  label + ", as number " +
+                                                  std::to_string(at->second.first) + " at slot " +
+                                                  std::to_string(at->second.second) + " does"));
         }
         if (unitNames_ && number >= data_.UnitNames.Count()) {
             problems_.push_back(
@@ -314,11 +314,10 @@ private:
                 }
             } else if (bounds.Left < 0 || bounds.Top < 0 || bounds.Right >= CellWidth ||
                        bounds.Bottom >= CellHeight) {
-                Append(outside, "frame " + std::to_string(frame) + ": x " +
-                                    std::to_string(bounds.Left) + " to " +
-                                    std::to_string(bounds.Right) + ", y " +
-                                    std::to_string(bounds.Top) + " to " +
-                                    std::to_string(bounds.Bottom));
+                Append(outside,
+                       "frame " + std::to_string(frame) + ": x " + std::to_string(bounds.Left) +
+                           " to " + std::to_string(bounds.Right) + ", y " +
+                           std::to_string(bounds.Top) + " to " + std::to_string(bounds.Bottom));
             }
             view.SetBrushColor(Unpainted);
             view.FillRect({0, 0, CellWidth, CellHeight});

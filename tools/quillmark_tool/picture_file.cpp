@@ -14,8 +14,7 @@ constexpr int PngQuality = 80;
 
 StripPicture::StripPicture(const PictureOptions& options)
     : options_(options), width_(CellWidth * options.Frames * options.Scale),
-      height_(CellHeight * options.Scale),
-      stride_((static_cast<std::size_t>(width_) + 3) / 4 * 4),
+      height_(CellHeight * options.Scale), stride_((static_cast<std::size_t>(width_) + 3) / 4 * 4),
       pixels_(stride_ * static_cast<std::size_t>(height_)),
       image_(pixels_.data(), width_, height_, static_cast<qsizetype>(stride_),
              QImage::Format_Indexed8) {

@@ -49,8 +49,7 @@ int PrintText(const ToolStreams& streams, std::string_view text) {
     return ExitFine;
 }
 
-int RunCommand(const QString& command, const QStringList& arguments,
-               const ToolStreams& streams) {
+int RunCommand(const QString& command, const QStringList& arguments, const ToolStreams& streams) {
     if (const int code = RunIconCommand(arguments, streams); code >= 0) {
         return code;
     }
@@ -96,7 +95,8 @@ int RunHelp(const QStringList& arguments, const ToolStreams& streams) {
         return ExitUsage;
     }
     const QString command = arguments[2];
-    const int code = RunCommand(command, {arguments[0], command, QStringLiteral("--help")}, streams);
+    const int code =
+        RunCommand(command, {arguments[0], command, QStringLiteral("--help")}, streams);
     return code >= 0 ? code : UnknownCommand(command, streams);
 }
 
@@ -138,13 +138,13 @@ int RunList(const QStringList& arguments, const ToolStreams& streams) {
     UseGameFiles(*data, FolderArgument(line.Argument(0)));
     // What "GO" needs: the names and the records; the archive only paints.
     const std::string equipPath = data->PathOf(EquipFileName);
-    if (const int code = LoadStep(line, data->PathOf(UnitNamesFileName),
-                                  [&] { data->LoadUnitNames(); });
+    if (const int code =
+            LoadStep(line, data->PathOf(UnitNamesFileName), [&] { data->LoadUnitNames(); });
         code >= 0) {
         return code;
     }
-    if (const int code = LoadStep(line, data->PathOf(CountryNamesFileName),
-                                  [&] { data->LoadCountryNames(); });
+    if (const int code =
+            LoadStep(line, data->PathOf(CountryNamesFileName), [&] { data->LoadCountryNames(); });
         code >= 0) {
         return code;
     }

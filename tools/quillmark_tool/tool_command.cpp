@@ -53,7 +53,8 @@ QString CommandLine::HelpText() const {
     const qsizetype end = text.indexOf(QLatin1Char('\n'));
     const QString usage = QStringLiteral("Usage: quillmark-tool ") + QString::fromLatin1(command_) +
                           QStringLiteral(" [options]");
-    const QString optionsThenCommand = QStringLiteral(" [options] ") + QString::fromLatin1(command_);
+    const QString optionsThenCommand =
+        QStringLiteral(" [options] ") + QString::fromLatin1(command_);
     const qsizetype at = text.indexOf(optionsThenCommand);
     if (at >= 0 && at < end) {
         text.replace(0, at + optionsThenCommand.size(), usage);
@@ -109,8 +110,8 @@ int CommandLine::UsageError(const QString& message) const {
 }
 
 void CommandLine::Message(std::string_view text) const {
-    std::fprintf(streams_.Err, "quillmark-tool %s: %.*s\n", command_,
-                 static_cast<int>(text.size()), text.data());
+    std::fprintf(streams_.Err, "quillmark-tool %s: %.*s\n", command_, static_cast<int>(text.size()),
+                 text.data());
 }
 
 int CommandLine::LoadError(const std::string& path, const std::string& reason) const {

@@ -1,0 +1,152 @@
+// No game text reaches a terminal or a line of output raw: every byte from 1
+// to 255 in every text field (unit name, country name, icon field, archive
+// entry name), in TSV, in JSON and in the messages on standard error. Byte 0
+// cannot stand in a text: names and fields end there.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "app/win1252.h"
+#include "app/window_fixtures.h"
+#include "tool_fixtures.h"
+#include "writer/gamefile_writer.h"
+#include "writer/icon_writer.h"
+
+namespace qm {
+namespace {
+
+namespace w = writer;
+using testing::CallTool;
+using testing::ToolRun;
+
+// The rule as the README states it, written out byte by byte.
+bool IsControl(int b) {
+    return b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+}
+
+std::string Hex2(int b) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%02x", b);
+    return text;
+}
+
+std::string Utf8(int b) {
+    const char c = static_cast<char>(b);
+    return DecodeWindows1252(std::string_view(&c, 1)).toUtf8().toStdString();
+}
+
+std::string TsvEscape(int b) {
+    switch (b) {
+    case '\t':
+        return "\\t";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\\':
+        return "\\\\";
+    default:
+        return IsControl(b) ? "\\x" + Hex2(b) : Utf8(b);
+    }
+}
+
+std::string JsonEscape(int b) {
+    switch (b) {
+    case '\t':
+        return "\\t";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\\':
+        return "\\\\";
+    case '"':
+        return "\\\"";
+    default:
+        return IsControl(b) ? "\\u00" + Hex2(b) : Utf8(b);
+    }
+}
+
+bool HasLine(const QList<QByteArray>& lines, const std::string& line) {
+    return lines.contains(QByteArray::fromStdString(line));
+}
+
+std::string Lines(const QList<QByteArray>& lines) {
+    return lines.join('\n').toStdString();
+}
+
+TEST(ToolEscaping, EveryByteInEveryTextFieldInTsvJsonAndMessages) {
+    for (int b = 1; b < 256; ++b) {
+        SCOPED_TRACE(b);
+        const std::string byte(1, static_cast<char>(b));
+        // A line end cannot stand inside a table line; those bytes go into
+        // the icon field and the entry name only.
+        const bool inTables = b != '\n' && b != '\r';
+        const std::string unit = "U" + (inTables ? byte : "");
+        const std::string country = "C" + (inTables ? byte : "");
+        QTemporaryDir dir;
+        const std::filesystem::path root = dir.path().toStdString();
+        w::WriteFileText(root / "equip97.txt", w::NameTable({"Unit 0", unit}));
+        w::WriteFileText(root / "gui97.txt", w::NameTable({country}));
+        w::WriteFileBytes(root / "equip97.eqp",
+                          w::EquipFile({testing::Record(0, 2, testing::GermanyMask, "X"),
+                                        testing::Record(1, 2, testing::GermanyMask, "I" + byte)}));
+        w::WriteFileBytes(root / "vostrel.dat",
+                          w::Archive({{"E" + byte + ".SHP", w::EncodeRawIcon({}, 8)}}));
+
+        const std::string t = TsvEscape(b);
+        const std::string j = JsonEscape(b);
+        const std::string tu = inTables ? t : "";
+        const std::string ju = inTables ? j : "";
+
+        const ToolRun list = CallTool({"list", dir.path()});
+        EXPECT_EQ(Lines(list.OutLines()), "001\tTank\tC" + tu + "\tU" + tu + "\tI" + t);
+        const ToolRun listJson = CallTool({"list", "--json", dir.path()});
+        EXPECT_EQ(Lines(listJson.OutLines()),
+                  "{\"number\":\"001\",\"class\":\"Tank\",\"country\":\"C" + ju +
+                      "\",\"unit\":\"U" + ju + "\",\"icon\":\"I" + j + "\"}");
+
+        const ToolRun check = CallTool({"check", dir.path()});
+        EXPECT_TRUE(HasLine(check.OutLines(), "error\tmissing-icon\t1\t001\tI" + t +
+                                                  "\t1\tno entry I" + t + ".SHP in the archive"))
+            << Lines(check.OutLines());
+        EXPECT_TRUE(
+            HasLine(check.OutLines(), "info\tunused-icon\t\t\tE" + t + "\t\tarchive slot 1"))
+            << Lines(check.OutLines());
+        const ToolRun checkJson = CallTool({"check", "--json", dir.path()});
+        EXPECT_TRUE(HasLine(checkJson.OutLines(),
+                            "{\"level\":\"error\",\"kind\":\"missing-icon\",\"slot\":1,\"label\":"
+                            "\"001\",\"icon\":\"I" +
+                                j + "\",\"records\":1,\"detail\":\"no entry I" + j +
+                                ".SHP in the archive\"}"))
+            << Lines(checkJson.OutLines());
+
+        const ToolRun exportAll = CallTool({"export-all", dir.path(), dir.filePath("out")});
+        EXPECT_EQ(exportAll.ErrText(), "quillmark-tool export-all: E" + t +
+                                           ".SHP (archive slot 1): cannot be drawn: frame count 8, "
+                                           "not 9\n");
+        const ToolRun exported = CallTool(
+            {"export", dir.path(), DecodeWindows1252("I" + byte), dir.filePath("one.png")});
+        EXPECT_EQ(exported.ErrText(), "quillmark-tool export: no entry I" + t + ".SHP in " +
+                                          dir.path().toStdString() + "/vostrel.dat\n");
+        // Nothing raw anywhere: no control byte but the line ends and the TSV tabs.
+        for (const QByteArray* text : {&list.Out, &check.Out, &listJson.Out, &checkJson.Out,
+                                       &check.Err, &exportAll.Err, &exported.Err}) {
+            for (const char c : *text) {
+                const auto u = static_cast<unsigned char>(c);
+                EXPECT_TRUE(u >= 0x20 || c == '\n' || c == '\t') << "raw byte " << int(u);
+                EXPECT_NE(u, 0x7F);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace qm
