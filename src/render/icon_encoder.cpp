@@ -9,21 +9,13 @@
 #include <map>
 #include <string>
 
+#include "render/icon_layout.h"
+
 namespace qm {
 
 namespace {
 
-constexpr int MaxPixelsPerCommand = 127;
-constexpr int MaxSkip = 255;
-constexpr std::uint8_t EndOfRow = 0;
-constexpr std::uint8_t Skip = 1;
-constexpr std::uint8_t SkipOne = 2;
-
-constexpr std::size_t ImageHeaderSize = 80;
-constexpr std::size_t FrameHeaderSize = 24;
-// A frame whose last stored row number is above this is drawn from the
-// origin's row; see the drawer.
-constexpr std::int32_t TopOffsetLimit = 50;
+using namespace icon_layout;
 
 bool IsColour(int pixel) {
     return pixel >= 0 && pixel <= 255;

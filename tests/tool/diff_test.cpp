@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "path_arguments.h"
 #include "support/temp_folder.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
@@ -15,13 +16,10 @@ namespace qm {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing::Q;
 using testing::RunTool;
 using testing::TempFolder;
 namespace fs = std::filesystem;
-
-QString Q(const fs::path& path) {
-    return QString::fromStdString(path.string());
-}
 
 // Views 1 to 9 one pixel each; view `changed` gets `extra` more pixels.
 Bytes Icon(int changed = 0, int extra = 0) {

@@ -5,6 +5,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include "path_arguments.h"
 #include "render/palette.h"
 #include "support/temp_folder.h"
 #include "tool_fixtures.h"
@@ -14,12 +15,9 @@
 namespace qm {
 namespace {
 
+using testing::Q;
 using testing::RunTool;
 using testing::TempFolder;
-
-QString Q(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
-}
 
 struct GifFile {
     explicit GifFile(const std::filesystem::path& path) {

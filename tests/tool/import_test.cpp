@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "path_arguments.h"
 #include "render/palette.h"
 #include "support/temp_folder.h"
 #include "tool_fixtures.h"
@@ -15,12 +16,9 @@
 namespace qm {
 namespace {
 
+using testing::Q;
 using testing::RunTool;
 using testing::TempFolder;
-
-QString Q(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
-}
 
 std::vector<std::uint8_t> SmallIcon(int colour) {
     std::array<writer::IconFrame, 9> frames;

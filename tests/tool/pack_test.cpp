@@ -14,6 +14,7 @@
 
 #include "data/game_data.h"
 #include "pack.h"
+#include "path_arguments.h"
 #include "safe_writer.h"
 #include "sheet.h"
 #include "support/temp_folder.h"
@@ -25,13 +26,10 @@ namespace qm {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing::Q;
 using testing::RunTool;
 using testing::TempFolder;
 namespace fs = std::filesystem;
-
-QString Q(const fs::path& path) {
-    return QString::fromStdString(path.string());
-}
 
 Bytes ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

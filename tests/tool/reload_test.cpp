@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/window_fixtures.h"
+#include "path_arguments.h"
 #include "render/palette.h"
 #include "tool_fixtures.h"
 #include "writer/icon_writer.h"
@@ -16,6 +17,7 @@ namespace qm {
 namespace {
 
 using testing::Folder;
+using testing::Q;
 using testing::Record;
 using testing::Window;
 
@@ -49,10 +51,6 @@ TColor IconPixel(const TForm1& form) {
     const QImage image = form.sg->viewport()->grab().toImage();
     const QRgb rgb = image.pixel(cell.Left + 2, cell.Top + 3);
     return RGBColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
-}
-
-QString Q(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
 }
 
 TEST(ViewerReload, PackInPlaceOverTheShownFolderShowsTheNewIcon) {

@@ -10,6 +10,7 @@
 
 #include "app/error_display.h"
 #include "commands.h"
+#include "icon_commands.h"
 #include "icon_strip.h"
 #include "tool_output.h"
 
@@ -132,14 +133,7 @@ int RunExportGif(const QStringList& arguments, const ToolStreams& streams) {
                                    QStringLiteral("MS"), QString::number(DefaultDelayMs));
     line.Parser().addOption(transparent);
     line.Parser().addOption(delay);
-    line.Parser().addPositionalArgument(
-        QStringLiteral("ARCHIVE"),
-        QStringLiteral("The game folder, or its archive under any name."),
-        QStringLiteral("ARCHIVE-OR-FOLDER"));
-    line.Parser().addPositionalArgument(QStringLiteral("ICON"),
-                                        QStringLiteral("The icon's name as the grid shows it."));
-    line.Parser().addPositionalArgument(QStringLiteral("OUT.gif"),
-                                        QStringLiteral("The GIF to write."));
+    AddIconArguments(line, "OUT.gif", "The GIF to write.");
     if (const int code = line.Parse(arguments, 3, 3); code >= 0) {
         return code;
     }
@@ -151,32 +145,25 @@ int RunExportGif(const QStringList& arguments, const ToolStreams& streams) {
                                    .arg(MinDelayMs)
                                    .arg(MaxDelayMs));
     }
-    const std::string icon = ToWindows1252(line.Argument(1));
-    const std::string out = line.Argument(2).toStdString();
-    const std::string entryShown = Escaped(Utf8OfGameText(icon) + ".SHP");
-
     auto data = std::make_unique<GameData>();
-    UseGameFiles(*data, ArchiveOrFolderArgument(line.Argument(0)));
-    const std::string archive = data->ArchiveFilePath();
-    if (const int code = LoadStep(line, archive, [&] { data->OpenArchive(); }); code >= 0) {
+    std::string archive;
+    std::string entry;
+    if (const int code = FetchIconArgument(line, *data, archive, entry); code >= 0) {
         return code;
     }
     std::vector<std::uint8_t> gif;
     try {
-        if (!data->FetchIcon(icon)) {
-            line.Message("no entry " + entryShown + " in " + Escaped(archive));
-            return ExitProblems;
-        }
         FrameReport report;
         if (!EncodeGif(data->IconImage(), line.Scale(), line.Parser().isSet(transparent), delayMs,
                        gif, report)) {
-            line.Message(entryShown + ": the drawer draws nothing of this image; not written.");
+            line.Message(entry + ": the drawer draws nothing of this image; not written.");
             return ExitProblems;
         }
     } catch (const EQuillError& e) {
-        line.Message(Escaped(archive) + ": " + entryShown + ": " + WithClosingPeriod(e.what()));
+        line.Message(entry + ": " + WithClosingPeriod(e.what()));
         return ExitProblems;
     }
+    const std::string out = line.Argument(2).toStdString();
     SafeWriter writer;
     writer.ProtectInput(archive);
     try {

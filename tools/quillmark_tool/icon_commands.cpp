@@ -34,38 +34,24 @@ int RunExportSheet(const QStringList& arguments, const ToolStreams& streams) {
                      streams);
     line.Parser().addOption(
         QCommandLineOption(QStringLiteral("sheet"), QStringLiteral("Write an editable sheet.")));
-    line.Parser().addPositionalArgument(
-        QStringLiteral("ARCHIVE"),
-        QStringLiteral("The game folder, or its archive under any name."),
-        QStringLiteral("ARCHIVE-OR-FOLDER"));
-    line.Parser().addPositionalArgument(QStringLiteral("ICON"),
-                                        QStringLiteral("The icon's name as the grid shows it."));
-    line.Parser().addPositionalArgument(QStringLiteral("OUT.png"),
-                                        QStringLiteral("The sheet to write."));
+    AddIconArguments(line, "OUT.png", "The sheet to write.");
     if (const int code = line.Parse(arguments, 3, 3); code >= 0) {
         return code;
     }
-    const std::string icon = ToWindows1252(line.Argument(1));
-    const std::string out = line.Argument(2).toStdString();
-    const std::string entryShown = Escaped(Utf8OfGameText(icon) + ".SHP");
-
     auto data = std::make_unique<GameData>();
-    UseGameFiles(*data, ArchiveOrFolderArgument(line.Argument(0)));
-    const std::string archive = data->ArchiveFilePath();
-    if (const int code = LoadStep(line, archive, [&] { data->OpenArchive(); }); code >= 0) {
+    std::string archive;
+    std::string entry;
+    if (const int code = FetchIconArgument(line, *data, archive, entry); code >= 0) {
         return code;
     }
     QByteArray png;
     try {
-        if (!data->FetchIcon(icon)) {
-            line.Message("no entry " + entryShown + " in " + Escaped(archive));
-            return ExitProblems;
-        }
         png = SheetPng(MakeSheet(data->IconImage()));
     } catch (const EQuillError& e) {
-        line.Message(Escaped(archive) + ": " + entryShown + ": " + WithClosingPeriod(e.what()));
+        line.Message(entry + ": " + WithClosingPeriod(e.what()));
         return ExitProblems;
     }
+    const std::string out = line.Argument(2).toStdString();
     SafeWriter writer;
     writer.ProtectInput(archive);
     try {
@@ -162,6 +148,37 @@ int RunImport(const QStringList& arguments, const ToolStreams& streams) {
 }
 
 } // namespace
+
+void AddIconArguments(CommandLine& line, const char* out, const char* outHelp) {
+    line.Parser().addPositionalArgument(
+        QStringLiteral("ARCHIVE"),
+        QStringLiteral("The game folder, or its archive under any name."),
+        QStringLiteral("ARCHIVE-OR-FOLDER"));
+    line.Parser().addPositionalArgument(QStringLiteral("ICON"),
+                                        QStringLiteral("The icon's name as the grid shows it."));
+    line.Parser().addPositionalArgument(QString::fromLatin1(out), QString::fromUtf8(outHelp));
+}
+
+int FetchIconArgument(const CommandLine& line, GameData& data, std::string& archive,
+                      std::string& entry) {
+    const std::string icon = ToWindows1252(line.Argument(1));
+    entry = Escaped(Utf8OfGameText(icon) + ".SHP");
+    UseGameFiles(data, ArchiveOrFolderArgument(line.Argument(0)));
+    archive = data.ArchiveFilePath();
+    if (const int code = LoadStep(line, archive, [&] { data.OpenArchive(); }); code >= 0) {
+        return code;
+    }
+    try {
+        if (!data.FetchIcon(icon)) {
+            line.Message("no entry " + entry + " in " + Escaped(archive));
+            return ExitProblems;
+        }
+    } catch (const EQuillError& e) {
+        line.Message(Escaped(archive) + ": " + entry + ": " + WithClosingPeriod(e.what()));
+        return ExitProblems;
+    }
+    return -1;
+}
 
 bool ParsePoint(const QString& text, int& x, int& y) {
     const QStringList parts = text.split(QLatin1Char(','));

@@ -3,6 +3,7 @@
 // export of editable sheets (--sheet) and animated previews (--gif).
 
 #include <QStringList>
+#include <string>
 
 #include "tool_command.h"
 
@@ -13,6 +14,14 @@ int RunIconCommand(const QStringList& arguments, const ToolStreams& streams);
 
 // The help lines of these commands, for the tool's general usage.
 extern const char* const IconCommandsUsage;
+
+// The ARCHIVE-OR-FOLDER and ICON arguments of an icon export, and its OUT.
+void AddIconArguments(CommandLine& line, const char* out, const char* outHelp);
+// Opens the archive argument 0 names and fetches icon argument 1 into data's
+// icon buffer; -1 then, else the exit code (the message printed). archive and
+// entry are set for the caller's messages.
+int FetchIconArgument(const CommandLine& line, GameData& data, std::string& archive,
+                      std::string& entry);
 
 // "--origin X,Y"; false for anything but two whole numbers.
 bool ParsePoint(const QString& text, int& x, int& y);
