@@ -124,6 +124,9 @@ void TForm1::WatchFiles() {
 void TForm1::Reload() {
     // A build between two rows, or a reload behind one of its own error
     // boxes, finishes first; the reload follows it.
+    if (closed_) {
+        return;
+    }
     if (building_ > 0 || reloading_) {
         reloadPending_ = true;
         return;
@@ -161,7 +164,7 @@ void TForm1::Reload() {
             }
         }
         sg->InvalidateGrid();
-    } while (reloadPending_);
+    } while (reloadPending_ && !closed_);
     reloading_ = false;
 }
 
@@ -202,6 +205,9 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // A closed window reloads nothing, not even a change already pending.
+    closed_ = true;
+    watch_->Watch({});
     errors_.Guard([this] { FormClose(); });
     // The window stays alive until the main loop has returned; a listing
     // build running below this handler sees the flag after its current row.

@@ -84,6 +84,7 @@ private:
     int building_ = 0;       // listing builds running, nested ones included
     bool reloading_ = false; // a reload (and its error boxes) is running
     bool reloadPending_ = false;
+    bool closed_ = false;
     bool listingShown_ = false;
     int listingOrder_ = 0;
 };

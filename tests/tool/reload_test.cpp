@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "app/folder_watch.h"
 #include "app/window_fixtures.h"
 #include "path_arguments.h"
 #include "render/palette.h"
@@ -153,6 +154,24 @@ TEST(ViewerReload, AFileChangedBehindTheViewerReloadsItWithTheStartUpMessages) {
                            writer::Archive({{"AB.SHP", Icon(60)}, {"L", {}}}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return run.data->ArchiveCount == 2; }, 10000));
     EXPECT_EQ(run.captured.Messages.size(), 1u);
+}
+
+} // namespace
+} // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(ViewerReload, AClosedWindowReloadsNothing) {
+    const testing::Folder folder(UnitNames(3), Records(3),
+                                 writer::Archive({{"AB.SHP", Icon(40)}, {"L", {}}}));
+    testing::Window run(folder);
+    run.Show();
+    run.form->close();
+    writer::WriteFileBytes(std::filesystem::path(folder.Path()) / "vostrel.dat", {5, 0, 0, 0});
+    QTest::qWait(3 * FolderWatch::QuietMs);
+    EXPECT_TRUE(run.captured.Messages.empty());
+    EXPECT_FALSE(run.data->ArchiveFile.IsOpen());
 }
 
 } // namespace
