@@ -42,22 +42,8 @@ std::string Utf8(int b) {
     return DecodeWindows1252(std::string_view(&c, 1)).toUtf8().toStdString();
 }
 
-std::string TsvEscape(int b) {
-    switch (b) {
-    case '\t':
-        return "\\t";
-    case '\n':
-        return "\\n";
-    case '\r':
-        return "\\r";
-    case '\\':
-        return "\\\\";
-    default:
-        return IsControl(b) ? "\\x" + Hex2(b) : Utf8(b);
-    }
-}
-
-std::string JsonEscape(int b) {
+// TSV and messages; in JSON the quote is escaped too, and controls as \u00hh.
+std::string Escape(int b, bool json) {
     switch (b) {
     case '\t':
         return "\\t";
@@ -68,9 +54,9 @@ std::string JsonEscape(int b) {
     case '\\':
         return "\\\\";
     case '"':
-        return "\\\"";
+        return json ? "\\\"" : "\"";
     default:
-        return IsControl(b) ? "\\u00" + Hex2(b) : Utf8(b);
+        return IsControl(b) ? (json ? "\\u00" : "\\x") + Hex2(b) : Utf8(b);
     }
 }
 
@@ -101,8 +87,8 @@ TEST(ToolEscaping, EveryByteInEveryTextFieldInTsvJsonAndMessages) {
         w::WriteFileBytes(root / "vostrel.dat",
                           w::Archive({{"E" + byte + ".SHP", w::EncodeRawIcon({}, 8)}}));
 
-        const std::string t = TsvEscape(b);
-        const std::string j = JsonEscape(b);
+        const std::string t = Escape(b, false);
+        const std::string j = Escape(b, true);
         const std::string tu = inTables ? t : "";
         const std::string ju = inTables ? j : "";
 

@@ -2,8 +2,10 @@
 // folder, listed by the tool and by "GO" in a window, in both orders.
 
 #include <QByteArray>
+#include <QDir>
 #include <QList>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <filesystem>
@@ -200,6 +202,19 @@ TEST(ToolList, AFullStandardOutputFailsWithExitCodeFour) {
                   std::string::npos)
             << run.ErrText();
     }
+}
+
+// Paths are the user's own text: UTF-8 in, UTF-8 out.
+TEST(ToolList, NonAsciiPathsPrintAsUtf8) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QString::fromUtf8("Spiel-\xC3\xA9"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const ToolRun run = CallTool({"list", folder});
+    EXPECT_EQ(run.ExitCode, 3);
+    EXPECT_EQ(run.Err, "quillmark-tool list: " + folder.toUtf8() +
+                           "/equip97.txt: Cannot open file "
+                           "equip97.txt.\n");
+    EXPECT_TRUE(run.Err.contains("Spiel-\xC3\xA9/"));
 }
 
 } // namespace

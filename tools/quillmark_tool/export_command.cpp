@@ -44,15 +44,13 @@ int RunExport(const QStringList& arguments, const ToolStreams& streams) {
     const QCommandLineOption frames(
         QStringLiteral("frames"),
         QStringLiteral("Nine pictures of one view each: OUT-1.png to OUT-9.png."));
-    const QCommandLineOption transparent(
-        QStringLiteral("transparent"),
-        QStringLiteral("Pixels the views skip are transparent instead of silver."));
+    line.AddTransparentOption();
     const QCommandLineOption entry(
         QStringLiteral("entry"),
         QStringLiteral("Export the archive entry NAME (NAME.SHP, any case) instead of ICON; "
                        "the entry .SHP is the one an empty icon field fetches."),
         QStringLiteral("NAME"));
-    for (const QCommandLineOption* option : {&view, &frames, &transparent, &entry}) {
+    for (const QCommandLineOption* option : {&view, &frames, &entry}) {
         line.Parser().addOption(*option);
     }
     line.Parser().addPositionalArgument(
@@ -77,7 +75,7 @@ int RunExport(const QStringList& arguments, const ToolStreams& streams) {
     }
     PictureOptions options;
     options.Scale = line.Scale();
-    options.Transparent = line.Parser().isSet(transparent);
+    options.Transparent = line.Transparent();
     int onlyView = 0;
     if (line.Parser().isSet(view)) {
         bool ok = false;
@@ -168,11 +166,8 @@ int RunExportAll(const QStringList& arguments, const ToolStreams& streams) {
     const QCommandLineOption force(
         QStringLiteral("force"),
         QStringLiteral("Write into an OUTDIR that holds other files (same names are replaced)."));
-    const QCommandLineOption transparent(
-        QStringLiteral("transparent"),
-        QStringLiteral("Pixels the views skip are transparent instead of silver."));
+    line.AddTransparentOption();
     line.Parser().addOption(force);
-    line.Parser().addOption(transparent);
     line.Parser().addPositionalArgument(
         QStringLiteral("ARCHIVE"),
         QStringLiteral("The game folder, or its archive under any name."),
@@ -189,7 +184,7 @@ int RunExportAll(const QStringList& arguments, const ToolStreams& streams) {
     options.OutDir = line.Argument(1).toStdString();
     options.Scale = line.Scale();
     options.Force = line.Parser().isSet(force);
-    options.Transparent = line.Parser().isSet(transparent);
+    options.Transparent = line.Transparent();
     options.Progress = ::isatty(::fileno(streams.Err)) != 0;
     return ExportAll(options, streams.Err);
 }

@@ -46,6 +46,14 @@ void CommandLine::AddScaleOption() {
     parser_.addOption(scale_);
 }
 
+void CommandLine::AddTransparentOption() {
+    parser_.addOption(transparent_);
+}
+
+bool CommandLine::Transparent() const {
+    return parser_.isSet(transparent_);
+}
+
 // Qt's usage line names the program as started and puts the options before
 // the command; show the command first, under the tool's name.
 QString CommandLine::HelpText() const {

@@ -43,6 +43,8 @@ public:
 
     QCommandLineParser& Parser() { return parser_; }
     void AddScaleOption();
+    void AddTransparentOption();
+    bool Transparent() const;
     // Text shown after the options in --help.
     void SetEpilogue(std::string text) { epilogue_ = std::move(text); }
 
@@ -73,6 +75,9 @@ private:
     QCommandLineOption scale_{QStringLiteral("scale"),
                               QStringLiteral("Scale every pixel by a whole factor K (1 to 8)."),
                               QStringLiteral("K"), QStringLiteral("1")};
+    QCommandLineOption transparent_{
+        QStringLiteral("transparent"),
+        QStringLiteral("Pixels the views skip are transparent instead of silver.")};
     int scaleValue_ = 1;
     std::string epilogue_;
 };

@@ -27,32 +27,45 @@ const std::array<std::string, 256>& Utf8OfByte() {
 
 constexpr char Hex[] = "0123456789abcdef";
 
-// Calls onControl(codePoint) for C0, DEL and C1 characters and
-// onText(bytes) for runs of everything else.
-template <class OnText, class OnControl>
-void SplitControls(std::string_view utf8, OnText&& onText, OnControl&& onControl) {
-    std::size_t runStart = 0;
+// The two forms of the one rule: in plain text the backslash and controls
+// are escaped, in JSON the quote too, and other controls take \u00hh.
+enum class EscapeStyle { Plain, Json };
+
+void AppendEscaped(std::string& out, std::string_view utf8, EscapeStyle style) {
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto b = static_cast<std::uint8_t>(utf8[i]);
         unsigned control = 0x100; // none
-        std::size_t length = 1;
         if (b < 0x20 || b == 0x7F) {
             control = b;
         } else if (b == 0xC2 && i + 1 < utf8.size()) {
             const auto next = static_cast<std::uint8_t>(utf8[i + 1]);
             if (next >= 0x80 && next <= 0x9F) {
-                control = next;
-                length = 2;
+                control = next; // C1, two bytes in UTF-8
+                ++i;
             }
         }
-        if (control != 0x100) {
-            onText(utf8.substr(runStart, i - runStart));
-            onControl(control);
-            i += length - 1;
-            runStart = i + 1;
+        switch (control) {
+        case 0x100:
+            if (b == '\\' || (b == '"' && style == EscapeStyle::Json)) {
+                out += '\\';
+            }
+            out += static_cast<char>(b);
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += style == EscapeStyle::Json ? "\\u00" : "\\x";
+            out += Hex[control >> 4];
+            out += Hex[control & 15];
         }
     }
-    onText(utf8.substr(runStart));
 }
 
 } // namespace
@@ -70,67 +83,14 @@ std::string Utf8OfGameText(std::string_view bytes) {
 std::string Escaped(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    SplitControls(
-        utf8,
-        [&out](std::string_view text) {
-            for (const char c : text) {
-                if (c == '\\') {
-                    out += "\\\\";
-                } else {
-                    out += c;
-                }
-            }
-        },
-        [&out](unsigned control) {
-            switch (control) {
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += "\\x";
-                out += Hex[control >> 4];
-                out += Hex[control & 15];
-            }
-        });
+    AppendEscaped(out, utf8, EscapeStyle::Plain);
     return out;
 }
 
 std::string JsonString(std::string_view utf8) {
     std::string out = "\"";
     out.reserve(utf8.size() + 2);
-    SplitControls(
-        utf8,
-        [&out](std::string_view text) {
-            for (const char c : text) {
-                if (c == '"' || c == '\\') {
-                    out += '\\';
-                }
-                out += c;
-            }
-        },
-        [&out](unsigned control) {
-            switch (control) {
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += "\\u00";
-                out += Hex[control >> 4];
-                out += Hex[control & 15];
-            }
-        });
+    AppendEscaped(out, utf8, EscapeStyle::Json);
     return out + '"';
 }
 
