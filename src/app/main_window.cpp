@@ -57,7 +57,7 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
     setFont(WindowFont());
     errors_.SetParentWindow(this);
 
-    sg = new TStringGrid(errors_, {30, 121, 135, 127, 57, 94}, 50, 2, this);
+    sg = new TStringGrid(errors_, paintFailures_, {30, 121, 135, 127, 57, 94}, 50, 2, this);
     sg->OnDrawCell = [this](Canvas& canvas, int ACol, int ARow, const TRect& Rect,
                             TGridDrawState State) { sgDrawCell(canvas, ACol, ARow, Rect, State); };
     Place(sg, {8, 72, 635, 305}, true, true);
@@ -225,7 +225,7 @@ void TForm1::FormClose() {
 }
 
 void TForm1::Button1Click() {
-    sg->ForgetPaintFailures(); // a new listing shows each damaged icon's failure again
+    paintFailures_.Forget(); // a new listing shows each damaged icon's failure again
     ListingControls controls{*sg, *progBar, *rgSort, application_, FrameIndex};
     listingShown_ = true;
     listingOrder_ = rgSort->ItemIndex();

@@ -18,7 +18,6 @@
 #include "app/main_window.h"
 #include "app/radio_group.h"
 #include "app/string_grid.h"
-#include "app_fixtures.h"
 #include "render/palette.h"
 #include "window_fixtures.h"
 
@@ -175,8 +174,8 @@ struct ProgramCase {
 };
 
 TEST(CommandLine, TheProgramAnswersItsCommandLine) {
-    testing::GameFolder game;
-    const QString folder = QString::fromStdString(game.Folder());
+    testing::Folder game;
+    const QString folder = QString::fromStdString(game.Path());
     QTemporaryDir elsewhere;
     ASSERT_TRUE(elsewhere.isValid());
     const QString picture = elsewhere.filePath(QStringLiteral("shot.png"));

@@ -7,8 +7,8 @@
 
 #include "app/error_display.h"
 #include "app/win1252.h"
-#include "app_fixtures.h"
 #include "data/errors.h"
+#include "window_fixtures.h"
 
 namespace qm {
 namespace {

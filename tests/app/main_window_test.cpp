@@ -15,37 +15,25 @@
 #include "app/progress_bar.h"
 #include "app/radio_group.h"
 #include "app/string_grid.h"
-#include "app_fixtures.h"
+#include "window_fixtures.h"
 
 namespace qm {
 namespace {
 
+using testing::Folder;
 using testing::GameFiles;
-using testing::GameFolder;
 
 // The window started on a folder, errors recorded, the load observed.
-class WindowRun {
+class WindowRun : public testing::Window {
 public:
-    explicit WindowRun(const GameFolder& folder) {
-        data->DataFolder = folder.Folder();
+    explicit WindowRun(const Folder& folder) : Window(folder) {
         captured.WhileShown = [this] {
             QWindow* window = form->windowHandle();
             visibleAtMessage.push_back(window && window->isVisible());
         };
-        form = std::make_unique<TForm1>(*data, errors, application);
-    }
-    void Show() {
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        QApplication::processEvents();
     }
 
-    std::unique_ptr<GameData> data = std::make_unique<GameData>();
-    testing::CapturedErrors captured;
     std::vector<bool> visibleAtMessage;
-    ErrorDisplay errors{"quillmark", captured.Presenter()};
-    TApplication application;
-    std::unique_ptr<TForm1> form;
 };
 
 struct StartCase {
@@ -70,7 +58,7 @@ TEST(MainWindow, StartUpLoadRunsOnFirstShowAndReportsBeforeTheWindowAppears) {
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        GameFolder folder(c.Files);
+        Folder folder(c.Files);
         WindowRun run(folder);
         run.Show();
         EXPECT_EQ(run.captured.Messages, c.Messages);
@@ -99,7 +87,7 @@ TEST(MainWindow, StartUpLoadRunsOnFirstShowAndReportsBeforeTheWindowAppears) {
 }
 
 TEST(MainWindow, ControlsSitAtTheirPlacesAndFollowTheirEdgesOnResize) {
-    GameFolder folder;
+    Folder folder;
     WindowRun run(folder);
     run.Show();
     TForm1& form = *run.form;
@@ -140,7 +128,7 @@ TEST(MainWindow, ControlsSitAtTheirPlacesAndFollowTheirEdgesOnResize) {
 }
 
 TEST(MainWindow, ControlsHaveTheirSettings) {
-    GameFolder folder;
+    Folder folder;
     WindowRun run(folder);
     run.Show();
     TForm1& form = *run.form;
@@ -193,7 +181,7 @@ std::vector<QWidget*> TabStops(int count, Qt::KeyboardModifiers modifiers = Qt::
 // Tab order: grid, GO, Next View, sorting (the hidden combo and the bar are
 // skipped); of the radio items only the chosen one is a stop.
 TEST(MainWindow, TabAndShiftTabLeadThroughGridButtonsAndTheChosenSortItem) {
-    GameFolder folder;
+    Folder folder;
     WindowRun run(folder);
     run.Show();
     TForm1& form = *run.form;
@@ -241,7 +229,7 @@ TEST(MainWindow, ReturnEnterAndSpacePressTheFocusedButtonOnly) {
         {"Return in the grid", Grid, Qt::Key_Return, Qt::NoModifier, 0, 0},
         {"Enter in the grid", Grid, Qt::Key_Enter, Qt::KeypadModifier, 0, 0},
     };
-    GameFolder folder;
+    Folder folder;
     WindowRun run(folder);
     run.Show();
     TForm1& form = *run.form;
@@ -274,7 +262,7 @@ TEST(MainWindow, ReturnEnterAndSpacePressTheFocusedButtonOnly) {
 }
 
 TEST(MainWindow, NextViewCyclesTheFrameIndexAndRepaintsTheGrid) {
-    GameFolder folder;
+    Folder folder;
     WindowRun run(folder);
     run.Show();
     TForm1& form = *run.form;
@@ -300,7 +288,7 @@ TEST(MainWindow, NextViewCyclesTheFrameIndexAndRepaintsTheGrid) {
 }
 
 TEST(MainWindow, GoListsTheRecordsAndSetsTheFirstView) {
-    GameFolder folder;
+    Folder folder;
     WindowRun run(folder);
     run.Show();
     TForm1& form = *run.form;
@@ -321,7 +309,7 @@ TEST(MainWindow, GoListsTheRecordsAndSetsTheFirstView) {
 }
 
 TEST(MainWindow, GoWithoutRecordsShowsTheProgressBarRangeError) {
-    GameFolder folder({.Records = 0});
+    Folder folder({.Records = 0});
     WindowRun run(folder);
     run.Show();
     run.form->Button1->click();
@@ -332,7 +320,7 @@ TEST(MainWindow, GoWithoutRecordsShowsTheProgressBarRangeError) {
 }
 
 TEST(MainWindow, ClosingWithNothingOpenEndsTheProgram) {
-    GameFolder folder({.UnitNames = false});
+    Folder folder({.UnitNames = false});
     WindowRun run(folder);
     run.Show();
     ASSERT_EQ(run.captured.Messages.size(), 1u);
@@ -345,7 +333,7 @@ TEST(MainWindow, ClosingWithNothingOpenEndsTheProgram) {
 }
 
 TEST(MainWindow, ClosingDuringABuildClosesTheArchiveAndStopsAfterTheCurrentRow) {
-    GameFolder folder({.Records = 6});
+    Folder folder({.Records = 6});
     WindowRun run(folder);
     run.Show();
     ASSERT_TRUE(run.data->ArchiveFile.IsOpen());

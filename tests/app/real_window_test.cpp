@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "app_fixtures.h"
+#include "window_fixtures.h"
 
 // Xlib's macros (None, Bool, Status) clash with Qt's names: it comes last.
 #include <X11/Xatom.h>
@@ -119,7 +119,7 @@ private:
 TEST(RealWindow, StartsOnAFolderGivenAsArgumentAndEndsWithExitCodeZeroWhenClosed) {
     XServer x;
     ASSERT_NE(x.Connection(), nullptr) << "no Xvfb server could be started";
-    testing::GameFolder game;
+    testing::Folder game;
     QTemporaryDir elsewhere;
     ASSERT_TRUE(elsewhere.isValid());
 
@@ -130,7 +130,7 @@ TEST(RealWindow, StartsOnAFolderGivenAsArgumentAndEndsWithExitCodeZeroWhenClosed
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     viewer.setProcessEnvironment(environment);
     viewer.setWorkingDirectory(elsewhere.path());
-    viewer.start(QStringLiteral(QUILLMARK_PATH), {QString::fromStdString(game.Folder())});
+    viewer.start(QStringLiteral(QUILLMARK_PATH), {QString::fromStdString(game.Path())});
     ASSERT_TRUE(viewer.waitForStarted());
 
     Window window = 0;

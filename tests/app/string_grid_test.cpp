@@ -10,8 +10,8 @@
 
 #include "app/error_display.h"
 #include "app/string_grid.h"
-#include "app_fixtures.h"
 #include "data/errors.h"
+#include "window_fixtures.h"
 
 namespace qm {
 namespace {
@@ -53,9 +53,17 @@ protected:
 
     std::set<std::pair<int, int>> DrawnSet() const { return {Drawn.begin(), Drawn.end()}; }
 
+    // A repaint now, then the event processing that shows its box.
+    void RepaintAndShow() {
+        grid.viewport()->repaint();
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
     testing::CapturedErrors captured;
     ErrorDisplay errors{"quillmark", captured.Presenter()};
-    TStringGrid grid{errors, Widths, 50, 2};
+    PaintFailures failures; // the window's rule, kept by the window
+    TStringGrid grid{errors, failures, Widths, 50, 2};
     std::vector<std::pair<int, int>> Drawn;
     std::map<std::pair<int, int>, TRect> Rects;
     std::map<std::pair<int, int>, TGridDrawState> States;
@@ -223,6 +231,18 @@ TEST_F(GridTest, APaintErrorEndsOnlyItsCellAndIsShownOnceAfterTheRepaint) {
     ASSERT_EQ(captured.Messages.size(), 1u);
     EXPECT_EQ(captured.Messages[0], "Read beyond end of file.");
     EXPECT_FALSE(shownInPaint);
+
+    // The second damaged icon of that repaint was remembered, not dropped:
+    // no later repaint boxes it, until "GO" forgets the failures met. (No
+    // repaint under the box from here, which would meet it again.)
+    captured.WhileShown = {};
+    RepaintAndShow();
+    RepaintAndShow();
+    EXPECT_EQ(captured.Messages.size(), 1u);
+    failures.Forget();
+    RepaintAndShow();
+    RepaintAndShow();
+    EXPECT_EQ(captured.Messages, std::vector<QString>(2, "Read beyond end of file."));
 }
 
 TEST_F(GridTest, AFailureMetOnceNeverShowsAgainUntilForgotten) {
@@ -233,25 +253,20 @@ TEST_F(GridTest, AFailureMetOnceNeverShowsAgainUntilForgotten) {
         }
     };
     grid.SetCellText(IconNameColumn, 0, "BAD");
-    const auto repaint = [&] {
-        grid.viewport()->repaint();
-        QApplication::processEvents();
-        QApplication::processEvents();
-    };
-    repaint();
-    repaint();
+    RepaintAndShow();
+    RepaintAndShow();
     EXPECT_EQ(captured.Messages, std::vector<QString>{"Read beyond end of file."});
     // The same icon with another message, and another icon, are new failures.
     message = "I/O error 5";
-    repaint();
-    repaint();
+    RepaintAndShow();
+    RepaintAndShow();
     grid.SetCellText(IconNameColumn, 0, "WORSE");
-    repaint();
-    repaint();
+    RepaintAndShow();
+    RepaintAndShow();
     // Forgotten, the first failure shows once more.
-    grid.ForgetPaintFailures();
-    repaint();
-    repaint();
+    failures.Forget();
+    RepaintAndShow();
+    RepaintAndShow();
     EXPECT_EQ(captured.Messages, (std::vector<QString>{"Read beyond end of file.", "I/O error 5.",
                                                        "I/O error 5.", "I/O error 5."}));
 }

@@ -29,7 +29,6 @@
 #include "app/progress_bar.h"
 #include "app/radio_group.h"
 #include "app/string_grid.h"
-#include "app_fixtures.h"
 #include "data/equip.h"
 #include "data/errors.h"
 #include "data/names.h"
@@ -107,8 +106,8 @@ int RunInMainLoop(const std::function<void()>& trigger) {
 }
 
 TEST(WindowEventsBox, AClickHandlersErrorShowsTheStopBoxOverTheWindowUntilOk) {
-    testing::GameFolder folder;
-    Window run(folder.Folder(), true);
+    testing::Folder folder;
+    Window run(folder.Path(), true);
     run.Show();
     ASSERT_TRUE(run.form->isVisible());
     SeenBox seen;
@@ -133,8 +132,8 @@ TEST(WindowEventsBox, AClickHandlersErrorShowsTheStopBoxOverTheWindowUntilOk) {
 }
 
 TEST(WindowEventsBox, AStartUpErrorShowsTheStopBoxBeforeTheWindowAppears) {
-    testing::GameFolder folder({.UnitNames = false});
-    Window run(folder.Folder(), true);
+    testing::Folder folder({.UnitNames = false});
+    Window run(folder.Path(), true);
     SeenBox seen;
     EXPECT_EQ(RunInMainLoop([&] {
                   AnswerTheBox(seen, *run.form);
@@ -170,8 +169,8 @@ int DescriptorOf(const std::filesystem::path& path) {
 }
 
 TEST(WindowEventsClose, AFailingArchiveCloseIsShownOnceAndTheProgramStillEnds) {
-    testing::GameFolder folder;
-    Window run(folder.Folder());
+    testing::Folder folder;
+    Window run(folder.Path());
     run.Show();
     TForm1& form = *run.form;
     ASSERT_TRUE(run.data->ArchiveFile.IsOpen());

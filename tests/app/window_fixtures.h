@@ -1,11 +1,14 @@
 #pragma once
-// Helpers of the end-to-end window tests: game folders of given records, a
-// window started on one, the grid's texts, and actions that run between the
-// rows of a build.
+// The fixtures of the window tests: game folders written with the writer
+// library (a complete one of fixed contents, or one of given records), an
+// error display that records instead of showing boxes, the window started on
+// a folder, the grid's texts, and actions that run between the rows of a
+// build.
 
 #include <QApplication>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
@@ -23,7 +26,6 @@
 #include "app/main_window.h"
 #include "app/progress_bar.h"
 #include "app/string_grid.h"
-#include "app_fixtures.h"
 #include "writer/gamefile_writer.h"
 
 namespace qm::testing {
@@ -44,24 +46,91 @@ inline writer::RecordFields Record(std::uint16_t number, std::uint8_t unitClass,
     return r;
 }
 
-// A game folder of the four files; country lines Germany, France, Italy. The
-// default archive has no members, so every icon cell shows the red cross.
+// Which of the four game files a complete folder holds.
+struct GameFiles {
+    bool UnitNames = true;
+    bool CountryNames = true;
+    bool Equip = true;
+    bool Archive = true;
+    int Records = 4; // slot 0 included
+};
+
+inline constexpr int FixtureUnitNames = 10;
+inline constexpr int FixtureCountryNames = 3; // "All countries" comes in front when loaded
+inline constexpr int FixtureArchiveMembers = 2;
+
+// A game folder in a temporary folder; its country lines are Germany,
+// France and Italy.
 class Folder {
 public:
+    // The complete folder, or the files chosen of it: unit names "Unit 0" to
+    // "Unit 9", records of numbers, classes and icons TANK and GUN in turn,
+    // an archive with TANK.SHP and GUN.SHP.
+    explicit Folder(const GameFiles& files = {}) {
+        const std::filesystem::path root = Path();
+        if (files.UnitNames) {
+            std::vector<std::string> units;
+            for (int i = 0; i < FixtureUnitNames; ++i) {
+                units.push_back("Unit " + std::to_string(i));
+            }
+            writer::WriteFileText(root / "equip97.txt", writer::NameTable(units));
+        }
+        if (files.CountryNames) {
+            WriteCountryNames();
+        }
+        if (files.Equip) {
+            std::vector<writer::RecordFields> records;
+            for (int i = 0; i < files.Records; ++i) {
+                writer::RecordFields r;
+                r.Number = static_cast<std::uint16_t>(i % FixtureUnitNames);
+                r.UnitClass = static_cast<std::uint8_t>(i % 5);
+                r.IconName = i % 2 ? "TANK" : "GUN";
+                records.push_back(r);
+            }
+            writer::WriteFileBytes(root / "equip97.eqp", writer::EquipFile(records));
+        }
+        if (files.Archive) {
+            writer::WriteFileBytes(root / "vostrel.dat",
+                                   writer::Archive({{"TANK.SHP", {1, 2, 3}}, {"GUN.SHP", {4, 5}}}));
+        }
+    }
+    // The four files of the given names and records. The default archive has
+    // no members, so every icon cell shows the red cross.
     Folder(const std::vector<std::string>& unitNames,
            const std::vector<writer::RecordFields>& records,
            const writer::Bytes& archive = writer::Archive({})) {
         const std::filesystem::path root = Path();
         writer::WriteFileText(root / "equip97.txt", writer::NameTable(unitNames));
-        writer::WriteFileText(root / "gui97.txt",
-                              writer::NameTable({"Germany", "France", "Italy"}));
+        WriteCountryNames();
         writer::WriteFileBytes(root / "equip97.eqp", writer::EquipFile(records));
         writer::WriteFileBytes(root / "vostrel.dat", archive);
     }
     std::string Path() const { return dir_.path().toStdString(); }
 
 private:
+    void WriteCountryNames() const {
+        writer::WriteFileText(std::filesystem::path(Path()) / "gui97.txt",
+                              writer::NameTable({"Germany", "France", "Italy"}));
+    }
+
     QTemporaryDir dir_;
+};
+
+// Records every message instead of showing a box.
+struct CapturedErrors {
+    std::vector<QString> Messages;
+    std::vector<QString> Captions;
+    std::function<void()> WhileShown; // runs inside the presenter, as if the box were up
+
+    ErrorDisplay::Presenter Presenter() {
+        return [this](QWidget*, const QString& caption, const QString& text) {
+            Captions.push_back(caption);
+            Messages.push_back(text);
+            if (WhileShown) {
+                WhileShown();
+            }
+        };
+    }
 };
 
 // Runs events already posted and those they post, a bounded number of rounds.

@@ -30,7 +30,6 @@
 #include "app/progress_bar.h"
 #include "app/radio_group.h"
 #include "app/string_grid.h"
-#include "app_fixtures.h"
 #include "render/line.h"
 #include "render/palette.h"
 #include "window_fixtures.h"
