@@ -150,7 +150,7 @@ void TForm1::Reload() {
         data_.EquipCount = 0;
         data_.ArchiveCount = 0;
         errors_.Guard([this] { FormShow(); });
-        sg->ForgetPaintFailures();
+        paintFailures_.Forget();
         if (listingShown_) {
             rgSort->SetItemIndex(listingOrder_);
             errors_.Guard([this] { Button1Click(); });
