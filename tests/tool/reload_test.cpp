@@ -54,17 +54,33 @@ TColor IconPixel(const TForm1& form) {
     return RGBColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
+// A folder of count records that all use icon AB (colour 40), the window
+// shown on it, and "GO" clicked when listed.
+struct ShownFolder {
+    explicit ShownFolder(int count, bool listed = true)
+        : folder(UnitNames(count), Records(count),
+                 writer::Archive({{"AB.SHP", Icon(40)}, {"L", {}}})),
+          run(folder) {
+        run.Show();
+        if (listed) {
+            run.ClickGo();
+            testing::Drain();
+        }
+    }
+    std::filesystem::path File(const char* name) const {
+        return std::filesystem::path(folder.Path()) / name;
+    }
+    Folder folder;
+    Window run;
+};
+
 TEST(ViewerReload, PackInPlaceOverTheShownFolderShowsTheNewIcon) {
-    const Folder folder(UnitNames(3), Records(3),
-                        writer::Archive({{"AB.SHP", Icon(40)}, {"L", {}}}));
-    Window run(folder);
-    run.Show();
-    run.ClickGo();
-    testing::Drain();
+    ShownFolder shown(3);
+    Window& run = shown.run;
     ASSERT_TRUE(run.captured.Messages.empty()) << run.captured.Messages.front().toStdString();
     ASSERT_EQ(IconPixel(*run.form), IconPalette[40]);
 
-    const std::filesystem::path root = folder.Path();
+    const std::filesystem::path root = shown.folder.Path();
     writer::WriteFileBytes(root / "new.shp", Icon(120));
     const auto pack = testing::RunTool(
         {QStringLiteral("pack"), Q(root / "vostrel.dat"), QStringLiteral("--put"),
@@ -79,12 +95,8 @@ TEST(ViewerReload, PackInPlaceOverTheShownFolderShowsTheNewIcon) {
 }
 
 TEST(ViewerReload, F5KeepsViewTopRowAndSelection) {
-    const Folder folder(UnitNames(40), Records(40),
-                        writer::Archive({{"AB.SHP", Icon(40)}, {"L", {}}}));
-    Window run(folder);
-    run.Show();
-    run.ClickGo();
-    testing::Drain();
+    ShownFolder shown(40);
+    Window& run = shown.run;
     run.ClickNextView();
     run.ClickNextView(); // view 3
     run.form->sg->SetCurrentCell(1, 12);
@@ -97,8 +109,7 @@ TEST(ViewerReload, F5KeepsViewTopRowAndSelection) {
     // watcher's quiet time has passed.
     std::vector<std::string> renamed = UnitNames(40);
     renamed[1] = "Renamed";
-    writer::WriteFileText(std::filesystem::path(folder.Path()) / "equip97.txt",
-                          writer::NameTable(renamed));
+    writer::WriteFileText(shown.File("equip97.txt"), writer::NameTable(renamed));
     QTest::keyClick(run.form->sg, Qt::Key_F5);
     testing::Drain();
     EXPECT_EQ(run.form->sg->CellText(3, 0), "Renamed");
@@ -114,15 +125,11 @@ TEST(ViewerReload, F5KeepsViewTopRowAndSelection) {
 }
 
 TEST(ViewerReload, F5AfterARemovedFileShowsFileNotFoundOnceAndTheWindowStaysUsable) {
-    const Folder folder(UnitNames(3), Records(3),
-                        writer::Archive({{"AB.SHP", Icon(40)}, {"L", {}}}));
-    Window run(folder);
-    run.Show();
-    run.ClickGo();
-    testing::Drain();
+    ShownFolder shown(3);
+    Window& run = shown.run;
     ASSERT_TRUE(run.captured.Messages.empty()) << run.captured.Messages.front().toStdString();
 
-    std::filesystem::remove(std::filesystem::path(folder.Path()) / "vostrel.dat");
+    std::filesystem::remove(shown.File("vostrel.dat"));
     QTest::keyClick(run.form->sg, Qt::Key_F5);
     testing::Drain();
     // The watcher saw the removal too: it may reload once more, but the
@@ -140,17 +147,15 @@ TEST(ViewerReload, F5AfterARemovedFileShowsFileNotFoundOnceAndTheWindowStaysUsab
 }
 
 TEST(ViewerReload, AFileChangedBehindTheViewerReloadsItWithTheStartUpMessages) {
-    const Folder folder(UnitNames(3), Records(3),
-                        writer::Archive({{"AB.SHP", Icon(40)}, {"L", {}}}));
-    Window run(folder);
-    run.Show();
+    ShownFolder shown(3, false);
+    Window& run = shown.run;
     // A half-written archive: shorter than its directory says.
-    writer::WriteFileBytes(std::filesystem::path(folder.Path()) / "vostrel.dat", {5, 0, 0, 0});
+    writer::WriteFileBytes(shown.File("vostrel.dat"), {5, 0, 0, 0});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !run.captured.Messages.empty(); }, 10000));
     EXPECT_EQ(run.captured.Messages,
               std::vector<QString>{QStringLiteral("Read beyond end of file.")});
     // The next change reloads again, now cleanly.
-    writer::WriteFileBytes(std::filesystem::path(folder.Path()) / "vostrel.dat",
+    writer::WriteFileBytes(shown.File("vostrel.dat"),
                            writer::Archive({{"AB.SHP", Icon(60)}, {"L", {}}}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return run.data->ArchiveCount == 2; }, 10000));
     EXPECT_EQ(run.captured.Messages.size(), 1u);
@@ -163,12 +168,10 @@ namespace qm {
 namespace {
 
 TEST(ViewerReload, AClosedWindowReloadsNothing) {
-    const testing::Folder folder(UnitNames(3), Records(3),
-                                 writer::Archive({{"AB.SHP", Icon(40)}, {"L", {}}}));
-    testing::Window run(folder);
-    run.Show();
+    ShownFolder shown(3, false);
+    testing::Window& run = shown.run;
     run.form->close();
-    writer::WriteFileBytes(std::filesystem::path(folder.Path()) / "vostrel.dat", {5, 0, 0, 0});
+    writer::WriteFileBytes(shown.File("vostrel.dat"), {5, 0, 0, 0});
     QTest::qWait(3 * FolderWatch::QuietMs);
     EXPECT_TRUE(run.captured.Messages.empty());
     EXPECT_FALSE(run.data->ArchiveFile.IsOpen());

@@ -164,15 +164,8 @@ int RunExportGif(const QStringList& arguments, const ToolStreams& streams) {
         return ExitProblems;
     }
     const std::string out = line.Argument(2).toStdString();
-    SafeWriter writer;
-    writer.ProtectInput(archive);
-    try {
-        writer.WriteFile(out,
-                         std::string_view(reinterpret_cast<const char*>(gif.data()), gif.size()));
-    } catch (const EOutputError& e) {
-        return line.OutputError(e);
-    }
-    return ExitFine;
+    return WriteOutput(line, archive, out,
+                       std::string_view(reinterpret_cast<const char*>(gif.data()), gif.size()));
 }
 
 } // namespace qm::tool

@@ -52,15 +52,8 @@ int RunExportSheet(const QStringList& arguments, const ToolStreams& streams) {
         return ExitProblems;
     }
     const std::string out = line.Argument(2).toStdString();
-    SafeWriter writer;
-    writer.ProtectInput(archive);
-    try {
-        writer.WriteFile(out,
-                         std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
-    } catch (const EOutputError& e) {
-        return line.OutputError(e);
-    }
-    return ExitFine;
+    return WriteOutput(line, archive, out,
+                       std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
 }
 
 int RunImport(const QStringList& arguments, const ToolStreams& streams) {
@@ -136,15 +129,8 @@ int RunImport(const QStringList& arguments, const ToolStreams& streams) {
         line.Message(Escaped(out) + ": " + std::to_string(image.size()) +
                      " bytes, more than the viewer's 100000-byte icon buffer; pack refuses it.");
     }
-    SafeWriter writer;
-    writer.ProtectInput(sheetPath);
-    try {
-        writer.WriteFile(
-            out, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
-    } catch (const EOutputError& e) {
-        return line.OutputError(e);
-    }
-    return ExitFine;
+    return WriteOutput(line, sheetPath, out,
+                       std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
 }
 
 } // namespace
@@ -178,6 +164,18 @@ int FetchIconArgument(const CommandLine& line, GameData& data, std::string& arch
         return ExitProblems;
     }
     return -1;
+}
+
+int WriteOutput(const CommandLine& line, const std::string& input, const std::string& out,
+                std::string_view bytes) {
+    SafeWriter writer;
+    writer.ProtectInput(input);
+    try {
+        writer.WriteFile(out, bytes);
+    } catch (const EOutputError& e) {
+        return line.OutputError(e);
+    }
+    return ExitFine;
 }
 
 bool ParsePoint(const QString& text, int& x, int& y) {

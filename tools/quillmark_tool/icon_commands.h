@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <string>
+#include <string_view>
 
 #include "tool_command.h"
 
@@ -22,6 +23,10 @@ void AddIconArguments(CommandLine& line, const char* out, const char* outHelp);
 // entry are set for the caller's messages.
 int FetchIconArgument(const CommandLine& line, GameData& data, std::string& archive,
                       std::string& entry);
+
+// Writes bytes as out through the safe writer, never over input; the exit code.
+int WriteOutput(const CommandLine& line, const std::string& input, const std::string& out,
+                std::string_view bytes);
 
 // "--origin X,Y"; false for anything but two whole numbers.
 bool ParsePoint(const QString& text, int& x, int& y);

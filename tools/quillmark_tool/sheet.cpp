@@ -12,8 +12,8 @@
 
 #include "render/canvas.h"
 #include "render/icon_frame.h"
-#include "render/line.h"
 #include "render/palette.h"
+#include "render/pixel_sink.h"
 
 namespace qm::tool {
 
@@ -42,35 +42,14 @@ const std::unordered_map<TColor, int>& LowestIndexOfColour() {
     return table;
 }
 
-// A surface that hands every painted pixel to a function; the drawer only
-// moves the pen, draws lines and sets pixels.
-template <class Plot> class PlotCanvas : public Canvas {
+// Hands every painted pixel to a function.
+template <class Function> class PlotCanvas : public PixelSink {
 public:
-    explicit PlotCanvas(Plot plot) : plot_(std::move(plot)) {}
-    void SetFontColor(TColor) override {}
-    void SetBrushColor(TColor) override {}
-    void SetPenColor(TColor color) override { pen_ = color; }
-    TColor PenColor() const override { return pen_; }
-    void FillRect(const TRect&) override {}
-    void FrameRect(const TRect&) override {}
-    void DrawFocusRect(const TRect&) override {}
-    void TextRect(const TRect&, int, int, std::string_view) override {}
-    void MoveTo(int x, int y) override {
-        x_ = x;
-        y_ = y;
-    }
-    void LineTo(int x, int y) override {
-        ForEachLinePixel(x_, y_, x, y, [this](int px, int py) { plot_(px, py, pen_); });
-        x_ = x;
-        y_ = y;
-    }
-    void SetPixel(int x, int y, TColor color) override { plot_(x, y, color); }
+    explicit PlotCanvas(Function plot) : plot_(std::move(plot)) {}
 
 private:
-    Plot plot_;
-    TColor pen_ = clBlack;
-    int x_ = 0;
-    int y_ = 0;
+    void Plot(int x, int y, TColor color) override { plot_(x, y, color); }
+    Function plot_;
 };
 
 template <class Plot> void DrawFrame(ByteSpan image, int frame, Plot plot) {
