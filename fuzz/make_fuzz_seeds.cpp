@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frames_input.h"
 #include "fuzz_inputs.h"
 #include "writer/gamefile_writer.h"
 #include "writer/icon_writer.h"
@@ -112,6 +113,34 @@ void Put(const std::filesystem::path& root, const char* target, const char* name
     WriteFileBytes(root / target / name, bytes);
 }
 
+// Frames for the encode-then-draw target: a small block per view, one frame
+// left of and above the origin, one reaching past row 51, one empty, and one
+// of all 256 colours.
+std::array<qm::FramePixels, 9> EncoderFrames() {
+    std::array<qm::FramePixels, 9> frames;
+    for (int k = 0; k < 9; ++k) {
+        qm::FramePixels& frame = frames[static_cast<std::size_t>(k)];
+        frame.Width = 6;
+        frame.Height = 4;
+        frame.OriginX = k - 2;
+        frame.OriginY = 1;
+        for (int i = 0; i < frame.Width * frame.Height; ++i) {
+            frame.Pixels.push_back(i % 5 == 0 ? qm::UnpaintedPixel : 20 + k + (i % 3 == 0));
+        }
+    }
+    frames[2].OriginX = 10; // every pixel left of the origin
+    frames[2].OriginY = 9;  // and above it
+    frames[4] = {2, 70, 0, 0, std::vector<int>(140, qm::UnpaintedPixel)};
+    frames[4].Pixels[2] = 7;   // row 1
+    frames[4].Pixels[139] = 8; // row 69
+    frames[6] = {3, 3, 0, 0, std::vector<int>(9, qm::UnpaintedPixel)};
+    frames[8] = {16, 16, 0, 0, {}};
+    for (int i = 0; i < 256; ++i) {
+        frames[8].Pixels.push_back(i);
+    }
+    return frames;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -149,6 +178,7 @@ int main(int argc, char** argv) {
         Put(root, "fuzz_name_table", "unit_names", Text2Bytes(UnitText));
         Put(root, "fuzz_name_table", "country_names_lf", Text2Bytes(CountryText));
         Put(root, "fuzz_icon_frame", "nine_small_frames", Icon(10));
+        Put(root, "fuzz_icon_encoder", "mixed_frames", qm::fuzz::WriteFrames(EncoderFrames()));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_fuzz_seeds: %s\n", error.what());
         return 1;

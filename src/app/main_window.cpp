@@ -2,14 +2,18 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QFontDatabase>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QShowEvent>
 
 #include "app/application.h"
 #include "app/button_keys.h"
 #include "app/error_display.h"
+#include "app/folder_watch.h"
 #include "app/program_icon.h"
 #include "app/progress_bar.h"
 #include "app/radio_group.h"
@@ -101,8 +105,70 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
     connect(Button2, &QPushButton::clicked, this,
             [this] { errors_.Guard([this] { Button2Click(); }); });
 
+    auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    reload->setContext(Qt::WindowShortcut);
+    connect(reload, &QShortcut::activated, this, [this] { Reload(); });
+    watch_ = new FolderWatch(this);
+    watch_->OnChange = [this] { Reload(); };
+
     move(DesignLeft, DesignTop);
     resize(DesignClientWidth, DesignClientHeight);
+}
+
+void TForm1::WatchFiles() {
+    QStringList files;
+    for (const char* name : {UnitNamesFileName, CountryNamesFileName, EquipFileName}) {
+        files << QFile::decodeName(data_.PathOf(name).c_str());
+    }
+    files << QFile::decodeName(data_.ArchiveFilePath().c_str());
+    watch_->Watch(files);
+}
+
+void TForm1::Reload() {
+    // A build between two rows, or a reload behind one of its own error
+    // boxes, finishes first; the reload follows it.
+    if (closed_) {
+        return;
+    }
+    if (building_ > 0 || reloading_) {
+        reloadPending_ = true;
+        return;
+    }
+    reloading_ = true;
+    do {
+        reloadPending_ = false;
+        const int frame = FrameIndex;
+        const int top = sg->TopRow();
+        const int col = sg->Col();
+        const int row = sg->Row();
+        const int anchorCol =
+            col == sg->SelectionLeft() ? sg->SelectionRight() : sg->SelectionLeft();
+        const int anchorRow =
+            row == sg->SelectionTop() ? sg->SelectionBottom() : sg->SelectionTop();
+
+        errors_.Guard([this] { FormClose(); });
+        // What this load does not get to stays empty, as at start-up.
+        data_.UnitNames.Clear();
+        data_.CountryNames.Clear();
+        data_.EquipCount = 0;
+        data_.ArchiveCount = 0;
+        errors_.Guard([this] { FormShow(); });
+        paintFailures_.Forget();
+        if (listingShown_) {
+            rgSort->SetItemIndex(listingOrder_);
+            errors_.Guard([this] { Button1Click(); });
+            FrameIndex = frame;
+            if (row < sg->RowCount() && anchorRow < sg->RowCount()) {
+                sg->SetCurrentCell(anchorCol, anchorRow);
+                sg->SetCurrentCell(col, row, true);
+            }
+            if (top < sg->RowCount()) {
+                sg->verticalScrollBar()->setValue(top);
+            }
+        }
+        sg->InvalidateGrid();
+    } while (reloadPending_ && !closed_);
+    reloading_ = false;
 }
 
 void TForm1::Place(QWidget* control, const QRect& design, bool right, bool bottom) {
@@ -142,6 +208,9 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // A closed window reloads nothing, not even a change already pending.
+    closed_ = true;
+    watch_->Watch({});
     errors_.Guard([this] { FormClose(); });
     // The window stays alive until the main loop has returned; a listing
     // build running below this handler sees the flag after its current row.
@@ -150,6 +219,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormShow() {
+    WatchFiles(); // before the load: a file written while it runs reloads again
     data_.StartupLoad();
 }
 
@@ -160,7 +230,20 @@ void TForm1::FormClose() {
 void TForm1::Button1Click() {
     paintFailures_.Forget(); // a new listing shows each damaged icon's failure again
     ListingControls controls{*sg, *progBar, rgSort->Order(), application_, FrameIndex};
-    RunListingBuild(data_, controls);
+    listingShown_ = true;
+    listingOrder_ = rgSort->ItemIndex();
+    ++building_;
+    try {
+        RunListingBuild(data_, controls);
+    } catch (...) {
+        --building_;
+        throw;
+    }
+    --building_;
+    if (reloadPending_ && building_ == 0 && !reloading_) {
+        QMetaObject::invokeMethod(
+            this, [this] { Reload(); }, Qt::QueuedConnection);
+    }
 }
 
 void TForm1::sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect,

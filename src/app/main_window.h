@@ -18,6 +18,7 @@ class QPushButton;
 namespace qm {
 
 class ErrorDisplay;
+class FolderWatch;
 class TApplication;
 class TProgressBar;
 class TRadioGroup;
@@ -53,6 +54,11 @@ public:
     void sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect, TGridDrawState State);
     void Button2Click();
 
+    // F5, and a change of the four files: the start-up load again over the
+    // same folder, then "GO" again if a listing was shown, keeping the
+    // view, the top row and the selection where the same rows exist.
+    void Reload();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -75,6 +81,15 @@ private:
     PaintFailures paintFailures_;
     std::vector<Anchored> anchored_;
     bool startupLoadDone_ = false;
+
+    void WatchFiles();
+    FolderWatch* watch_;
+    int building_ = 0;       // listing builds running, nested ones included
+    bool reloading_ = false; // a reload (and its error boxes) is running
+    bool reloadPending_ = false;
+    bool closed_ = false;
+    bool listingShown_ = false;
+    int listingOrder_ = 0;
 };
 
 } // namespace qm

@@ -9,29 +9,14 @@
 #include <climits>
 #include <cstddef>
 
+#include "render/icon_layout.h"
 #include "render/palette.h"
 
 namespace qm {
 
 namespace {
 
-constexpr std::size_t FrameCountOffset = 4;
-constexpr std::size_t FrameTableOffset = 8; // entry k at 8 * k, k = 1 to 9
-constexpr std::size_t FrameEntrySize = 8;
-constexpr std::size_t ImageHeaderSize = FrameTableOffset + IconFrameCount * FrameEntrySize;
-
-constexpr std::size_t FrameLeftOffset = 8;
-constexpr std::size_t FrameTopOffset = 12;
-constexpr std::size_t FrameBottomOffset = 20;
-constexpr std::size_t FrameHeaderSize = 24;
-
-// Rows whose last stored row number exceeds this are drawn from the origin's
-// own row instead of FrameTop rows below it.
-constexpr std::int32_t TopOffsetLimit = 50;
-
-constexpr std::uint8_t EndOfRow = 0;
-constexpr std::uint8_t Skip = 1;
-constexpr std::uint8_t SkipOne = 2;
+using namespace icon_layout;
 
 // What the next byte of a row is read as.
 enum class Expect { Command, SkipCount, RunColour, LiteralColour };

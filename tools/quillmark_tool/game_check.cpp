@@ -11,7 +11,7 @@
 #include "data/text.h"
 #include "icon_strip.h"
 #include "render/canvas.h"
-#include "render/line.h"
+#include "render/pixel_sink.h"
 #include "render/raster_canvas.h"
 #include "tool_output.h"
 
@@ -23,30 +23,17 @@ namespace {
 constexpr TColor Unpainted = 0xFF000000u;
 
 // Paints nothing; keeps the box around every pixel the drawer sets.
-class BoundsCanvas : public Canvas {
+class BoundsCanvas : public PixelSink {
 public:
-    void SetFontColor(TColor) override {}
-    void SetBrushColor(TColor) override {}
-    void SetPenColor(TColor color) override { pen_ = color; }
-    TColor PenColor() const override { return pen_; }
-    void FillRect(const TRect&) override {}
-    void FrameRect(const TRect&) override {}
-    void DrawFocusRect(const TRect&) override {}
-    void TextRect(const TRect&, int, int, std::string_view) override {}
-    void MoveTo(int x, int y) override {
-        x_ = x;
-        y_ = y;
-    }
     void LineTo(int x, int y) override {
-        if (y == y_ && x > x_) {
-            Add(x_, y);
+        if (y == PenY() && x > PenX()) {
+            Add(PenX(), y);
             Add(x - 1, y); // end point excluded
+            MoveTo(x, y);
         } else {
-            ForEachLinePixel(x_, y_, x, y, [this](int px, int py) { Add(px, py); });
+            PixelSink::LineTo(x, y);
         }
-        MoveTo(x, y);
     }
-    void SetPixel(int x, int y, TColor) override { Add(x, y); }
 
     bool Painted() const { return painted_; }
     // Inclusive bounds of what was painted.
@@ -56,6 +43,7 @@ public:
     int Bottom = INT_MIN;
 
 private:
+    void Plot(int x, int y, TColor) override { Add(x, y); }
     void Add(int x, int y) {
         painted_ = true;
         Left = std::min(Left, x);
@@ -63,9 +51,6 @@ private:
         Top = std::min(Top, y);
         Bottom = std::max(Bottom, y);
     }
-    TColor pen_ = clBlack;
-    int x_ = 0;
-    int y_ = 0;
     bool painted_ = false;
 };
 

@@ -204,6 +204,24 @@ std::string OutputFolder::PathOf(std::string_view name) const {
 
 // --- PendingFile -----------------------------------------------------------
 
+namespace {
+
+WriteStepHook writeStepHook = nullptr;
+int writeStep = 0;
+
+void WriteStep() {
+    if (writeStepHook) {
+        writeStepHook(++writeStep);
+    }
+}
+
+} // namespace
+
+void SetWriteStepHookForTests(WriteStepHook hook) {
+    writeStepHook = hook;
+    writeStep = 0;
+}
+
 PendingFile::PendingFile(const OutputFolder& folder, std::string name, const SafeWriter& writer)
     : folder_(&folder), name_(std::move(name)), writer_(&writer) {
     writer.CheckTarget(folder, name_);
@@ -282,6 +300,7 @@ void PendingFile::Write(const void* data, std::size_t size) {
         bytes += n;
         size -= static_cast<std::size_t>(n);
     }
+    WriteStep();
 }
 
 void PendingFile::Commit() {
@@ -289,6 +308,10 @@ void PendingFile::Commit() {
         Fail("cannot write", EBADF);
     }
     const int folder = folder_->Descriptor();
+    if (writer_->sync_ && ::fsync(fd_) != 0) {
+        Fail("cannot write", errno);
+    }
+    WriteStep();
     if (unnamed_) {
         // An unnamed file gets its name through the descriptor, which must
         // stay open until then.
@@ -317,6 +340,7 @@ void PendingFile::Commit() {
         if (err != 0) {
             Fail("cannot name the new file", err);
         }
+        WriteStep();
     }
     const int closed = ::close(fd_);
     fd_ = -1;
@@ -335,6 +359,18 @@ void PendingFile::Commit() {
         Fail("cannot replace the file", errno);
     }
     ReleaseSlot(cleanupSlot_);
+    cleanupSlot_ = -1;
+    WriteStep();
+    if (writer_->sync_) {
+        // The folder is held as a path only; syncing wants it open for reading.
+        // Some file systems refuse the sync; the rename stands all the same.
+        const int readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (readable >= 0) {
+            ::fsync(readable);
+            ::close(readable);
+        }
+        WriteStep();
+    }
 }
 
 // --- SafeWriter ------------------------------------------------------------

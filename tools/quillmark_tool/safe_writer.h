@@ -98,6 +98,9 @@ public:
     void ProtectInput(const std::string& path);
     // For tests: the named temporaries even where unnamed ones would work.
     void UseUnnamedTemporaries(bool use) { unnamed_ = use; }
+    // Each file synced before it replaces its target, and its folder after,
+    // so that a crash or power loss leaves the old file or the whole new one.
+    void SyncToDisk(bool sync) { sync_ = sync; }
     // For tests: where the names of temporaries come from (default: random).
     void NameTemporariesWith(std::function<std::string()> namer) { namer_ = std::move(namer); }
 
@@ -117,12 +120,20 @@ private:
 
     std::vector<std::pair<dev_t, ino_t>> inputs_;
     bool unnamed_ = true;
+    bool sync_ = false;
     std::function<std::string()> namer_;
 };
 
 // The folder and file name of a path the user gave, for OutputFolder and
 // the writer; false when the path names no file ("", "dir/", "..").
 bool SplitOutputPath(const std::string& path, std::string& folder, std::string& name);
+
+// For tests: called at each point of a write where an interruption leaves
+// a different state (a block written, synced, named, renamed, folder
+// synced), with the number of the point; a hook that ends the process there
+// shows what a kill at that point leaves.
+using WriteStepHook = void (*)(int step);
+void SetWriteStepHookForTests(WriteStepHook hook);
 
 // From now on SIGINT and SIGTERM remove every temporary still open and end
 // the process with 130 or 143.

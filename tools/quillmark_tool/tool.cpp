@@ -9,6 +9,7 @@
 #include "data/errors.h"
 #include "data/game_data.h"
 #include "data/text.h"
+#include "icon_commands.h"
 #include "listing/headless.h"
 #include "listing/listing_order.h"
 #include "tool_output.h"
@@ -50,6 +51,9 @@ int PrintText(const ToolStreams& streams, std::string_view text) {
 }
 
 int RunCommand(const QString& command, const QStringList& arguments, const ToolStreams& streams) {
+    if (const int code = RunIconCommand(arguments, streams); code >= 0) {
+        return code;
+    }
     if (command == QStringLiteral("list")) {
         return RunList(arguments, streams);
     }
@@ -84,7 +88,7 @@ int UnknownCommand(const QString& command, const ToolStreams& streams) {
 
 int RunHelp(const QStringList& arguments, const ToolStreams& streams) {
     if (arguments.size() <= 2) {
-        return PrintText(streams, GeneralUsage);
+        return PrintText(streams, std::string(GeneralUsage) + IconCommandsUsage);
     }
     if (arguments.size() > 3) {
         std::fputs("quillmark-tool help: Too many arguments.\n\n", streams.Err);
@@ -190,7 +194,7 @@ int RunTool(const QStringList& arguments, const ToolStreams& streams) {
     const QString command = arguments.size() > 1 ? arguments[1] : QString();
     try {
         if (command == QStringLiteral("--help") || command == QStringLiteral("-h")) {
-            return PrintText(streams, GeneralUsage);
+            return PrintText(streams, std::string(GeneralUsage) + IconCommandsUsage);
         }
         if (command == QStringLiteral("--version")) {
             return PrintText(streams, "quillmark-tool " QUILLMARK_VERSION "\n");

@@ -2,10 +2,13 @@
 // Encoder of icon images: nine frames, each a header and rows of skip, run
 // and literal commands.
 //
-// Layout written: 4 unused bytes (0), FrameCount, the frame table (entry k at
-// 8 * k: FrameOffset, then 4 unused bytes), then the frames in order, each a
-// 24-byte header (unused fields 0; FrameLeft at 8, FrameTop at 12, FrameBottom
-// at 20) followed by its row data. Invalid arguments throw std::invalid_argument.
+// The commands, the header and the frame table are written by the image
+// writer of the render layer (render/icon_encoder.h); these are the shapes
+// tests and the demo generator hand it. Layout written: 4 unused bytes (0),
+// FrameCount, the frame table (entry k at 8 * k: FrameOffset, then 4 unused
+// bytes), then the frames in order, each a 24-byte header (unused fields 0;
+// FrameLeft at 8, FrameTop at 12, FrameBottom at 20) followed by its row data. Invalid arguments
+// throw std::invalid_argument.
 
 #include <array>
 #include <cstdint>
@@ -24,10 +27,9 @@ struct IconFrame {
     std::vector<std::vector<int>> Rows; // Bottom = Top + Rows.size() - 1
 };
 
-// One row's commands, ending with 0: skips (1 s, or 2 for a single pixel)
-// for unpainted pixels, runs (even b, up to 127 pixels) for two or more
-// equal colours in a row, literals (odd b, up to 127 pixels) otherwise.
-// Unpainted pixels at the end of a row need no command.
+// One row's commands, ending with 0, in the fewest bytes: skips (1 s, or 2
+// for a single pixel) for unpainted pixels, runs (even b, up to 127 pixels)
+// and literals (odd b, up to 127 pixels); see qm::EncodeIconRow.
 std::vector<std::uint8_t> EncodeIconRow(const std::vector<int>& pixels);
 
 // Encodes nine frames into an image the frame drawer accepts.

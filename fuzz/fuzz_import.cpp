@@ -1,0 +1,25 @@
+// import over any bytes as a sheet: a picture that is no sheet, a text chunk
+// that lies, colours outside the palette, frames the format cannot place;
+// each ends in an error or an image, never a crash, and nothing is written.
+
+#include <QByteArray>
+#include <cstddef>
+#include <cstdint>
+
+#include "sheet.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    for (const bool nearest : {false, true}) {
+        qm::tool::ImportOptions options;
+        options.Nearest = nearest;
+        try {
+            const qm::tool::ImportedSheet sheet = qm::tool::ReadSheet(bytes, options);
+            if (sheet.StrayCount == 0 || nearest) {
+                qm::tool::EncodeSheet(sheet);
+            }
+        } catch (const qm::EQuillError&) {
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,156 @@
+// quillmark-tool diff: entries added, removed, moved and changed between two
+// archives, icons view by view or re-encoded; folders also record by record
+// and name table line by line; exit codes as diff's; the --html page.
+
+#include <QFile>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "path_arguments.h"
+#include "support/temp_folder.h"
+#include "tool_fixtures.h"
+#include "writer/gamefile_writer.h"
+#include "writer/icon_writer.h"
+
+namespace qm {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testing::Q;
+using testing::RunTool;
+using testing::TempFolder;
+namespace fs = std::filesystem;
+
+// Views 1 to 9 one pixel each; view `changed` gets `extra` more pixels.
+Bytes Icon(int changed = 0, int extra = 0) {
+    std::array<writer::IconFrame, 9> frames;
+    for (int k = 0; k < 9; ++k) {
+        std::vector<int> row = {40 + k};
+        if (k + 1 == changed) {
+            row.insert(row.end(), static_cast<std::size_t>(extra), 7);
+        }
+        frames[k].Rows = {row};
+    }
+    return writer::EncodeIcon(frames);
+}
+
+// The same pixels as Icon(), in other bytes: a skip of none before each row.
+Bytes ReEncoded() {
+    std::vector<writer::RawFrame> frames;
+    for (int k = 0; k < 9; ++k) {
+        frames.push_back({0, 0, 0, {0x01, 0x00, 0x03, static_cast<std::uint8_t>(40 + k), 0x00}});
+    }
+    return writer::EncodeRawIcon(frames);
+}
+
+void WriteFolder(const fs::path& folder, const std::vector<writer::ArchiveMember>& members,
+                 const std::vector<writer::RecordFields>& records,
+                 const std::vector<std::string>& units) {
+    fs::create_directories(folder);
+    writer::WriteFileBytes(folder / "vostrel.dat", writer::Archive(members));
+    writer::WriteFileBytes(folder / "equip97.eqp", writer::EquipFile(records));
+    writer::WriteFileText(folder / "equip97.txt", writer::NameTable(units));
+    writer::WriteFileText(folder / "gui97.txt", writer::NameTable({"Arland", "Brevmark"}));
+}
+
+TEST(ToolDiff, ArchivesEntryByEntry) {
+    TempFolder folder;
+    writer::WriteFileBytes(folder / "old.dat", writer::Archive({{"AA.SHP", Icon()},
+                                                                {"BB.SHP", Icon()},
+                                                                {"CC.SHP", Icon()},
+                                                                {"GONE.TXT", {1}},
+                                                                {"LAST", {2}}}));
+    writer::WriteFileBytes(folder / "new.dat", writer::Archive({{"aa.shp", Icon(3, 4)},
+                                                                {"BB.SHP", ReEncoded()},
+                                                                {"CC.SHP", Icon()},
+                                                                {"NEW.TXT", {5}},
+                                                                {"LAST", {2, 3}}}));
+    const auto same =
+        RunTool({QStringLiteral("diff"), Q(folder / "old.dat"), Q(folder / "old.dat")});
+    EXPECT_EQ(same.ExitCode, 0) << same.ErrText();
+    EXPECT_TRUE(same.Out.isEmpty());
+
+    const auto run =
+        RunTool({QStringLiteral("diff"), Q(folder / "old.dat"), Q(folder / "new.dat")});
+    EXPECT_EQ(run.ExitCode, 1) << run.ErrText();
+    const QList<QByteArray> expected = {
+        "changed\taa.shp\t1\t1\tview 3: 4 pixels",
+        "changed\tBB.SHP\t2\t2\tre-encoded",
+        "removed\tGONE.TXT\t4\t\t",
+        "added\tNEW.TXT\t\t4\t",
+        "changed\tLAST\t5\t5\t1 -> 2 bytes",
+    };
+    EXPECT_EQ(run.OutLines(), expected);
+
+    // Moved: a new entry before the last moves the last one.
+    writer::WriteFileBytes(folder / "moved.dat", writer::Archive({{"AA.SHP", Icon()},
+                                                                  {"BB.SHP", Icon()},
+                                                                  {"CC.SHP", Icon()},
+                                                                  {"GONE.TXT", {1}},
+                                                                  {"X", {}},
+                                                                  {"LAST", {2}}}));
+    const auto moved =
+        RunTool({QStringLiteral("diff"), Q(folder / "old.dat"), Q(folder / "moved.dat")});
+    EXPECT_EQ(moved.OutLines(), (QList<QByteArray>{"added\tX\t\t5\t", "moved\tLAST\t5\t6\t"}));
+}
+
+TEST(ToolDiff, FoldersAlsoCompareRecordsAndNameTables) {
+    TempFolder folder;
+    const std::vector<writer::RecordFields> records = {
+        {0, 0, {}, "", 0}, {1, 3, {0, 0, 0, 1}, "AA", 0}, {2, 4, {0, 0, 0, 2}, "BB", 0}};
+    WriteFolder(folder / "old", {{"AA.SHP", Icon()}, {"LAST", {}}}, records, {"", "Tank", "Gun"});
+    std::vector<writer::RecordFields> changed = records;
+    changed[2].UnitClass = 5;
+    changed[2].IconName = "CC";
+    changed[1].Filler = 9;
+    changed.push_back({3, 1, {0, 0, 0, 1}, "AA", 0});
+    WriteFolder(folder / "new", {{"AA.SHP", Icon()}, {"LAST", {}}}, changed,
+                {"", "Tank", "Big Gun", "Jeep"});
+    const auto run = RunTool({QStringLiteral("diff"), Q(folder / "old"), Q(folder / "new")});
+    EXPECT_EQ(run.ExitCode, 1) << run.ErrText();
+    const QList<QByteArray> lines = run.OutLines();
+    ASSERT_EQ(lines.size(), 5) << run.Out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("record-changed\t1\t1\t1\t")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith("other bytes")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], "record-changed\t2\t2\t2\tclass 4 -> 5, icon BB -> CC");
+    EXPECT_EQ(lines[2], "record-added\t3\t\t3\t");
+    EXPECT_EQ(lines[3], "unit-name-changed\t3\t3\t3\tGun -> Big Gun");
+    EXPECT_EQ(lines[4], "unit-name-added\t4\t\t4\tJeep");
+}
+
+TEST(ToolDiff, HtmlPageShowsOldAndNewViews) {
+    TempFolder folder;
+    writer::WriteFileBytes(folder / "old.dat", writer::Archive({{"AA.SHP", Icon()}, {"L", {}}}));
+    writer::WriteFileBytes(folder / "new.dat",
+                           writer::Archive({{"AA.SHP", Icon(1, 2)}, {"L", {}}}));
+    const auto run = RunTool({QStringLiteral("diff"), QStringLiteral("--html"), Q(folder / "page"),
+                              Q(folder / "old.dat"), Q(folder / "new.dat")});
+    EXPECT_EQ(run.ExitCode, 1) << run.ErrText();
+    QFile page(Q(folder / "page" / "index.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray html = page.readAll();
+    EXPECT_TRUE(html.contains("icon-1-old.png")) << html.toStdString();
+    EXPECT_TRUE(html.contains("icon-1-new.png"));
+    EXPECT_TRUE(html.contains("view 1: 2 pixels"));
+    EXPECT_TRUE(fs::exists(folder / "page" / "icon-1-old.png"));
+    EXPECT_TRUE(fs::exists(folder / "page" / "icon-1-new.png"));
+}
+
+TEST(ToolDiff, TroubleIsExitTwo) {
+    TempFolder folder;
+    writer::WriteFileBytes(folder / "old.dat", writer::Archive({{"L", {}}}));
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("diff"), Q(folder / "old.dat"), Q(folder / "none.dat")},
+          QStringList{QStringLiteral("diff"), Q(folder / "old.dat")},
+          QStringList{QStringLiteral("diff"), QStringLiteral("--bogus"), Q(folder / "old.dat"),
+                      Q(folder / "old.dat")}}) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(RunTool(arguments).ExitCode, 2);
+    }
+    const auto help = RunTool({QStringLiteral("diff"), QStringLiteral("--help")});
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_TRUE(help.Out.startsWith("Usage: quillmark-tool diff")) << help.Out.toStdString();
+}
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,307 @@
+// quillmark-tool pack: entries kept, replaced, added and removed where the
+// viewer and the game expect them, the refusals, --in-place with its .bak,
+// and a kill at any point of the write leaving the old archive intact.
+
+#include <QFile>
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "data/game_data.h"
+#include "pack.h"
+#include "path_arguments.h"
+#include "safe_writer.h"
+#include "sheet.h"
+#include "support/temp_folder.h"
+#include "tool_fixtures.h"
+#include "writer/gamefile_writer.h"
+#include "writer/icon_writer.h"
+
+namespace qm {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testing::Q;
+using testing::RunTool;
+using testing::TempFolder;
+namespace fs = std::filesystem;
+
+Bytes ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+Bytes Icon(int colour) {
+    std::array<writer::IconFrame, 9> frames;
+    for (int k = 0; k < 9; ++k) {
+        frames[k].Rows = {{colour, colour + k}};
+    }
+    return writer::EncodeIcon(frames);
+}
+
+// Slot, name and bytes of every entry, as the viewer's loader reads them.
+struct Entry {
+    std::string Name;
+    Bytes Data;
+    bool operator==(const Entry&) const = default;
+};
+
+std::vector<Entry> Entries(const fs::path& archive) {
+    auto data = std::make_unique<GameData>();
+    data->ArchivePath = archive.string();
+    data->OpenArchive();
+    std::vector<Entry> entries;
+    const Bytes file = ReadAll(archive);
+    for (std::uint32_t slot = 1; slot <= data->ArchiveCount; ++slot) {
+        const auto [start, end] = data->ExtentOf(slot);
+        entries.push_back({std::string(data->ArchiveEntries[slot].Name()),
+                           Bytes(file.begin() + static_cast<std::ptrdiff_t>(start),
+                                 file.begin() + static_cast<std::ptrdiff_t>(end))});
+    }
+    return entries;
+}
+
+class ToolPack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        original = writer::Archive({{"AA01.SHP", Icon(10)},
+                                    {"readme.txt", {'h', 'i'}},
+                                    {"bb02.shp", Icon(20)},
+                                    {"END.DAT", {9, 9, 9}}});
+        writer::WriteFileBytes(archive(), original);
+        writer::WriteFileBytes(folder / "new.shp", Icon(30));
+    }
+    fs::path archive() const { return folder / "vostrel.dat"; }
+    testing::ToolRun Pack(QStringList arguments) {
+        arguments.prepend(QStringLiteral("pack"));
+        return RunTool(arguments);
+    }
+
+    TempFolder folder;
+    Bytes original;
+};
+
+TEST_F(ToolPack, NoChangesReproduceTheArchiveByteForByte) {
+    const auto run = Pack({Q(archive()), QStringLiteral("-o"), Q(folder / "same.dat")});
+    ASSERT_EQ(run.ExitCode, 0) << run.ErrText();
+    EXPECT_EQ(ReadAll(folder / "same.dat"), original);
+    // Through the rebuilding path too: replacing an entry by its own bytes.
+    writer::WriteFileBytes(folder / "aa.shp", Icon(10));
+    const auto replaced = Pack({Q(archive()), QStringLiteral("--put"),
+                                QStringLiteral("aa01.shp=") + Q(folder / "aa.shp"),
+                                QStringLiteral("-o"), Q(folder / "rebuilt.dat")});
+    ASSERT_EQ(replaced.ExitCode, 0) << replaced.ErrText();
+    EXPECT_EQ(ReadAll(folder / "rebuilt.dat"), original);
+}
+
+TEST_F(ToolPack, PutReplaceAndRemoveKeepSlotsAndTheLastEntryLast) {
+    writer::WriteFileBytes(folder / "bb.shp", Icon(40));
+    const auto run =
+        Pack({Q(archive()), QStringLiteral("--put"),
+              QStringLiteral("NEW1.shp=") + Q(folder / "new.shp"), QStringLiteral("--put"),
+              QStringLiteral("BB02.SHP=") + Q(folder / "bb.shp"), QStringLiteral("--remove"),
+              QStringLiteral("README.TXT"), QStringLiteral("-o"), Q(folder / "out.dat")});
+    ASSERT_EQ(run.ExitCode, 0) << run.ErrText();
+    const std::vector<Entry> entries = Entries(folder / "out.dat");
+    const std::vector<Entry> expected = {{"AA01.SHP", Icon(10)},
+                                         {"bb02.shp", Icon(40)}, // replaced: its slot, its name
+                                         {"NEW1.shp", Icon(30)}, // new: as given, before the last
+                                         {"END.DAT", {9, 9, 9}}};
+    EXPECT_EQ(entries, expected);
+
+    // The viewer's fetch finds the new bytes.
+    auto data = std::make_unique<GameData>();
+    data->ArchivePath = (folder / "out.dat").string();
+    data->OpenArchive();
+    ASSERT_TRUE(data->FetchIcon("new1"));
+    EXPECT_EQ(Bytes(data->IconImage().begin(), data->IconImage().end()), Icon(30));
+    ASSERT_TRUE(data->FetchIcon("BB02"));
+    EXPECT_EQ(Bytes(data->IconImage().begin(), data->IconImage().end()), Icon(40));
+    EXPECT_FALSE(data->FetchIcon("readme"));
+    EXPECT_EQ(ReadAll(archive()), original); // the input is never touched
+}
+
+TEST_F(ToolPack, ASheetIsImportedOnTheWay) {
+    const QImage sheet = tool::MakeSheet(Icon(50));
+    ASSERT_TRUE(sheet.save(Q(folder / "cc.png")));
+    const auto run = Pack({Q(archive()), QStringLiteral("--put"),
+                           QStringLiteral("CC03.SHP=") + Q(folder / "cc.png"), QStringLiteral("-o"),
+                           Q(folder / "out.dat")});
+    ASSERT_EQ(run.ExitCode, 0) << run.ErrText();
+    auto data = std::make_unique<GameData>();
+    data->ArchivePath = (folder / "out.dat").string();
+    data->OpenArchive();
+    ASSERT_TRUE(data->FetchIcon("CC03"));
+    const Bytes fetched(data->IconImage().begin(), data->IconImage().end());
+    EXPECT_EQ(tool::DrawnFrames(fetched, tool::SheetLayoutOf(Icon(50)))[3].Pixels,
+              tool::DrawnFrames(Icon(50), tool::SheetLayoutOf(Icon(50)))[3].Pixels);
+}
+
+TEST_F(ToolPack, RefusalsWriteNothing) {
+    writer::WriteFileBytes(folder / "big.shp", Bytes(100001, 1));
+    writer::WriteFileBytes(folder / "dup.dat",
+                           writer::Archive({{"A.SHP", Icon(1)}, {"a.shp", Icon(2)}, {"Z", {}}}));
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* says;
+    };
+    const QString put = QStringLiteral("--put");
+    const QString out = Q(folder / "out.dat");
+    const Case cases[] = {
+        {{Q(archive()), put, QStringLiteral("FOURTEEN_BYTES=") + Q(folder / "new.shp"),
+          QStringLiteral("-o"), out},
+         1,
+         "has 14 bytes; an entry's name has 1 to 13"},
+        {{Q(archive()), put, QStringLiteral("A\tB.SHP=") + Q(folder / "new.shp"),
+          QStringLiteral("-o"), out},
+         1,
+         "holds a control byte"},
+        {{Q(archive()), put, QStringLiteral("X.SHP=") + Q(folder / "new.shp"), put,
+          QStringLiteral("x.shp=") + Q(folder / "new.shp"), QStringLiteral("-o"), out},
+         1,
+         "is given twice"},
+        {{Q(folder / "dup.dat"), put, QStringLiteral("A.SHP=") + Q(folder / "new.shp"),
+          QStringLiteral("-o"), out},
+         1,
+         "matches the entries of slots 1 and 2"},
+        {{Q(archive()), put, QStringLiteral("BIG.SHP=") + Q(folder / "big.shp"),
+          QStringLiteral("-o"), out},
+         1,
+         "more than the 100000-byte icon buffer"},
+        {{Q(archive()), QStringLiteral("--remove"), QStringLiteral("end.dat"), QStringLiteral("-o"),
+          out},
+         1,
+         "stays last"},
+        {{Q(archive()), QStringLiteral("--remove"), QStringLiteral("NONE"), QStringLiteral("-o"),
+          out},
+         1,
+         "no entry \"NONE\" to remove"},
+        {{Q(archive()), put, QStringLiteral("N.SHP=") + Q(folder / "none.shp"),
+          QStringLiteral("-o"), out},
+         3,
+         "none.shp"},
+        {{Q(archive()), QStringLiteral("-o"), Q(archive())}, 2, "add --in-place"},
+        {{Q(archive()), QStringLiteral("--in-place"), QStringLiteral("-o"), out},
+         2,
+         "--in-place wants -o to name the archive itself"},
+        {{Q(archive())}, 2, "-o NEW.dat is missing"},
+        {{}, 2, "Missing arguments."},
+        {{Q(archive()), put, QStringLiteral("NOEQUALS"), QStringLiteral("-o"), out},
+         2,
+         "--put wants NAME=FILE"},
+        {{Q(folder / "none.dat"), QStringLiteral("-o"), out}, 3, "File not found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const auto run = Pack(c.arguments);
+        EXPECT_EQ(run.ExitCode, c.exitCode) << run.ErrText();
+        EXPECT_NE(run.ErrText().find(c.says), std::string::npos) << run.ErrText();
+        EXPECT_FALSE(fs::exists(folder / "out.dat"));
+    }
+    EXPECT_EQ(ReadAll(archive()), original);
+    const auto help = Pack({QStringLiteral("--help")});
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_TRUE(help.Out.startsWith("Usage: quillmark-tool pack")) << help.Out.toStdString();
+}
+
+TEST_F(ToolPack, InPlaceKeepsTheOldArchiveAsBak) {
+    const auto run = Pack({Q(archive()), QStringLiteral("--put"),
+                           QStringLiteral("AA01.SHP=") + Q(folder / "new.shp"),
+                           QStringLiteral("--in-place"), QStringLiteral("-o"), Q(archive())});
+    ASSERT_EQ(run.ExitCode, 0) << run.ErrText();
+    EXPECT_EQ(ReadAll(folder / "vostrel.dat.bak"), original);
+    EXPECT_EQ(Entries(archive())[0], (Entry{"AA01.SHP", Icon(30)}));
+    // Again: the older .bak is replaced by the archive as it was before this pack.
+    const Bytes first = ReadAll(archive());
+    ASSERT_EQ(Pack({Q(archive()), QStringLiteral("--remove"), QStringLiteral("readme.txt"),
+                    QStringLiteral("--in-place"), QStringLiteral("-o"), Q(archive())})
+                  .ExitCode,
+              0);
+    EXPECT_EQ(ReadAll(folder / "vostrel.dat.bak"), first);
+    EXPECT_EQ(Entries(archive()).size(), 3u);
+}
+
+int killAtStep = 0;
+
+void KillAt(int step) {
+    if (step == killAtStep) {
+        ::_exit(137); // as abrupt as a kill: no unwinding, no cleanup
+    }
+}
+
+int stepsSeen = 0;
+void CountSteps(int step) {
+    stepsSeen = step;
+}
+
+// Every point of the write, in place and to a new name: the archive stays
+// as it was, or (after the rename) is the whole new one; nothing partial is
+// left anywhere in the folder.
+TEST_F(ToolPack, AKillAtAnyPointOfTheWriteLeavesTheOldArchiveIntact) {
+    tool::PackRequest request;
+    request.Archive = archive().string();
+    request.Puts = {{"NEW1.SHP", (folder / "new.shp").string()}};
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "new name");
+        request.InPlace = inPlace;
+        request.Out = inPlace ? archive().string() : (folder / "out.dat").string();
+
+        // The finished result, and how many steps its write takes.
+        TempFolder reference;
+        fs::copy_file(archive(), reference / "vostrel.dat");
+        tool::PackRequest dry = request;
+        dry.Archive = (reference / "vostrel.dat").string();
+        dry.Out = inPlace ? dry.Archive : (reference / "out.dat").string();
+        tool::SetWriteStepHookForTests(CountSteps);
+        tool::Pack(dry);
+        tool::SetWriteStepHookForTests(nullptr);
+        const Bytes packed = ReadAll(dry.Out);
+        ASSERT_GT(stepsSeen, 3);
+
+        for (int step = 1; step <= stepsSeen; ++step) {
+            SCOPED_TRACE(step);
+            writer::WriteFileBytes(archive(), original);
+            fs::remove(folder / "out.dat");
+            fs::remove(folder / "vostrel.dat.bak");
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                killAtStep = step;
+                tool::SetWriteStepHookForTests(KillAt);
+                try {
+                    tool::Pack(request);
+                } catch (...) {
+                    ::_exit(2);
+                }
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 137);
+            const Bytes now = ReadAll(archive());
+            if (inPlace) {
+                EXPECT_TRUE(now == original || now == packed);
+            } else {
+                EXPECT_EQ(now, original);
+            }
+            for (const auto& item : fs::directory_iterator(folder.Path())) {
+                const std::string name = item.path().filename().string();
+                if (name == "vostrel.dat" || name == "new.shp") {
+                    continue;
+                }
+                const Bytes bytes = ReadAll(item.path());
+                EXPECT_TRUE(bytes == original || bytes == packed) << name << " is partial";
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace qm
