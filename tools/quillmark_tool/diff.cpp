@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 
-#include "data/text.h"
 #include "commands.h"
 #include "data/game_data.h"
 #include "data/text.h"

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <memory>
 
-#include "data/text.h"
 #include "commands.h"
+#include "data/text.h"
 #include "diff.h"
 #include "gif.h"
 #include "pack.h"

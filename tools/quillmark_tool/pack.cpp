@@ -9,7 +9,6 @@
 #include <memory>
 #include <unistd.h>
 
-#include "data/text.h"
 #include "commands.h"
 #include "data/game_data.h"
 #include "data/text.h"
