@@ -160,7 +160,8 @@ BenchFolder::BenchFolder() {
     const writer::Bytes small = SmallIcon();
     std::vector<writer::ArchiveMember> members;
     for (int slot = 1; slot <= static_cast<int>(ArchiveMaxEntries); ++slot) {
-        members.push_back({ArchiveIconName(slot) + ".SHP", IsBusySlot(slot) ? busy : small});
+        members.push_back(
+            {ArchiveIconName(slot) + std::string(IconSuffix), IsBusySlot(slot) ? busy : small});
     }
     writer::WriteFileBytes(root / ArchiveFileName, writer::Archive(members));
 }

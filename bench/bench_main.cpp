@@ -1,6 +1,7 @@
 // Runs every benchmark once in a fixed order and prints the table of figures
-// against their targets. --records=N shrinks the data (the test command's
-// short pass); other arguments go to Google Benchmark.
+// against their targets. --records=N builds the data with N records instead
+// of the file's limit, for a quicker look; other arguments go to Google
+// Benchmark.
 
 #include <benchmark/benchmark.h>
 

@@ -6,6 +6,7 @@
 #include "alloc_counter.h"
 #include "bench_data.h"
 #include "bench_main.h"
+#include "listing/grid_layout.h"
 #include "render/icon_frame.h"
 #include "render/raster_canvas.h"
 
@@ -39,9 +40,10 @@ void DrawFrameRaster(benchmark::State& state) {
     data->DataFolder = Folder().Path();
     data->OpenArchive();
     data->FetchIcon(ArchiveIconName(static_cast<int>(ArchiveMaxEntries)));
-    RasterCanvas canvas(94, 50);
+    RasterCanvas canvas(IconCellWidth, IconCellHeight);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(DrawIconFrame(2, 2, 1, canvas, data->IconImage()));
+        benchmark::DoNotOptimize(
+            DrawIconFrame(IconOriginX, IconOriginY, 1, canvas, data->IconImage()));
     }
 }
 

@@ -1,6 +1,7 @@
 // The listing build at the file's limit: both orders, beside the lower bound
-// of the same pair loop over precomputed integers and a plain port that
-// copies every text a test needs into new strings.
+// of the same pair loop over precomputed integers and the plain port (the
+// comparison test's step-by-step build), which copies every text a test
+// needs into new strings.
 
 #include <benchmark/benchmark.h>
 
@@ -10,10 +11,11 @@
 #include <vector>
 
 #include "bench_data.h"
-#include "bench_hosts.h"
 #include "bench_main.h"
 #include "data/text.h"
+#include "listing/headless.h"
 #include "listing/listing_build.h"
+#include "support/plain_build.h"
 
 namespace qm::bench {
 namespace {
@@ -37,14 +39,13 @@ template <typename Body> void OverFreshTables(benchmark::State& state, Body body
     state.counters["tests"] = ExchangeTests(records);
 }
 
-void ListingBuild(benchmark::State& state, int order) {
-    NullGrid grid;
-    NullProgress progress;
-    Choice sort(order);
-    NullPump pump;
+void ListingBuild(benchmark::State& state, ListingOrder order) {
+    HeadlessGrid grid;
+    HeadlessProgress progress;
+    HeadlessPump pump;
     int frameIndex = 0;
     OverFreshTables(state, [&](GameData& data) {
-        ListingControls controls{grid, progress, sort, pump, frameIndex};
+        ListingControls controls{grid, progress, order, pump, frameIndex};
         RunListingBuild(data, controls);
     });
 }
@@ -68,15 +69,16 @@ std::vector<std::uint64_t> Ranks(const std::vector<std::string>& texts) {
 }
 
 // One integer per record that orders records as the order's texts do.
-std::vector<std::uint64_t> OrderKeys(const GameData& data, int order) {
+std::vector<std::uint64_t> OrderKeys(const GameData& data, ListingOrder order) {
     const int n = data.EquipCount;
     std::vector<std::string> primary;
     std::vector<std::string> country;
     std::vector<std::string> unit;
     for (int slot = 0; slot < n; ++slot) {
         const TEquipRecord& r = data.EquipRecords[slot];
-        primary.push_back(order == 0 ? std::string(ClassName(r.UnitClass()))
-                                     : UpperCase(r.IconName()));
+        primary.push_back(order == ListingOrder::ClassCountryName
+                              ? std::string(ClassName(r.UnitClass()))
+                              : UpperCase(r.IconName()));
         country.push_back(data.CountryNames.Get(CountryIndex(r.CountryMask())));
         unit.push_back(data.UnitNames.Get(r.Number()));
     }
@@ -92,7 +94,7 @@ std::vector<std::uint64_t> OrderKeys(const GameData& data, int order) {
 
 // The pair loop comparing two precomputed integers, moved with the records;
 // the integers are made before the clock runs.
-void LowerBound(benchmark::State& state, int order) {
+void LowerBound(benchmark::State& state, ListingOrder order) {
     const int records = Size().Records;
     auto data = MakeGameData(records);
     const auto pristine =
@@ -124,55 +126,29 @@ void LowerBound(benchmark::State& state, int order) {
     state.counters["exchanges"] = exchanges;
 }
 
-// Every test copies the texts it needs, as a string list's accessor does.
-bool PlainGoesAfter(const GameData& data, const TEquipRecord& ri, const TEquipRecord& rj) {
-    const std::string pi(ClassName(ri.UnitClass()));
-    const std::string pj(ClassName(rj.UnitClass()));
-    if (CompareOrdinal(pi, pj) > 0) {
-        return true;
-    }
-    if (ri.UnitClass() != rj.UnitClass()) {
-        return false;
-    }
-    const std::string ki = data.CountryNames.Get(CountryIndex(ri.CountryMask()));
-    const std::string kj = data.CountryNames.Get(CountryIndex(rj.CountryMask()));
-    if (CompareOrdinal(ki, kj) != 0) {
-        return CompareOrdinal(ki, kj) > 0;
-    }
-    const std::string ui = data.UnitNames.Get(ri.Number());
-    const std::string uj = data.UnitNames.Get(rj.Number());
-    return CompareOrdinal(ui, uj) > 0;
-}
-
 void PlainPort(benchmark::State& state) {
-    OverFreshTables(state, [&](GameData& data) {
-        const int n = data.EquipCount;
-        for (int i = 1; i <= n - 1; ++i) {
-            for (int j = n - 1; j >= i + 1; --j) {
-                if (PlainGoesAfter(data, data.EquipRecords[i], data.EquipRecords[j])) {
-                    data.SwapRecord = data.EquipRecords[i];
-                    data.EquipRecords[i] = data.EquipRecords[j];
-                    data.EquipRecords[j] = data.SwapRecord;
-                }
-            }
-        }
-    });
+    HeadlessGrid grid;
+    HeadlessProgress progress;
+    HeadlessPump pump;
+    const ListingOrder order = ListingOrder::ClassCountryName;
+    OverFreshTables(
+        state, [&](GameData& data) { testing::PlainBuild(data, order).Run(grid, progress, pump); });
 }
 
 } // namespace
 
 void RegisterListingBenchmarks() {
     benchmark::RegisterBenchmark("build/class order", [](benchmark::State& s) {
-        ListingBuild(s, 0);
+        ListingBuild(s, ListingOrder::ClassCountryName);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("build/icon order", [](benchmark::State& s) {
-        ListingBuild(s, 1);
+        ListingBuild(s, ListingOrder::IconCountryName);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("build/lower bound, class order", [](benchmark::State& s) {
-        LowerBound(s, 0);
+        LowerBound(s, ListingOrder::ClassCountryName);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("build/lower bound, icon order", [](benchmark::State& s) {
-        LowerBound(s, 1);
+        LowerBound(s, ListingOrder::IconCountryName);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("build/plain port", PlainPort)
         ->Unit(benchmark::kMillisecond)

@@ -13,17 +13,16 @@
 #include "app/main_window.h"
 #include "app/painter_canvas.h"
 #include "bench_data.h"
-#include "bench_hosts.h"
 #include "bench_main.h"
+#include "listing/grid_layout.h"
+#include "listing/headless.h"
 
 namespace qm::bench {
 namespace {
 
-// The grid's visible area at the design size, and its cell layout.
+// The grid's visible area at the design size.
 constexpr int ViewWidth = 650;
 constexpr int ViewHeight = 306;
-constexpr int RowHeight = 50;
-constexpr int ColWidths[6] = {30, 121, 135, 127, 57, 94};
 
 std::unique_ptr<GameData> OpenedArchive() {
     auto data = std::make_unique<GameData>();
@@ -35,17 +34,18 @@ std::unique_ptr<GameData> OpenedArchive() {
 TRect CellRect(int col, int row) {
     int left = 0;
     for (int c = 0; c < col; ++c) {
-        left += ColWidths[c] + 1;
+        left += GridColumnWidths[c] + 1;
     }
-    return {left, row * (RowHeight + 1), left + ColWidths[col], row * (RowHeight + 1) + RowHeight};
+    const int top = row * (GridRowHeight + 1);
+    return {left, top, left + GridColumnWidths[col], top + GridRowHeight};
 }
 
 // Fetch, decode and paint of one icon cell, its pixels put on the image.
 void IconCell(benchmark::State& state, int slot) {
     auto data = OpenedArchive();
-    NullGrid grid;
-    grid.rows.resize(1);
-    grid.rows[0][4] = ArchiveIconName(slot);
+    HeadlessGrid grid;
+    grid.SetRowCount(1);
+    grid.SetCellText(IconNameColumn, 0, ArchiveIconName(slot));
     QImage view(ViewWidth, ViewHeight, QImage::Format_ARGB32_Premultiplied);
     view.fill(Qt::white);
     QPainter painter(&view);
@@ -56,7 +56,7 @@ void IconCell(benchmark::State& state, int slot) {
     QPainterCanvas canvas(painter, font, view.rect(), scratch);
     const auto before = AllocationCount();
     for (auto _ : state) {
-        PaintGridCell(*data, grid, colors, 1, canvas, 5, 0, CellRect(5, 0), {});
+        PaintGridCell(*data, grid, colors, 1, canvas, IconColumn, 0, CellRect(IconColumn, 0), {});
         canvas.Flush();
     }
     state.counters["allocs"] =
@@ -65,15 +65,15 @@ void IconCell(benchmark::State& state, int slot) {
 
 void VisibleRepaint(benchmark::State& state) {
     auto data = OpenedArchive();
-    NullGrid grid;
-    grid.rows.resize(6);
+    HeadlessGrid grid;
+    grid.SetRowCount(6);
     for (int row = 0; row < 6; ++row) {
-        grid.rows[row] = {"042",
-                          "Tank",
-                          "Soviet Union",
-                          "Panzerkampfwagen IV Ausf. 1234",
-                          ArchiveIconName(static_cast<int>(ArchiveMaxEntries) - row),
-                          ""};
+        grid.SetCellText(NumberColumn, row, "042");
+        grid.SetCellText(ClassColumn, row, "Tank");
+        grid.SetCellText(CountryColumn, row, "Soviet Union");
+        grid.SetCellText(UnitNameColumn, row, "Panzerkampfwagen IV Ausf. 1234");
+        grid.SetCellText(IconNameColumn, row,
+                         ArchiveIconName(static_cast<int>(ArchiveMaxEntries) - row));
     }
     QImage view(ViewWidth, ViewHeight, QImage::Format_ARGB32_Premultiplied);
     view.fill(Qt::white);
@@ -84,7 +84,7 @@ void VisibleRepaint(benchmark::State& state) {
     for (auto _ : state) {
         QPainterCanvas canvas(painter, font, view.rect(), scratch);
         for (int row = 0; row < 6; ++row) {
-            for (int col = 0; col < 6; ++col) {
+            for (int col = 0; col < GridColumnCount; ++col) {
                 PaintGridCell(*data, grid, colors, 1, canvas, col, row, CellRect(col, row), {});
             }
         }

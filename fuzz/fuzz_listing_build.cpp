@@ -14,8 +14,9 @@
 
 #include "data/errors.h"
 #include "data/game_data.h"
-#include "fuzz_fakes.h"
 #include "fuzz_inputs.h"
+#include "listing/grid_layout.h"
+#include "listing/headless.h"
 #include "listing/listing_build.h"
 
 namespace {
@@ -43,23 +44,8 @@ bool ByBytes(const TEquipRecord& a, const TEquipRecord& b) {
 // The text column col of a row shows for record r; false if a name is missing.
 bool ExpectedText(const GameData& data, int col, const TEquipRecord& r, std::string& text) {
     try {
-        switch (col) {
-        case 0:
-            text = NumberLabel(r.Number());
-            return true;
-        case 1:
-            text = std::string(ClassName(r.UnitClass()));
-            return true;
-        case 2:
-            text = data.CountryNames.Get(CountryIndex(r.CountryMask()));
-            return true;
-        case 3:
-            text = data.UnitNames.Get(r.Number());
-            return true;
-        default:
-            text = std::string(IconNameLabel(r));
-            return true;
-        }
+        text = ListedText(data, r, col);
+        return true;
     } catch (const EListError&) {
         return false;
     }
@@ -92,12 +78,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::vector<TEquipRecord> before(data.EquipRecords.begin(),
                                            data.EquipRecords.begin() + count + GuardSlots);
 
-    fuzz::FuzzGrid grid;
-    fuzz::FuzzProgress progress;
-    fuzz::FuzzSort sort(input.SortIndex);
-    fuzz::FuzzPump pump(input.TerminateAt, &sort, input.Flips.data(), input.FlipCount);
+    HeadlessGrid grid;
+    HeadlessProgress progress;
+    // The sort choice, which only the window's events change: pending events
+    // flip it at the calls whose numbers are among the flip points, and from
+    // call number TerminateAt on (0: never) the program counts as told to end.
+    ListingOrder order = ListingOrderOfItem(input.SortIndex);
+    HeadlessPump pump;
+    pump.OnEvents = [&input, &order, &pump](int call) {
+        for (std::size_t k = 0; k < input.FlipCount; ++k) {
+            if (input.Flips[k] == call) {
+                order = order == ListingOrder::ClassCountryName ? ListingOrder::IconCountryName
+                                                                : ListingOrder::ClassCountryName;
+            }
+        }
+        if (input.TerminateAt != 0 && call >= input.TerminateAt) {
+            pump.TerminateRequested = true;
+        }
+    };
     int frameIndex = 0;
-    ListingControls controls{grid, progress, sort, pump, frameIndex};
+    ListingControls controls{grid, progress, order, pump, frameIndex};
     bool finished = false;
     try {
         RunListingBuild(data, controls);
@@ -139,11 +139,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (grid.RowCount() != (rows < 1 ? 1 : rows)) {
         __builtin_trap();
     }
+    if (grid.OutsideWrites != 0) {
+        __builtin_trap(); // the build writes only cells of its rows
+    }
     bool gap = false;
     int fullRows = 0;
     std::string expected;
     for (int row = 0; row < rows; ++row) {
-        for (int col = 0; col < fuzz::FuzzGrid::Columns; ++col) {
+        for (int col = 0; col < ListedTextColumns; ++col) {
             if (!grid.Written(col, row)) {
                 gap = true;
                 continue;

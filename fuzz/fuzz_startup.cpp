@@ -12,13 +12,15 @@
 #include "fuzz_inputs.h"
 #include "fuzz_support.h"
 #include "listing/cell_painter.h"
+#include "listing/grid_layout.h"
+#include "listing/headless.h"
 #include "listing/listing_build.h"
 
 namespace {
 
 using namespace qm;
 
-constexpr TRect IconCell{0, 0, 94, 50};
+constexpr TRect IconCell{0, 0, IconCellWidth, IconCellHeight};
 
 void Write(const char* name, ByteSpan bytes) {
     fuzz::Scratch().Write(name, bytes.data(), bytes.size());
@@ -52,13 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         __builtin_trap();
     }
 
-    fuzz::FuzzGrid grid;
-    fuzz::FuzzProgress progress;
+    HeadlessGrid grid;
+    HeadlessProgress progress;
     // Both orders get their turn over the inputs.
-    const fuzz::FuzzSort sort(static_cast<int>(size & 1));
-    fuzz::FuzzPump pump;
+    const ListingOrder order = ListingOrderOfItem(static_cast<int>(size & 1));
+    HeadlessPump pump;
     int frameIndex = 0;
-    ListingControls controls{grid, progress, sort, pump, frameIndex};
+    ListingControls controls{grid, progress, order, pump, frameIndex};
     try {
         RunListingBuild(*data, controls);
     } catch (const EQuillError&) {

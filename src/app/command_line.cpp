@@ -3,6 +3,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <string>
+
+#include "listing/listing_order.h"
 
 namespace qm {
 
@@ -78,14 +81,12 @@ ParsedCommandLine ParseCommandLine(QCommandLineParser& parser, const QStringList
         return Usage(QStringLiteral("--choose-folder cannot go with --screenshot."));
     }
 
-    const QString sort = parser.value(SortOption);
-    if (sort == QLatin1String("class")) {
-        options.SortIndex = 0;
-    } else if (sort == QLatin1String("icon")) {
-        options.SortIndex = 1;
-    } else {
-        return Usage(QStringLiteral("--sort takes class or icon, not %1.").arg(sort));
+    ListingOrder order;
+    std::string sortError;
+    if (!ParseListingOrder(parser.value(SortOption).toStdString(), order, sortError)) {
+        return Usage(QString::fromStdString(sortError));
     }
+    options.SortIndex = ListingOrderItem(order);
     bool number = false;
     options.View = parser.value(ViewOption).toInt(&number);
     if (!number || options.View < 1 || options.View > 9) {

@@ -22,13 +22,6 @@ QString ApplicationTitle(const QString& programPath) {
     return name;
 }
 
-std::string WithClosingPeriod(std::string message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
-        message += '.';
-    }
-    return message;
-}
-
 namespace {
 
 void ShowStopBox(QWidget* parent, const QString& caption, const QString& text) {

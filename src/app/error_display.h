@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/text.h" // WithClosingPeriod
+
 class QWidget;
 
 namespace qm {
@@ -16,9 +18,6 @@ namespace qm {
 // The program file's name without folder and from its first period on, every
 // character after the first in lower case: "/usr/bin/quillmark" -> "quillmark".
 QString ApplicationTitle(const QString& programPath);
-
-// Adds a period when the last byte sorts after '.'.
-std::string WithClosingPeriod(std::string message);
 
 class ErrorDisplay : public QObject {
 public:

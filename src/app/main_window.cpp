@@ -15,6 +15,7 @@
 #include "app/radio_group.h"
 #include "app/string_grid.h"
 #include "app/win1252.h"
+#include "listing/grid_layout.h"
 #include "listing/listing_build.h"
 #include "render/canvas.h"
 
@@ -53,7 +54,8 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
     setFont(WindowFont());
     errors_.SetParentWindow(this);
 
-    sg = new TStringGrid(errors_, {30, 121, 135, 127, 57, 94}, 50, 2, this);
+    sg = new TStringGrid(errors_, {GridColumnWidths.begin(), GridColumnWidths.end()}, GridRowHeight,
+                         GridInitialRowCount, this);
     sg->OnDrawCell = [this](Canvas& canvas, int ACol, int ARow, const TRect& Rect,
                             TGridDrawState State) { sgDrawCell(canvas, ACol, ARow, Rect, State); };
     Place(sg, {8, 72, 635, 305}, true, true);
@@ -156,7 +158,7 @@ void TForm1::FormClose() {
 
 void TForm1::Button1Click() {
     sg->ForgetPaintFailures(); // a new listing shows each damaged icon's failure again
-    ListingControls controls{*sg, *progBar, *rgSort, application_, FrameIndex};
+    ListingControls controls{*sg, *progBar, rgSort->Order(), application_, FrameIndex};
     RunListingBuild(data_, controls);
 }
 

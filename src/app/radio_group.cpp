@@ -10,12 +10,12 @@ namespace qm {
 
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent) {
-    StoreItemIndex(-1); // no item chosen yet
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i], this);
         connect(button, &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) {
-                StoreItemIndex(i);
+                itemIndex_ = i;
+                order_ = ListingOrderOfItem(i);
             }
         });
         buttons_.push_back(button);

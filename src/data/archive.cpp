@@ -1,14 +1,31 @@
 #include "data/archive.h"
 
+#include "data/errors.h"
+#include "data/game_data.h"
 #include "data/text.h"
 
 namespace qm {
 
 namespace {
 
-constexpr std::string_view IconSuffix = ".SHP";
+// The longest icon name whose key still fits a directory name.
+constexpr std::size_t MaxIconNameLength = ArchiveNameSize - IconSuffix.size();
 
 } // namespace
+
+bool IconNameOfEntry(std::string_view entryName, std::string_view& iconName) {
+    if (entryName.size() < IconSuffix.size()) {
+        return false;
+    }
+    const std::string_view suffix = entryName.substr(entryName.size() - IconSuffix.size());
+    for (std::size_t i = 0; i < IconSuffix.size(); ++i) {
+        if (static_cast<char>(UpperByte(static_cast<std::uint8_t>(suffix[i]))) != IconSuffix[i]) {
+            return false;
+        }
+    }
+    iconName = entryName.substr(0, entryName.size() - IconSuffix.size());
+    return true;
+}
 
 void IconIndex::Clear() {
     table_.fill(0);
@@ -60,6 +77,85 @@ std::uint32_t IconIndex::Find(std::string_view key) const {
             return cell;
         }
     }
+}
+
+void GameData::OpenArchive() {
+    directoryReady_ = false;
+    archiveSize_ = 0;
+    ArchiveFile.AssignFile(PathOf(ArchiveFileName));
+    CheckIO(ArchiveFile.Reset());
+    CheckIO(ArchiveFile.FileSize(archiveSize_));
+
+    std::uint8_t countBytes[4] = {};
+    const int countResult = ArchiveFile.BlockRead(countBytes, sizeof countBytes);
+    const std::uint32_t count = ReadU32LE(countBytes);
+    if (countResult != 0) {
+        // Keep the bytes that arrived, but never a count the table cannot hold.
+        ArchiveCount = count <= ArchiveMaxEntries ? count : 0;
+        CheckIO(countResult);
+    }
+    if (count > ArchiveMaxEntries) {
+        throw EInOutError::TooManyRecords(ArchiveFileName, count, "entries", ArchiveMaxEntries);
+    }
+    ArchiveCount = count;
+
+    CheckIO(ArchiveFile.BlockRead(&ArchiveEntries[1], ArchiveEntrySize * count));
+    ArchiveEntries[count + 1].SetOffset(ArchiveEndMarker);
+    iconIndex_.Build(ArchiveEntries.data(), count);
+    directoryReady_ = true;
+}
+
+std::uint32_t GameData::FindIconSlot(std::string_view iconName) const {
+    if (!directoryReady_) {
+        return 0;
+    }
+    // A longer name cannot match any 13-byte directory name.
+    if (iconName.size() > MaxIconNameLength) {
+        return 0;
+    }
+    char key[ArchiveNameSize];
+    UpperBytes(iconName.data(), key, iconName.size());
+    IconSuffix.copy(key + iconName.size(), IconSuffix.size());
+    return iconIndex_.Find(std::string_view(key, iconName.size() + IconSuffix.size()));
+}
+
+bool GameData::FetchIcon(std::string_view iconName) {
+    if (!ArchiveFile.IsOpen()) {
+        return false;
+    }
+    const std::uint32_t slot = FindIconSlot(iconName);
+    if (slot == 0) {
+        return false;
+    }
+
+    // The last entry ends where the archive does, not at the end marker.
+    const std::uint64_t start = ArchiveEntries[slot].Offset();
+    const std::uint64_t end =
+        slot == ArchiveCount ? archiveSize_ : ArchiveEntries[slot + 1].Offset();
+    IconLength = 0;
+    if (start > archiveSize_) {
+        CheckIO(ioReadBeyondEnd); // even an empty entry cannot begin there
+    }
+    if (end <= start) {
+        return true; // empty or reversed extent: nothing to draw
+    }
+    if (end > archiveSize_) {
+        CheckIO(ioReadBeyondEnd);
+    }
+    const std::size_t length =
+        end - start < IconBufferSize ? static_cast<std::size_t>(end - start) : IconBufferSize;
+    CheckIO(ArchiveFile.Seek(start));
+    CheckIO(ArchiveFile.BlockRead(IconBuffer.data(), length));
+    IconLength = length;
+    return true;
+}
+
+void GameData::CloseArchive() {
+    directoryReady_ = false;
+    if (!ArchiveFile.IsOpen()) {
+        return;
+    }
+    CheckIO(ArchiveFile.CloseFile());
 }
 
 } // namespace qm

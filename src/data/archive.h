@@ -19,6 +19,8 @@ constexpr std::size_t ArchiveSlotCount = 10000;
 constexpr std::size_t ArchiveMaxEntries = ArchiveSlotCount - 1;
 constexpr std::uint32_t ArchiveEndMarker = 999999999;
 constexpr std::size_t IconBufferSize = 100000;
+// What an icon's name is followed by to name its archive entry.
+inline constexpr std::string_view IconSuffix = ".SHP";
 
 struct TArchiveEntry {
     std::array<std::uint8_t, ArchiveEntrySize> Bytes{};
@@ -34,6 +36,10 @@ struct TArchiveEntry {
     }
 };
 static_assert(sizeof(TArchiveEntry) == ArchiveEntrySize, "the directory is read in one block");
+
+// The icon name of an entry a fetch can reach: the entry's name without its
+// ".SHP" (in any case); false for entries of other kinds.
+bool IconNameOfEntry(std::string_view entryName, std::string_view& iconName);
 
 // The directory's ".SHP" entries by capitalised name, built once when the
 // directory has been read, so that a fetch finds its entry without a scan.

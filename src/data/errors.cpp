@@ -1,45 +1,51 @@
 #include "data/errors.h"
 
-#include "data/file.h"
-
 namespace qm {
 
-std::string EInOutError::MessageFor(int code) {
+namespace {
+
+// The codes with a message of their own; nullptr for every other code.
+const char* TableMessage(int code) {
     switch (code) {
-    case 2:
+    case ioFileNotFound:
         return "File not found";
-    case 3:
+    case ioInvalidFilename:
         return "Invalid filename";
-    case 4:
+    case ioTooManyOpenFiles:
         return "Too many open files";
-    case 5:
+    case ioAccessDenied:
         return "File access denied";
-    case 100:
+    case ioReadBeyondEnd:
         return "Read beyond end of file";
-    case 101:
+    case ioDiskFull:
         return "Disk full";
-    case 106:
+    case ioInvalidNumericInput:
         return "Invalid numeric input";
     default:
-        // Codes past the facility's own range carry a colliding OS number.
-        return "I/O error " +
-               std::to_string(code >= ioForeignErrnoBase ? code - ioForeignErrnoBase : code);
+        return nullptr;
     }
 }
 
-bool EInOutError::IsTableCode(int code) {
-    switch (code) {
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 100:
-    case 101:
-    case 106:
-        return true;
-    default:
-        return false;
+} // namespace
+
+std::string EInOutError::MessageFor(int code) {
+    if (const char* message = TableMessage(code)) {
+        return message;
     }
+    // Codes past the facility's own range carry a colliding OS number.
+    return "I/O error " +
+           std::to_string(code >= ioForeignErrnoBase ? code - ioForeignErrnoBase : code);
+}
+
+bool EInOutError::IsTableCode(int code) {
+    return TableMessage(code) != nullptr;
+}
+
+EInOutError EInOutError::TooManyRecords(const char* fileName, unsigned long count, const char* what,
+                                        std::size_t limit) {
+    return EInOutError(ioTooManyRecords, std::string(fileName) + " holds " + std::to_string(count) +
+                                             " " + what + ", more than the " +
+                                             std::to_string(limit) + " this viewer can hold");
 }
 
 EInOutError::EInOutError(int code) : EQuillError(MessageFor(code)), Code(code) {}

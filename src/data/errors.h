@@ -2,8 +2,11 @@
 // The program's error hierarchy. Every error carries the message the user
 // sees; the window's guard shows it (adding the closing period).
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+
+#include "data/io_codes.h"
 
 namespace qm {
 
@@ -22,6 +25,10 @@ public:
     static std::string MessageFor(int code);
     // True for the codes that have a message of their own.
     static bool IsTableCode(int code);
+
+    // A file that states more entries than its table can take.
+    static EInOutError TooManyRecords(const char* fileName, unsigned long count, const char* what,
+                                      std::size_t limit);
 };
 
 // A name table that cannot be opened.

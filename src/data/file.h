@@ -10,20 +10,9 @@
 #include <cstdint>
 #include <string>
 
-namespace qm {
+#include "data/io_codes.h"
 
-// Codes the facility leaves behind, besides the operating system's own.
-enum : int {
-    ioFileNotFound = 2,
-    ioInvalidFilename = 3,
-    ioTooManyOpenFiles = 4,
-    ioAccessDenied = 5,
-    ioReadBeyondEnd = 100,
-    ioDiskFull = 101,
-    // Codes from here on carry an OS error number that collides with a code
-    // above; they read "I/O error <number>".
-    ioForeignErrnoBase = 100000,
-};
+namespace qm {
 
 // Operations on a file object that holds no open file.
 inline constexpr int ioFileNotOpen = 103;

@@ -29,9 +29,6 @@ public:
     std::uint16_t EquipCount = 0;
     std::array<TEquipRecord, EquipCapacity> EquipRecords{};
     TEquipRecord SwapRecord{};
-    // Advanced by every listing build as it starts: a build that sees it move
-    // while events ran knows the table was reordered under it.
-    std::uint64_t ListingGeneration = 0;
 
     TStringList UnitNames;
     TStringList CountryNames;
@@ -44,8 +41,9 @@ public:
     // Bytes of the image the last successful fetch put into IconBuffer.
     std::size_t IconLength = 0;
 
-    void LoadNameTables();
-    void LoadEquipFile();
+    void LoadNameTables(); // game_data.cpp
+    void LoadEquipFile();  // equip.cpp
+    // The directory read, the fetch and the close live in archive.cpp.
     void OpenArchive();
     bool FetchIcon(std::string_view iconName);
     // The slot FetchIcon would read for iconName, or 0 when it would find

@@ -24,4 +24,11 @@ std::string UpperCase(std::string_view text) {
     return upper;
 }
 
+std::string WithClosingPeriod(std::string message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
+        message += '.';
+    }
+    return message;
+}
+
 } // namespace qm

@@ -44,7 +44,7 @@ inline constexpr std::array<std::uint8_t, 256> UpperTable = MakeUpperTable();
 
 // Capital of one byte as the Western Windows code page gives it:
 // a-z -> A-Z, accented small letters -> their capitals, others unchanged.
-// Inline: the icon order upper-cases twelve bytes in every exchange test.
+// Inline: the icon order's keys upper-case every record's six name bytes.
 inline std::uint8_t UpperByte(std::uint8_t b) noexcept {
     return detail::UpperTable[b];
 }
@@ -57,5 +57,9 @@ inline void UpperBytes(const char* src, char* dst, std::size_t n) noexcept {
 }
 
 std::string UpperCase(std::string_view text);
+
+// A message as the error display shows it: a period added when the last byte
+// sorts after '.'.
+std::string WithClosingPeriod(std::string message);
 
 } // namespace qm

@@ -31,7 +31,8 @@ void PaintGridCell(GameData& data, const GridTexts& grid, const GridColors& colo
     canvas.SetBrushColor(clSilver);
     canvas.FillRect(Rect);
     if (data.FetchIcon(grid.CellText(IconNameColumn, ARow))) {
-        DrawIconFrame(Rect.Left + 2, Rect.Top + 2, frameIndex, canvas, data.IconImage());
+        DrawIconFrame(Rect.Left + IconOriginX, Rect.Top + IconOriginY, frameIndex, canvas,
+                      data.IconImage());
     } else {
         canvas.SetPenColor(clRed);
         canvas.MoveTo(Rect.Left, Rect.Top);

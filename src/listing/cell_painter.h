@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/game_data.h"
+#include "listing/grid_layout.h"
 #include "render/canvas.h"
 
 namespace qm {
@@ -27,9 +28,6 @@ struct GridColors {
     TColor FixedColor = clSilver;  // fixed cells
     TColor Highlight = 0x00D77800; // selection background
 };
-
-constexpr int IconColumn = 5;
-constexpr int IconNameColumn = 4;
 
 // Raises what FetchIcon raises; the cell then keeps its silver fill.
 void PaintGridCell(GameData& data, const GridTexts& grid, const GridColors& colors, int frameIndex,

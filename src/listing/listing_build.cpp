@@ -7,10 +7,21 @@
 
 #include "data/errors.h"
 #include "data/text.h"
+#include "listing/grid_layout.h"
 
 namespace qm {
 
 namespace {
+
+// Advanced by every build as it starts: a build that sees it move while
+// events ran knows a build started between two of its rows reordered the
+// table under it. Builds run on the thread of the window's event loop.
+thread_local std::uint64_t ListingGeneration = 0;
+
+// Which of a record's two keys an order compares.
+int KeySet(ListingOrder order) {
+    return order == ListingOrder::IconCountryName ? 1 : 0;
+}
 
 // Ordinal rank of every entry of a text table, equal texts sharing a rank, so
 // that comparing ranks answers exactly what comparing the texts would.
@@ -123,11 +134,11 @@ public:
 
     // The scan of row i: tests slot i against slots last down to i + 1 in
     // the order the choice names at each test, exchanging as they decide.
-    void ScanRow(GameData& data, const SortChoice& sort, int i, int last) {
+    void ScanRow(GameData& data, const ListingOrder& order, int i, int last) {
         if (anyMissing_) {
-            Scan<true>(data, sort, i, last);
+            Scan<true>(data, order, i, last);
         } else {
-            Scan<false>(data, sort, i, last);
+            Scan<false>(data, order, i, last);
         }
     }
 
@@ -140,15 +151,15 @@ private:
     static constexpr std::uint64_t CodeLow = std::uint64_t{1} << 32;
     static constexpr std::uint64_t CodeSpan = (std::uint64_t{1} << 48) - CodeLow;
 
-    template <bool AskNames> void Scan(GameData& data, const SortChoice& sort, int i, int last) {
-        int order = sort.ItemIndex() != 0 ? 1 : 0;
-        const std::uint64_t* keys = keys_[order].data();
+    template <bool AskNames> void Scan(GameData& data, const ListingOrder& order, int i, int last) {
+        int set = KeySet(order);
+        const std::uint64_t* keys = keys_[set].data();
         std::uint64_t ki = keys[i];
         for (int j = last; j >= i + 1; --j) {
             // The choice is read for every test: events may have changed it.
-            if (const int now = sort.ItemIndex() != 0 ? 1 : 0; now != order) {
-                order = now;
-                keys = keys_[order].data();
+            if (const int now = KeySet(order); now != set) {
+                set = now;
+                keys = keys_[set].data();
                 ki = keys[i];
             }
             const std::uint64_t kj = keys[j];
@@ -219,14 +230,27 @@ private:
 // Columns 0 to 4 of one row, each written as soon as its text is known: a
 // missing name raises after the columns before it are in the grid.
 void WriteRow(const GameData& data, GridRows& grid, int row, const TEquipRecord& r) {
-    grid.SetCellText(0, row, NumberLabel(r.Number()));
-    grid.SetCellText(1, row, std::string(ClassName(r.UnitClass())));
-    grid.SetCellText(2, row, data.CountryNames.Get(CountryIndex(r.CountryMask())));
-    grid.SetCellText(3, row, data.UnitNames.Get(r.Number()));
-    grid.SetCellText(4, row, std::string(IconNameLabel(r)));
+    for (int column = 0; column < ListedTextColumns; ++column) {
+        grid.SetCellText(column, row, ListedText(data, r, column));
+    }
 }
 
 } // namespace
+
+std::string ListedText(const GameData& data, const TEquipRecord& r, int column) {
+    switch (column) {
+    case NumberColumn:
+        return NumberLabel(r.Number());
+    case ClassColumn:
+        return std::string(ClassName(r.UnitClass()));
+    case CountryColumn:
+        return data.CountryNames.Get(CountryIndex(r.CountryMask()));
+    case UnitNameColumn:
+        return data.UnitNames.Get(r.Number());
+    default:
+        return std::string(IconNameLabel(r));
+    }
+}
 
 void RunListingBuild(GameData& data, ListingControls& controls) {
     const int count = data.EquipCount;
@@ -235,19 +259,19 @@ void RunListingBuild(GameData& data, ListingControls& controls) {
     controls.Progress.SetMax(count - 2);
     if (count - 1 >= 1) {
         // A build started between two of our rows reorders the table under us.
-        const std::uint64_t generation = ++data.ListingGeneration;
+        const std::uint64_t generation = ++ListingGeneration;
         ExchangeKeys keys(data, count);
         std::uint64_t seen = generation;
         for (int i = 1; i <= count - 1; ++i) {
-            keys.ScanRow(data, controls.Sort, i, count - 1);
+            keys.ScanRow(data, controls.Order, i, count - 1);
             WriteRow(data, controls.Grid, i - 1, data.EquipRecords[i]);
             controls.Progress.SetPosition(i);
             controls.Events.ProcessMessages();
             if (controls.Events.Terminated()) {
                 break;
             }
-            if (data.ListingGeneration != seen) {
-                seen = data.ListingGeneration;
+            if (ListingGeneration != seen) {
+                seen = ListingGeneration;
                 keys.Refresh();
             }
         }

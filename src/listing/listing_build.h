@@ -2,19 +2,27 @@
 // The "GO" build: sort the records in place by the chosen order, writing each
 // row as soon as its record is settled.
 
+#include <string>
+
 #include "data/game_data.h"
 #include "listing/listing_host.h"
+#include "listing/listing_order.h"
 
 namespace qm {
 
 struct ListingControls {
     GridRows& Grid;
     ProgressBar& Progress;
-    const SortChoice& Sort;
+    // The order the radio group keeps; events between rows may change it.
+    const ListingOrder& Order;
     EventPump& Events;
     int& FrameIndex;
 };
 
 void RunListingBuild(GameData& data, ListingControls& controls);
+
+// Text column `column` (0 to 4, see grid_layout.h) of the row that shows
+// record r. Raises EListError for a country or unit name the tables lack.
+std::string ListedText(const GameData& data, const TEquipRecord& r, int column);
 
 } // namespace qm

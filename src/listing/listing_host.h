@@ -25,20 +25,6 @@ public:
     virtual void SetPosition(int position) = 0;
 };
 
-// The chosen order as a plain value that the control keeps current, so the
-// build can read it at every exchange test without a call.
-class SortChoice {
-public:
-    virtual ~SortChoice() = default;
-    int ItemIndex() const { return itemIndex_; } // 0: class order, anything else: icon order
-
-protected:
-    void StoreItemIndex(int index) { itemIndex_ = index; }
-
-private:
-    int itemIndex_ = 0;
-};
-
 class EventPump {
 public:
     virtual ~EventPump() = default;

@@ -33,6 +33,27 @@ constexpr std::uint8_t EndOfRow = 0;
 constexpr std::uint8_t Skip = 1;
 constexpr std::uint8_t SkipOne = 2;
 
+// What the next byte of a row is read as.
+enum class Expect { Command, SkipCount, RunColour, LiteralColour };
+
+// Reads the image's bytes in order from a position; a read at the image's
+// end fails, and this is the one place that knows where the image ends.
+class ByteCursor {
+public:
+    ByteCursor(ByteSpan bytes, std::size_t position) : bytes_(bytes), position_(position) {}
+    bool Next(std::uint8_t& byte) {
+        if (position_ >= bytes_.size()) {
+            return false;
+        }
+        byte = bytes_[position_++];
+        return true;
+    }
+
+private:
+    ByteSpan bytes_;
+    std::size_t position_;
+};
+
 void Report(FrameReport* report, FrameDamage damage) {
     if (report) {
         report->Damage = damage;
@@ -111,52 +132,52 @@ bool DrawIconFrame(int X, int Y, int frame, Canvas& surface, ByteSpan image, Fra
 
     // Every row takes at least its end byte, so the rows drawn are bounded by
     // the bytes left, whatever the stored count says.
-    std::size_t pos = frameStart + FrameHeaderSize;
+    ByteCursor cursor(image, frameStart + FrameHeaderSize);
     for (long long r = 1; r <= rowCount; ++r) {
         const long long y = static_cast<long long>(Y) + topOffset + r;
         long long x = rowLeft;
+        // One byte per step: a command, then what it needs. The pen stands at
+        // each command's place before its byte is read.
+        Expect expect = Expect::Command;
+        long long runLength = 0;
+        int literalLeft = 0;
         for (;;) {
-            if (FitsInt(x) && FitsInt(y)) {
+            if (expect == Expect::Command && FitsInt(x) && FitsInt(y)) {
                 surface.MoveTo(static_cast<int>(x), static_cast<int>(y));
             }
-            if (pos >= size) {
+            std::uint8_t byte;
+            if (!cursor.Next(byte)) {
                 Report(report, FrameDamage::RowsRunOut);
                 return true;
             }
-            const std::uint8_t command = bytes[pos++];
-            if (command == EndOfRow) {
-                break;
-            }
-            if (command == SkipOne) {
+            if (expect == Expect::SkipCount) {
+                x += byte;
+                expect = Expect::Command;
+            } else if (expect == Expect::RunColour) {
+                surface.SetPenColor(IconPalette[byte]);
+                DrawRun(surface, x, y, runLength);
+                x += runLength;
+                expect = Expect::Command;
+            } else if (expect == Expect::LiteralColour) {
+                if (FitsInt(x) && FitsInt(y)) {
+                    surface.SetPixel(static_cast<int>(x), static_cast<int>(y), IconPalette[byte]);
+                }
                 x += 1;
-            } else if (command == Skip) {
-                if (pos >= size) {
-                    Report(report, FrameDamage::RowsRunOut);
-                    return true;
+                if (--literalLeft == 0) {
+                    expect = Expect::Command;
                 }
-                x += bytes[pos++];
-            } else if (command % 2 == 0) {
-                if (pos >= size) {
-                    Report(report, FrameDamage::RowsRunOut);
-                    return true;
-                }
-                const long long n = command / 2;
-                surface.SetPenColor(IconPalette[bytes[pos++]]);
-                DrawRun(surface, x, y, n);
-                x += n;
+            } else if (byte == EndOfRow) {
+                break;
+            } else if (byte == SkipOne) {
+                x += 1;
+            } else if (byte == Skip) {
+                expect = Expect::SkipCount;
+            } else if (byte % 2 == 0) {
+                runLength = byte / 2;
+                expect = Expect::RunColour;
             } else {
-                const int n = (command - 1) / 2;
-                for (int i = 0; i < n; ++i) {
-                    if (pos >= size) {
-                        Report(report, FrameDamage::RowsRunOut);
-                        return true;
-                    }
-                    const TColor color = IconPalette[bytes[pos++]];
-                    if (FitsInt(x) && FitsInt(y)) {
-                        surface.SetPixel(static_cast<int>(x), static_cast<int>(y), color);
-                    }
-                    x += 1;
-                }
+                literalLeft = (byte - 1) / 2; // at least 1: byte 1 is Skip
+                expect = Expect::LiteralColour;
             }
         }
     }

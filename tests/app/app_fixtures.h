@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/error_display.h"
+#include "support/game_folder.h"
+#include "support/record.h"
 #include "writer/gamefile_writer.h"
 
 namespace qm::testing {
@@ -30,33 +32,30 @@ inline constexpr int FixtureArchiveMembers = 2;
 class GameFolder {
 public:
     explicit GameFolder(const GameFiles& files = {}) {
-        const std::filesystem::path root = Path();
+        FolderContents contents;
         if (files.UnitNames) {
             std::vector<std::string> units;
             for (int i = 0; i < FixtureUnitNames; ++i) {
                 units.push_back("Unit " + std::to_string(i));
             }
-            writer::WriteFileText(root / "equip97.txt", writer::NameTable(units));
+            contents.UnitNames = units;
         }
-        if (files.CountryNames) {
-            writer::WriteFileText(root / "gui97.txt",
-                                  writer::NameTable({"Germany", "France", "Italy"}));
+        if (!files.CountryNames) {
+            contents.CountryNames.reset();
         }
         if (files.Equip) {
             std::vector<writer::RecordFields> records;
             for (int i = 0; i < files.Records; ++i) {
-                writer::RecordFields r;
-                r.Number = static_cast<std::uint16_t>(i % FixtureUnitNames);
-                r.UnitClass = static_cast<std::uint8_t>(i % 5);
-                r.IconName = i % 2 ? "TANK" : "GUN";
-                records.push_back(r);
+                records.push_back(Record(static_cast<std::uint16_t>(i % FixtureUnitNames),
+                                         static_cast<std::uint8_t>(i % 5), {},
+                                         i % 2 ? "TANK" : "GUN"));
             }
-            writer::WriteFileBytes(root / "equip97.eqp", writer::EquipFile(records));
+            contents.Records = records;
         }
         if (files.Archive) {
-            writer::WriteFileBytes(root / "vostrel.dat",
-                                   writer::Archive({{"TANK.SHP", {1, 2, 3}}, {"GUN.SHP", {4, 5}}}));
+            contents.Archive = writer::Archive({{"TANK.SHP", {1, 2, 3}}, {"GUN.SHP", {4, 5}}});
         }
+        WriteGameFolder(Path(), contents);
     }
     std::filesystem::path Path() const { return dir_.path().toStdString(); }
     std::string Folder() const { return dir_.path().toStdString(); }

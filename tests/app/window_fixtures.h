@@ -24,25 +24,11 @@
 #include "app/progress_bar.h"
 #include "app/string_grid.h"
 #include "app_fixtures.h"
+#include "support/game_folder.h"
+#include "support/record.h"
 #include "writer/gamefile_writer.h"
 
 namespace qm::testing {
-
-using Mask = std::array<std::uint8_t, 4>;
-constexpr Mask AllMask{0x00, 0x00, 0x00, 0x00}; // "All countries"
-constexpr Mask GermanyMask{0x40, 0x00, 0x00, 0x00};
-constexpr Mask FranceMask{0x20, 0x00, 0x00, 0x00};
-constexpr Mask ItalyMask{0x10, 0x00, 0x00, 0x00};
-
-inline writer::RecordFields Record(std::uint16_t number, std::uint8_t unitClass, Mask mask,
-                                   std::string icon) {
-    writer::RecordFields r;
-    r.Number = number;
-    r.UnitClass = unitClass;
-    r.CountryMask = mask;
-    r.IconName = std::move(icon);
-    return r;
-}
 
 // A game folder of the four files; country lines Germany, France, Italy. The
 // default archive has no members, so every icon cell shows the red cross.
@@ -51,12 +37,7 @@ public:
     Folder(const std::vector<std::string>& unitNames,
            const std::vector<writer::RecordFields>& records,
            const writer::Bytes& archive = writer::Archive({})) {
-        const std::filesystem::path root = Path();
-        writer::WriteFileText(root / "equip97.txt", writer::NameTable(unitNames));
-        writer::WriteFileText(root / "gui97.txt",
-                              writer::NameTable({"Germany", "France", "Italy"}));
-        writer::WriteFileBytes(root / "equip97.eqp", writer::EquipFile(records));
-        writer::WriteFileBytes(root / "vostrel.dat", archive);
+        WriteGameFolder(Path(), {unitNames, FolderCountryNames, records, archive});
     }
     std::string Path() const { return dir_.path().toStdString(); }
 

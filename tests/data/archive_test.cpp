@@ -33,20 +33,10 @@ protected:
     }
     std::string OpenFailure(const Bytes& archive) {
         Write(ArchiveFileName, archive);
-        try {
-            data->OpenArchive();
-        } catch (const EInOutError& error) {
-            return error.what();
-        }
-        return "no error";
+        return testing::MessageOf<EInOutError>([this] { data->OpenArchive(); });
     }
     std::string FetchFailure(std::string_view name) {
-        try {
-            data->FetchIcon(name);
-        } catch (const EInOutError& error) {
-            return error.what();
-        }
-        return "no error";
+        return testing::MessageOf<EInOutError>([this, name] { data->FetchIcon(name); });
     }
     // Marks the buffer so a test can see which bytes a fetch wrote.
     void MarkBuffer() { data->IconBuffer.fill(0xCC); }
@@ -231,12 +221,7 @@ TEST_F(ArchiveTest, EntryLongerThanTheBufferFillsItAndReadsNoMore) {
 }
 
 TEST_F(ArchiveTest, MissingArchiveLeavesNothingOpen) {
-    try {
-        data->OpenArchive();
-        FAIL() << "no error raised";
-    } catch (const EInOutError& error) {
-        EXPECT_STREQ(error.what(), "File not found");
-    }
+    EXPECT_EQ(testing::MessageOf<EInOutError>([&] { data->OpenArchive(); }), "File not found");
     EXPECT_EQ(data->ArchiveCount, 0u);
     EXPECT_FALSE(data->ArchiveFile.IsOpen());
     EXPECT_FALSE(data->FetchIcon("AB12"));

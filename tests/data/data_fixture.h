@@ -8,22 +8,20 @@
 #include <gtest/gtest.h>
 
 #include "data/game_data.h"
+#include "support/error_message.h"
+#include "support/game_folder.h"
+#include "support/record.h"
 #include "support/temp_folder.h"
 #include "writer/gamefile_writer.h"
 
 namespace qm::testing {
 
-// Record fields with the rest left at their defaults.
-inline writer::RecordFields Record(std::uint16_t number, std::string iconName = {},
-                                   std::array<std::uint8_t, 4> countryMask = {},
-                                   std::uint8_t unitClass = 0, std::uint8_t filler = 0) {
-    writer::RecordFields fields;
-    fields.Number = number;
-    fields.IconName = std::move(iconName);
-    fields.CountryMask = countryMask;
-    fields.UnitClass = unitClass;
-    fields.Filler = filler;
-    return fields;
+// A whole folder: two unit names, one country, slot 0 and one listed record
+// whose icon the archive holds.
+inline FolderContents SmallFolder() {
+    return {std::vector<std::string>{"Header", "Rifles"}, std::vector<std::string>{"A"},
+            std::vector<writer::RecordFields>{Record(0), Record(1, 0, {}, "ab12")},
+            writer::Archive({{"AB12.SHP", {1, 2, 3}}})};
 }
 
 // The descriptor this process holds on path, found through /proc so a test

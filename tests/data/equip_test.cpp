@@ -16,12 +16,7 @@ class EquipFileTest : public testing::GameFolderTest {
 protected:
     // Runs the load and returns the message of the error it raised.
     std::string LoadFailure() {
-        try {
-            data->LoadEquipFile();
-        } catch (const EInOutError& error) {
-            return error.what();
-        }
-        return "no error";
+        return testing::MessageOf<EInOutError>([this] { data->LoadEquipFile(); });
     }
 };
 
@@ -58,8 +53,8 @@ TEST_F(EquipFileTest, RecordsArriveByteForByteFromSlotZero) {
 
 TEST_F(EquipFileTest, FieldsAreReadInPlace) {
     Write(EquipFileName, writer::EquipFile(std::vector<RecordFields>{
-                             testing::Record(298, "ab12", {0, 0, 0, 1}, 7, 0x55),
-                             testing::Record(1, "SIXSIX", {0x80, 0, 0, 0}),
+                             testing::Record(298, 7, {0, 0, 0, 1}, "ab12", 0x55),
+                             testing::Record(1, 0, {0x80, 0, 0, 0}, "SIXSIX"),
                          }));
     data->LoadEquipFile();
     const TEquipRecord& first = data->EquipRecords[0];

@@ -25,13 +25,7 @@ using writer::RecordFields;
 struct HostileFolder {
     HostileFolder() : data(std::make_unique<GameData>()) {
         data->DataFolder = folder.Path().string();
-        writer::WriteFileText(folder / UnitNamesFileName, writer::NameTable({"Header", "Rifles"}));
-        writer::WriteFileText(folder / CountryNamesFileName, writer::NameTable({"A"}));
-        writer::WriteFileBytes(folder / EquipFileName,
-                               writer::EquipFile(std::vector<RecordFields>{
-                                   testing::Record(0), testing::Record(1, "ab12")}));
-        writer::WriteFileBytes(folder / ArchiveFileName,
-                               writer::Archive({{"AB12.SHP", {1, 2, 3}}}));
+        testing::WriteGameFolder(folder.Path(), testing::SmallFolder());
     }
 #ifndef _WIN32
     void MakeFifo(const char* name) {
@@ -44,12 +38,7 @@ struct HostileFolder {
         // A load that blocks ends the test program instead of holding it.
         ::alarm(10);
 #endif
-        std::string failure = "no error";
-        try {
-            data->StartupLoad();
-        } catch (const EQuillError& error) {
-            failure = error.what();
-        }
+        const std::string failure = testing::MessageOf([this] { data->StartupLoad(); });
 #ifndef _WIN32
         ::alarm(0);
 #endif

@@ -50,12 +50,8 @@ TEST(TStringList, PositionsOutsideRaiseTheListError) {
     list.SetText("A\nB");
     EXPECT_EQ(list.Get(1), "B");
     for (long long index : {2LL, -1LL, 70000LL}) {
-        try {
-            (void)list.Get(index);
-            FAIL() << "no error for " << index;
-        } catch (const EListError& error) {
-            EXPECT_EQ(error.what(), "List index out of bounds (" + std::to_string(index) + ")");
-        }
+        EXPECT_EQ(testing::MessageOf<EListError>([&] { (void)list.Get(index); }),
+                  "List index out of bounds (" + std::to_string(index) + ")");
     }
     list.Clear();
     EXPECT_THROW((void)list.Get(0), EListError);
@@ -132,12 +128,9 @@ TEST_F(NameTablesTest, LoadsBothTablesAndPutsAllCountriesFirst) {
     EXPECT_EQ(data->CountryNames.Get(CountryIndex(0x40000000)), "A");
     EXPECT_EQ(data->CountryNames.Get(CountryIndex(0x20000000)), "B");
     EXPECT_EQ(data->CountryNames.Get(CountryIndex(0x10000000)), "C");
-    try {
-        (void)data->CountryNames.Get(CountryIndex(0x08000000));
-        FAIL() << "position 4 is outside";
-    } catch (const EListError& error) {
-        EXPECT_STREQ(error.what(), "List index out of bounds (4)");
-    }
+    EXPECT_EQ(testing::MessageOf<EListError>(
+                  [&] { (void)data->CountryNames.Get(CountryIndex(0x08000000)); }),
+              "List index out of bounds (4)");
 }
 
 TEST_F(NameTablesTest, RepeatedLoadGivesTheSameTables) {
@@ -151,25 +144,17 @@ TEST_F(NameTablesTest, RepeatedLoadGivesTheSameTables) {
 
 TEST_F(NameTablesTest, MissingUnitNamesStopsBeforeTheCountries) {
     WriteText(CountryNamesFileName, "A\r\n");
-    try {
-        data->LoadNameTables();
-        FAIL() << "no error raised";
-    } catch (const EFOpenError& error) {
-        // The bare name, even though the folder was set.
-        EXPECT_STREQ(error.what(), "Cannot open file equip97.txt");
-    }
+    // The bare name, even though the folder was set.
+    EXPECT_EQ(testing::MessageOf<EFOpenError>([&] { data->LoadNameTables(); }),
+              "Cannot open file equip97.txt");
     EXPECT_EQ(data->UnitNames.Count(), 0u);
     EXPECT_EQ(data->CountryNames.Count(), 0u);
 }
 
 TEST_F(NameTablesTest, MissingCountryNamesKeepsTheUnitNames) {
     WriteText(UnitNamesFileName, "U\r\n");
-    try {
-        data->LoadNameTables();
-        FAIL() << "no error raised";
-    } catch (const EFOpenError& error) {
-        EXPECT_STREQ(error.what(), "Cannot open file gui97.txt");
-    }
+    EXPECT_EQ(testing::MessageOf<EFOpenError>([&] { data->LoadNameTables(); }),
+              "Cannot open file gui97.txt");
     EXPECT_EQ(data->UnitNames.Items(), (Lines{"U"}));
     EXPECT_EQ(data->CountryNames.Count(), 0u);
 }
@@ -184,12 +169,8 @@ TEST_F(NameTablesTest, EmptyUnitTableHasNoNameForNumberZero) {
     WriteText(CountryNamesFileName, "");
     data->LoadNameTables();
     EXPECT_EQ(data->CountryNames.Items(), (Lines{"All countries"}));
-    try {
-        (void)data->UnitNames.Get(0);
-        FAIL() << "no error raised";
-    } catch (const EListError& error) {
-        EXPECT_STREQ(error.what(), "List index out of bounds (0)");
-    }
+    EXPECT_EQ(testing::MessageOf<EListError>([&] { (void)data->UnitNames.Get(0); }),
+              "List index out of bounds (0)");
 }
 
 TEST_F(NameTablesTest, ByteZeroEndsTheFile) {

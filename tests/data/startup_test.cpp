@@ -13,20 +13,9 @@ using writer::RecordFields;
 
 class StartupLoadTest : public testing::GameFolderTest {
 protected:
-    void WriteAll() {
-        WriteText(UnitNamesFileName, writer::NameTable({"Header", "Rifles"}));
-        WriteText(CountryNamesFileName, writer::NameTable({"A"}));
-        Write(EquipFileName, writer::EquipFile(std::vector<RecordFields>{
-                                 testing::Record(0), testing::Record(1, "ab12")}));
-        Write(ArchiveFileName, writer::Archive({{"AB12.SHP", {1, 2, 3}}}));
-    }
+    void WriteAll() { testing::WriteGameFolder(folder.Path(), testing::SmallFolder()); }
     std::string LoadFailure() {
-        try {
-            data->StartupLoad();
-        } catch (const EQuillError& error) {
-            return error.what();
-        }
-        return "no error";
+        return testing::MessageOf([this] { data->StartupLoad(); });
     }
 };
 

@@ -5,17 +5,15 @@
 #include <vector>
 
 #include "data/errors.h"
+#include "listing/headless.h"
 #include "listing/listing_build.h"
-#include "listing/listing_fakes.h"
+#include "support/error_message.h"
+#include "support/record.h"
 #include "writer/gamefile_writer.h"
 
 namespace qm {
 namespace {
 
-using testing::FixedSort;
-using testing::RecordingGrid;
-using testing::RecordingProgress;
-using testing::ScriptedPump;
 using writer::RecordFields;
 
 // Country masks naming lines 1, 2 and 3 of the country table.
@@ -26,6 +24,7 @@ constexpr std::array<std::uint8_t, 4> Country3{0x10, 0, 0, 0};
 class ListingBuild : public ::testing::Test {
 protected:
     ListingBuild() {
+        progress.OnPosition = [this](int p) { positionsSet.push_back(p); };
         // Lines 1 to 3 of the country table, in a non-alphabetical order.
         data->CountryNames.Add("All countries");
         data->CountryNames.Add("Beta");
@@ -51,7 +50,7 @@ protected:
     }
 
     void Run() {
-        ListingControls controls{grid, progress, sort, pump, frameIndex};
+        ListingControls controls{grid, progress, order, pump, frameIndex};
         RunListingBuild(*data, controls);
     }
 
@@ -72,23 +71,20 @@ protected:
         return bytes;
     }
 
+    // Records of this fixture: of Country1 and icon "ICON" unless given, the
+    // filler byte the record's number, so that every byte can be followed.
     static RecordFields Record(std::uint16_t number, std::uint8_t unitClass,
-                               std::array<std::uint8_t, 4> country = Country1,
-                               std::string icon = "ICON") {
-        RecordFields r;
-        r.Number = number;
-        r.UnitClass = unitClass;
-        r.CountryMask = country;
-        r.IconName = std::move(icon);
-        r.Filler = static_cast<std::uint8_t>(number);
-        return r;
+                               testing::Mask country = Country1, std::string icon = "ICON") {
+        return testing::Record(number, unitClass, country, std::move(icon),
+                               static_cast<std::uint8_t>(number));
     }
 
     std::unique_ptr<GameData> data = std::make_unique<GameData>();
-    RecordingGrid grid;
-    RecordingProgress progress;
-    FixedSort sort;
-    ScriptedPump pump;
+    HeadlessGrid grid;
+    HeadlessProgress progress;
+    std::vector<int> positionsSet; // every position the build asked for
+    ListingOrder order = ListingOrder::ClassCountryName;
+    HeadlessPump pump;
     int frameIndex = 0;
 };
 
@@ -141,16 +137,17 @@ TEST_F(ListingBuild, FullTableSortsByClassThenCountryThenUnitAndFillsTheRows) {
     for (int slot = 1; slot <= 6; ++slot) {
         EXPECT_EQ(data->EquipRecords[slot].Bytes[10], data->EquipRecords[slot].Number());
     }
-    EXPECT_EQ(grid.RowCount, 6);
+    EXPECT_EQ(grid.RowCount(), 6);
     using Row = std::array<std::string, 5>;
-    EXPECT_EQ(grid.Row(0), (Row{"006", "Infantry", "Alpha", "Guards", "GUARD"}));
-    EXPECT_EQ(grid.Row(2), (Row{"004", "Tank", "Alpha", "Sherman", "SHERMN"}));
-    EXPECT_EQ(grid.Row(4), (Row{"001", "Tank", "Beta", "Panther", "PANTH"}));
-    EXPECT_EQ(grid.Row(5), (Row{"005", "none", "Alpha", "Cart", ""}));
+    EXPECT_EQ(grid.Texts(0), (Row{"006", "Infantry", "Alpha", "Guards", "GUARD"}));
+    EXPECT_EQ(grid.Texts(2), (Row{"004", "Tank", "Alpha", "Sherman", "SHERMN"}));
+    EXPECT_EQ(grid.Texts(4), (Row{"001", "Tank", "Beta", "Panther", "PANTH"}));
+    EXPECT_EQ(grid.Texts(5), (Row{"005", "none", "Alpha", "Cart", ""}));
     EXPECT_FALSE(grid.Written(5, 0)) << "the icon column is painted, never written";
+    EXPECT_EQ(grid.OutsideWrites, 0) << "the icon column is painted, never written";
     EXPECT_EQ(frameIndex, 1);
     EXPECT_EQ(progress.Range.Max(), 5);
-    EXPECT_EQ(progress.PositionsSet, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(positionsSet, (std::vector<int>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(progress.Range.Position(), 5);
     EXPECT_EQ(pump.Calls, 6);
     EXPECT_EQ(grid.Invalidations, 1);
@@ -184,7 +181,7 @@ TEST_F(ListingBuild, IconOrderComparesAllSixBytesInCapitals) {
         {"a byte after the first NUL decides", {"A\0b"s, "A\0a"s}, {2, 1}},
         {"empty name first", {"A", ""}, {2, 1}},
     };
-    sort.Choose(1);
+    order = ListingOrderOfItem(1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<RecordFields> records;
@@ -198,7 +195,7 @@ TEST_F(ListingBuild, IconOrderComparesAllSixBytesInCapitals) {
 }
 
 TEST_F(ListingBuild, IconOrderThenCountryThenUnitForIdenticalIconFields) {
-    sort.Choose(1);
+    order = ListingOrderOfItem(1);
     SetRecords(
         {Record(1, 1, Country1, "X"), Record(3, 9, Country2, "X"), Record(2, 4, Country2, "X")});
     Run();
@@ -221,7 +218,7 @@ TEST_F(ListingBuild, EqualNamesAtDifferentPositionsCountAsEqual) {
 TEST_F(ListingBuild, FewerThanTwoRecordsRaiseTheProgressBarRangeError) {
     for (int count : {0, 1}) {
         SCOPED_TRACE(count);
-        grid = RecordingGrid();
+        grid = HeadlessGrid();
         data->EquipCount = static_cast<std::uint16_t>(count);
         frameIndex = 7;
         try {
@@ -230,9 +227,9 @@ TEST_F(ListingBuild, FewerThanTwoRecordsRaiseTheProgressBarRangeError) {
         } catch (const ERangeError& e) {
             EXPECT_STREQ(e.what(), "TProgressBar property out of range");
         }
-        EXPECT_EQ(grid.RowCount, 1);
+        EXPECT_EQ(grid.RowCount(), 1);
         EXPECT_EQ(frameIndex, 1);
-        EXPECT_TRUE(grid.Cells.empty());
+        EXPECT_EQ(grid.Writes, 0);
         EXPECT_EQ(grid.Invalidations, 0);
     }
 }
@@ -240,10 +237,10 @@ TEST_F(ListingBuild, FewerThanTwoRecordsRaiseTheProgressBarRangeError) {
 TEST_F(ListingBuild, TwoRecordsListSlotOneWithoutAnyTest) {
     SetRecords({Record(42, 3)});
     Run();
-    EXPECT_EQ(grid.RowCount, 1);
-    EXPECT_EQ(grid.Text(0, 0), "042");
+    EXPECT_EQ(grid.RowCount(), 1);
+    EXPECT_EQ(grid.CellText(0, 0), "042");
     EXPECT_EQ(progress.Range.Max(), 0);
-    EXPECT_EQ(progress.PositionsSet, std::vector<int>{1});
+    EXPECT_EQ(positionsSet, std::vector<int>{1});
     EXPECT_EQ(progress.Range.Position(), 0) << "a position above the maximum is the maximum";
     EXPECT_EQ(grid.Invalidations, 1);
 }
@@ -260,40 +257,47 @@ TEST_F(ListingBuild, ListErrorInATestEndsTheBuildKeepingTheExchangesMade) {
         EXPECT_STREQ(e.what(), "List index out of bounds (5)");
     }
     EXPECT_EQ(SlotNumbers(), (std::vector<int>{3, 2, 1}));
-    EXPECT_TRUE(grid.Cells.empty());
-    EXPECT_TRUE(progress.PositionsSet.empty());
+    EXPECT_EQ(grid.Writes, 0);
+    EXPECT_TRUE(positionsSet.empty());
     EXPECT_EQ(grid.Invalidations, 0);
 }
 
 TEST_F(ListingBuild, ListErrorWhileWritingARowKeepsTheColumnsBeforeIt) {
     const std::array<std::uint8_t, 4> country5{0x04, 0, 0, 0};
+    const testing::Mask country31{0x00, 0x00, 0x00, 0x01};
     struct Case {
         const char* name;
         RecordFields record;
         const char* message;
         int columnsWritten;
+        int countryLines = 3; // Beta, Alpha, Gamma, then "Country 4" on
     };
     const std::vector<Case> cases = {
         {"country beyond the table", Record(7, 2, country5), "List index out of bounds (5)", 2},
         {"number beyond the unit names", Record(300, 2), "List index out of bounds (300)", 3},
+        // The last position a mask can name, tested against record 1's
+        // country (same class) and listed.
+        {"country at position 31 of 31 lines", Record(7, 1, country31), "no error", 5, 31},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        grid = RecordingGrid();
-        SetRecords({Record(1, 1), c.record});
-        try {
-            Run();
-            ADD_FAILURE() << "expected the list error";
-        } catch (const EListError& e) {
-            EXPECT_STREQ(e.what(), c.message);
+        grid = HeadlessGrid();
+        while (data->CountryNames.Count() < static_cast<std::size_t>(c.countryLines) + 1) {
+            data->CountryNames.Add("Country " + std::to_string(data->CountryNames.Count()));
         }
+        SetRecords({Record(1, 1), c.record});
+        EXPECT_EQ(testing::MessageOf<EListError>([&] { Run(); }), c.message);
         // Row 0 is complete; row 1 holds the columns before the failing one.
         for (int col = 0; col < 5; ++col) {
             EXPECT_TRUE(grid.Written(col, 0));
             EXPECT_EQ(grid.Written(col, 1), col < c.columnsWritten) << "column " << col;
         }
         EXPECT_EQ(progress.Range.Position(), 1);
-        EXPECT_EQ(grid.Invalidations, 0);
+        const bool listed = c.columnsWritten == ListedTextColumns;
+        EXPECT_EQ(grid.Invalidations, listed ? 1 : 0);
+        if (listed) {
+            EXPECT_EQ(grid.CellText(CountryColumn, 1), "Country " + std::to_string(c.countryLines));
+        }
     }
 }
 
@@ -320,7 +324,7 @@ TEST_F(ListingBuild, ListErrorOfATestNamesRecordIsNameBeforeRecordJs) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        grid = RecordingGrid();
+        grid = HeadlessGrid();
         SetRecords({c.i, c.j});
         try {
             Run();
@@ -328,7 +332,7 @@ TEST_F(ListingBuild, ListErrorOfATestNamesRecordIsNameBeforeRecordJs) {
         } catch (const EListError& e) {
             EXPECT_STREQ(e.what(), c.message);
         }
-        EXPECT_TRUE(grid.Cells.empty()) << "the error comes in the test, before any row";
+        EXPECT_EQ(grid.Writes, 0) << "the error comes in the test, before any row";
     }
 }
 
@@ -337,20 +341,20 @@ TEST_F(ListingBuild, UnitNameIsLookedUpOnlyWhenClassAndCountryTie) {
     SetRecords({Record(300, 2), Record(1, 1)});
     EXPECT_THROW(Run(), EListError) << "its row still needs the name";
     EXPECT_EQ(SlotNumbers(), (std::vector<int>{1, 300}));
-    EXPECT_EQ(grid.Text(3, 0), "unit 1");
+    EXPECT_EQ(grid.CellText(3, 0), "unit 1");
 }
 
 TEST_F(ListingBuild, SecondBuildStartsFromTheTableTheFirstLeft) {
     // TANK (Tank) and tank (Infantry) never exchange in the icon order, so
     // their order there is whatever the class order left.
     SetRecords({Record(1, 2, Country1, "TANK"), Record(2, 1, Country1, "tank")});
-    sort.Choose(1);
+    order = ListingOrderOfItem(1);
     Run();
     EXPECT_EQ(SlotNumbers(), (std::vector<int>{1, 2}));
-    sort.Choose(0);
+    order = ListingOrderOfItem(0);
     Run();
     EXPECT_EQ(SlotNumbers(), (std::vector<int>{2, 1}));
-    sort.Choose(1);
+    order = ListingOrderOfItem(1);
     Run();
     EXPECT_EQ(SlotNumbers(), (std::vector<int>{2, 1}));
 }
@@ -378,7 +382,7 @@ TEST_F(ListingBuild, StopRequestTakenMidBuildEndsAfterThatRowAndStillInvalidates
     Run();
     EXPECT_TRUE(grid.Written(0, 1));
     EXPECT_FALSE(grid.Written(0, 2));
-    EXPECT_EQ(grid.RowCount, 5);
+    EXPECT_EQ(grid.RowCount(), 5);
     EXPECT_EQ(progress.Range.Position(), 2);
     EXPECT_EQ(grid.Invalidations, 1);
     EXPECT_EQ(SlotNumbers(), (std::vector<int>{1, 2, 5, 4, 3})) << "rows below stay unsorted";
@@ -391,12 +395,12 @@ TEST_F(ListingBuild, SortChoiceChangedBetweenRowsAppliesToEveryLaterTest) {
         {Record(1, 1, Country1, "C"), Record(2, 2, Country1, "A"), Record(3, 3, Country1, "B")});
     pump.OnEvents = [&](int call) {
         if (call == 1) {
-            sort.Choose(1);
+            order = ListingOrderOfItem(1);
         }
     };
     Run();
     EXPECT_EQ(SlotNumbers(), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(grid.Text(4, 1), "A");
+    EXPECT_EQ(grid.CellText(4, 1), "A");
 }
 
 TEST_F(ListingBuild, BuildStartedBetweenRowsRunsWholeInsideTheFirst) {
@@ -413,7 +417,7 @@ TEST_F(ListingBuild, BuildStartedBetweenRowsRunsWholeInsideTheFirst) {
     EXPECT_EQ(SlotNumbers(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(grid.Invalidations, 2);
     EXPECT_EQ(frameIndex, 1) << "the inner build sets the view back to 1";
-    EXPECT_EQ(grid.Text(0, 2), "003");
+    EXPECT_EQ(grid.CellText(0, 2), "003");
 }
 
 } // namespace

@@ -11,96 +11,25 @@
 #include <vector>
 
 #include "data/errors.h"
-#include "data/text.h"
+#include "listing/headless.h"
 #include "listing/listing_build.h"
-#include "listing/listing_fakes.h"
+#include "support/plain_build.h"
 #include "writer/gamefile_writer.h"
 
 namespace qm {
 namespace {
 
-using testing::FixedSort;
-using testing::RecordingGrid;
-using testing::RecordingProgress;
-using testing::ScriptedPump;
+using testing::PlainBuild;
 
 // Everything a build leaves behind that a user or a later build can see.
 struct Outcome {
     std::vector<std::array<std::uint8_t, EquipRecordSize>> Table;
     std::map<std::pair<int, int>, std::string> Cells;
+    int OutsideWrites = 0;
     std::vector<int> Positions;
     int Invalidations = 0;
     int EventRounds = 0;
     std::string Error;
-};
-
-// Each test looks its texts up afresh, in the order of the steps.
-class PlainBuild {
-public:
-    PlainBuild(GameData& data, const SortChoice& sort) : data_(data), sort_(sort) {}
-
-    bool GoesAfter(const TEquipRecord& ri, const TEquipRecord& rj) const {
-        std::string pi;
-        std::string pj;
-        bool codesEqual;
-        if (sort_.ItemIndex() == 0) {
-            pi = ClassName(ri.UnitClass());
-            pj = ClassName(rj.UnitClass());
-            codesEqual = ri.UnitClass() == rj.UnitClass();
-        } else {
-            pi = UpperCase(ri.IconName());
-            pj = UpperCase(rj.IconName());
-            codesEqual = ri.IconName() == rj.IconName();
-        }
-        if (CompareOrdinal(pi, pj) > 0) {
-            return true;
-        }
-        if (!codesEqual) {
-            return false;
-        }
-        const std::string ki = data_.CountryNames.Get(CountryIndex(ri.CountryMask()));
-        const std::string kj = data_.CountryNames.Get(CountryIndex(rj.CountryMask()));
-        if (CompareOrdinal(ki, kj) > 0) {
-            return true;
-        }
-        if (ki != kj) {
-            return false;
-        }
-        const std::string ui = data_.UnitNames.Get(ri.Number());
-        const std::string uj = data_.UnitNames.Get(rj.Number());
-        return CompareOrdinal(ui, uj) > 0;
-    }
-
-    void Run(GridRows& grid, ProgressBar& progress, EventPump& events) {
-        const int n = data_.EquipCount;
-        grid.SetRowCount(n - 1);
-        progress.SetMax(n - 2);
-        for (int i = 1; i <= n - 1; ++i) {
-            for (int j = n - 1; j >= i + 1; --j) {
-                if (GoesAfter(data_.EquipRecords[i], data_.EquipRecords[j])) {
-                    data_.SwapRecord = data_.EquipRecords[i];
-                    data_.EquipRecords[i] = data_.EquipRecords[j];
-                    data_.EquipRecords[j] = data_.SwapRecord;
-                }
-            }
-            const TEquipRecord& r = data_.EquipRecords[i];
-            grid.SetCellText(0, i - 1, NumberLabel(r.Number()));
-            grid.SetCellText(1, i - 1, std::string(ClassName(r.UnitClass())));
-            grid.SetCellText(2, i - 1, data_.CountryNames.Get(CountryIndex(r.CountryMask())));
-            grid.SetCellText(3, i - 1, data_.UnitNames.Get(r.Number()));
-            grid.SetCellText(4, i - 1, std::string(IconNameLabel(r)));
-            progress.SetPosition(i);
-            events.ProcessMessages();
-            if (events.Terminated()) {
-                break;
-            }
-        }
-        grid.InvalidateGrid();
-    }
-
-private:
-    GameData& data_;
-    const SortChoice& sort_;
 };
 
 // Few letters, so that texts tie, differ in case only, share prefixes or
@@ -177,19 +106,20 @@ template <typename Build> Outcome RunScenario(const Scenario& scenario, Build bu
     data.UnitNames = scenario.Data->UnitNames;
     data.EquipRecords = scenario.Data->EquipRecords;
     data.EquipCount = scenario.Data->EquipCount;
-    RecordingGrid grid;
-    RecordingProgress progress;
-    FixedSort sort;
-    sort.Choose(scenario.InitialOrder);
-    ScriptedPump pump;
+    HeadlessGrid grid;
+    HeadlessProgress progress;
+    std::vector<int> positions;
+    progress.OnPosition = [&positions](int position) { positions.push_back(position); };
+    ListingOrder order = ListingOrderOfItem(scenario.InitialOrder);
+    HeadlessPump pump;
     pump.OnEvents = [&](int round) {
         const auto k = static_cast<std::size_t>(round - 1);
         if (k < scenario.OrderAtRound.size() && scenario.OrderAtRound[k] >= 0) {
-            sort.Choose(scenario.OrderAtRound[k]);
+            order = ListingOrderOfItem(scenario.OrderAtRound[k]);
         }
         if (round == scenario.NestedAtRound) {
             try {
-                build(data, grid, progress, sort, pump);
+                build(data, grid, progress, order, pump);
             } catch (const EQuillError&) {
                 // reported, and ends the inner build only
             }
@@ -197,15 +127,22 @@ template <typename Build> Outcome RunScenario(const Scenario& scenario, Build bu
     };
     Outcome outcome;
     try {
-        build(data, grid, progress, sort, pump);
+        build(data, grid, progress, order, pump);
     } catch (const EQuillError& error) {
         outcome.Error = error.what();
     }
     for (int slot = 0; slot <= data.EquipCount; ++slot) {
         outcome.Table.push_back(data.EquipRecords[slot].Bytes);
     }
-    outcome.Cells = grid.Cells;
-    outcome.Positions = progress.PositionsSet;
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        for (int col = 0; col < ListedTextColumns; ++col) {
+            if (grid.Written(col, row)) {
+                outcome.Cells[{col, row}] = grid.CellText(col, row);
+            }
+        }
+    }
+    outcome.OutsideWrites = grid.OutsideWrites;
+    outcome.Positions = positions;
     outcome.Invalidations = grid.Invalidations;
     outcome.EventRounds = pump.Calls;
     return outcome;
@@ -218,19 +155,20 @@ TEST(ListingCompare, BuildGivesWhatThePlainStepsGive) {
         const Scenario scenario = RandomScenario(random);
         const Outcome fast =
             RunScenario(scenario, [](GameData& data, GridRows& grid, ProgressBar& progress,
-                                     SortChoice& sort, EventPump& events) {
+                                     const ListingOrder& order, EventPump& events) {
                 int frameIndex = 0;
-                ListingControls controls{grid, progress, sort, events, frameIndex};
+                ListingControls controls{grid, progress, order, events, frameIndex};
                 RunListingBuild(data, controls);
             });
         const Outcome plain =
             RunScenario(scenario, [](GameData& data, GridRows& grid, ProgressBar& progress,
-                                     SortChoice& sort, EventPump& events) {
-                PlainBuild(data, sort).Run(grid, progress, events);
+                                     const ListingOrder& order, EventPump& events) {
+                PlainBuild(data, order).Run(grid, progress, events);
             });
         ASSERT_EQ(fast.Error, plain.Error) << "case " << round;
         ASSERT_EQ(fast.Table, plain.Table) << "case " << round;
         ASSERT_EQ(fast.Cells, plain.Cells) << "case " << round;
+        ASSERT_EQ(fast.OutsideWrites, plain.OutsideWrites) << "case " << round;
         ASSERT_EQ(fast.Positions, plain.Positions) << "case " << round;
         ASSERT_EQ(fast.Invalidations, plain.Invalidations) << "case " << round;
         ASSERT_EQ(fast.EventRounds, plain.EventRounds) << "case " << round;

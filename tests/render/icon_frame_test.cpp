@@ -184,18 +184,18 @@ TEST(DrawIconFrame, RowOffsetDependsOnBottomAboveFifty) {
     struct Case {
         std::int32_t top, bottom;
         int firstRowFromY, rowCount;
+        int rowsAfter = 0; // rows stored past the frame's, as the next frame's would be
     };
     const Case cases[] = {
         {10, 50, 11, 41}, // FrameTop applies
         {10, 51, 1, 42},  // FrameTop ignored, count still from it
-        {-3, 5, -2, 9},
-        {0, 0, 1, 1},
+        {10, 51, 1, 42, 5}, {-3, 5, -2, 9}, {0, 0, 1, 1},
     };
     constexpr int Y = 5;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "top " << c.top << " bottom " << c.bottom);
         Bytes rows;
-        for (int r = 0; r < c.rowCount; ++r) {
+        for (int r = 0; r < c.rowCount + c.rowsAfter; ++r) {
             rows.insert(rows.end(), {0x03, 0x07, 0x00});
         }
         RasterCanvas canvas(1, 70);
@@ -280,6 +280,7 @@ struct TruncatedCase {
     std::size_t length;
     bool result;
     PixelMap painted; // canvas coordinates, origin (0, 0)
+    FrameDamage damage;
 };
 
 Bytes WithFrameOffset(Bytes image, std::uint32_t offset) {
@@ -291,41 +292,61 @@ TEST(DrawIconFrame, TruncatedImagesStopWhereTheyRunOut) {
     // Six rows claimed, two stored.
     const Bytes good = OneFrameImage({0, 0, 5, {0x04, 0x05, 0x00, 0x07, 0x01, 0x02, 0x03, 0x00}});
     const std::size_t row1 = 80 + 24; // row data of frame 1
+    // Two rows claimed and stored; the image is cut before the last end byte.
+    const Bytes twoRows = OneFrameImage({0, 0, 1, {0x04, 0x05, 0x00, 0x03, 0x06, 0x00}});
+    constexpr auto Header = FrameDamage::ShorterThanHeader;
+    constexpr auto Past = FrameDamage::FramePastData;
+    constexpr auto RunOut = FrameDamage::RowsRunOut;
     const TruncatedCase cases[] = {
-        {"empty image", good, 0, false, {}},
-        {"cut inside FrameCount", good, 7, false, {}},
-        {"cut inside the frame table", good, 79, false, {}},
+        {"empty image", good, 0, false, {}, Header},
+        {"cut inside FrameCount", good, 7, false, {}, Header},
+        {"cut inside the frame table", good, 79, false, {}, Header},
         {"frame offset at the end",
          WithFrameOffset(good, static_cast<std::uint32_t>(good.size())),
          good.size(),
          true,
-         {}},
+         {},
+         Past},
         {"frame offset far past the end",
          WithFrameOffset(good, 0xFFFFFFF0u),
          good.size(),
          true,
-         {}},
-        {"frame header cut", good, 80 + 23, true, {}},
-        {"no row data", good, row1, true, {}},
-        {"run without its colour byte", good, row1 + 1, true, {}},
-        {"row without its end byte", good, row1 + 2, true, {{{0, 1}, 5}, {{1, 1}, 5}}},
+         {},
+         Past},
+        {"frame header cut", good, 80 + 23, true, {}, Past},
+        {"no row data", good, row1, true, {}, RunOut},
+        {"run without its colour byte", good, row1 + 1, true, {}, RunOut},
+        {"row without its end byte", good, row1 + 2, true, {{{0, 1}, 5}, {{1, 1}, 5}}, RunOut},
         {"literal cut after one colour",
          good,
          row1 + 5,
          true,
-         {{{0, 1}, 5}, {{1, 1}, 5}, {{0, 2}, 1}}},
+         {{{0, 1}, 5}, {{1, 1}, 5}, {{0, 2}, 1}},
+         RunOut},
         {"fewer rows than the count",
          good,
          good.size(),
          true,
-         {{{0, 1}, 5}, {{1, 1}, 5}, {{0, 2}, 1}, {{1, 2}, 2}, {{2, 2}, 3}}},
-        {"skip without its count", OneFrameImage({0, 0, 0, {0x01}}), row1 + 1, true, {}},
+         {{{0, 1}, 5}, {{1, 1}, 5}, {{0, 2}, 1}, {{1, 2}, 2}, {{2, 2}, 3}},
+         RunOut},
+        {"skip without its count", OneFrameImage({0, 0, 0, {0x01}}), row1 + 1, true, {}, RunOut},
+        // The end byte stays in the vector past the cut: reading it would
+        // take the image for whole.
+        {"last row without only its end byte",
+         twoRows,
+         twoRows.size() - 1,
+         true,
+         {{{0, 1}, 5}, {{1, 1}, 5}, {{0, 2}, 6}},
+         RunOut},
     };
     for (const TruncatedCase& c : cases) {
         SCOPED_TRACE(c.name);
         RasterCanvas canvas(8, 6);
-        EXPECT_EQ(DrawIconFrame(0, 0, 1, canvas, ByteSpan(c.image).first(c.length)), c.result);
+        FrameReport report;
+        EXPECT_EQ(DrawIconFrame(0, 0, 1, canvas, ByteSpan(c.image).first(c.length), &report),
+                  c.result);
         ExpectPixels(canvas, c.painted);
+        EXPECT_EQ(report.Damage, c.damage);
     }
 }
 

@@ -4,14 +4,15 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QTemporaryDir>
 #include <array>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "app/window_fixtures.h"
+#include "support/game_folder.h"
+#include "support/record.h"
+#include "support/temp_folder.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
 #include "writer/icon_writer.h"
@@ -94,17 +95,14 @@ const std::vector<w::RecordFields> ProblemRecords{
 class GameFolder {
 public:
     GameFolder(const std::vector<w::RecordFields>& records, const w::Bytes& archive) {
-        const std::filesystem::path root = Root();
-        w::WriteFileText(root / "equip97.txt", w::NameTable({"Unit 0", "Unit 1", "Unit 2"}));
-        w::WriteFileText(root / "gui97.txt", w::NameTable({"Germany", "France", "Italy"}));
-        w::WriteFileBytes(root / "equip97.eqp", w::EquipFile(records));
-        w::WriteFileBytes(root / "vostrel.dat", archive);
+        testing::WriteGameFolder(Root(), {std::vector<std::string>{"Unit 0", "Unit 1", "Unit 2"},
+                                          testing::FolderCountryNames, records, archive});
     }
-    std::filesystem::path Root() const { return dir_.path().toStdString(); }
-    QString Path() const { return dir_.path(); }
+    const std::filesystem::path& Root() const { return folder_.Path(); }
+    QString Path() const { return QString::fromStdString(folder_.Path().string()); }
 
 private:
-    QTemporaryDir dir_;
+    testing::TempFolder folder_;
 };
 
 TEST(ToolCheck, OneLineForEachProblemInSlotOrderThenTheArchive) {

@@ -6,13 +6,15 @@
 #include <QFile>
 #include <QImage>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <array>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "render/palette.h"
+#include "support/game_folder.h"
+#include "support/record.h"
+#include "support/temp_folder.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
 #include "writer/icon_writer.h"
@@ -48,32 +50,26 @@ QByteArray ReadAll(const QString& path) {
 
 class ToolExportAll : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-
     void WriteArchive(const std::vector<w::ArchiveMember>& members) {
         w::WriteFileBytes(Path("vostrel.dat"), w::Archive(members));
     }
     void WriteTables(const std::vector<w::RecordFields>& records) {
-        w::WriteFileText(Path("equip97.txt"), w::NameTable({"Unit 0", "Unit 1", "Unit 2"}));
-        w::WriteFileText(Path("gui97.txt"), w::NameTable({"Germany"}));
-        w::WriteFileBytes(Path("equip97.eqp"), w::EquipFile(records));
+        testing::WriteGameFolder(folder_.Path().string(),
+                                 {std::vector<std::string>{"Unit 0", "Unit 1", "Unit 2"},
+                                  std::vector<std::string>{"Germany"}, records, std::nullopt});
     }
-    std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
-    QString QPath(const QString& name) const { return dir_.filePath(name); }
+    QString Dir() const { return QString::fromStdString(folder_.Path().string()); }
+    std::string Path(const char* name) const { return (folder_ / name).string(); }
+    QString QPath(const QString& name) const {
+        return QString::fromStdString((folder_ / name.toStdString()).string());
+    }
     static QStringList Files(const QString& folder) {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                                       QDir::Name);
     }
 
-    QTemporaryDir dir_;
+    testing::TempFolder folder_;
 };
-
-w::RecordFields Record(std::uint16_t number, std::string icon) {
-    w::RecordFields r;
-    r.Number = number;
-    r.IconName = std::move(icon);
-    return r;
-}
 
 TEST_F(ToolExportAll, OnePicturePerReachableNameAndASheetOfThemAll) {
     WriteArchive({{"AB12.SHP", Icon(21)},
@@ -81,14 +77,16 @@ TEST_F(ToolExportAll, OnePicturePerReachableNameAndASheetOfThemAll) {
                   {"tank.shp", Icon(22)},
                   {"NOTES.TXT", {1, 2, 3}},
                   {"A<%1&.SHP", Icon(23)}}); // bytes HTML and Qt's arg() treat specially
-    WriteTables({Record(0, "AB12"), Record(1, "ab12"), Record(2, "TANK"), Record(1, "GONE")});
+    using testing::Record;
+    WriteTables({Record(0, 0, {}, "AB12"), Record(1, 0, {}, "ab12"), Record(2, 0, {}, "TANK"),
+                 Record(1, 0, {}, "GONE")});
     const QString out = QPath("out/pictures");
-    const ToolRun run = RunTool({"export-all", dir_.path(), out});
+    const ToolRun run = RunTool({"export-all", Dir(), out});
     ASSERT_EQ(run.ExitCode, 0) << run.ErrText();
     EXPECT_TRUE(run.Err.isEmpty()) << run.ErrText(); // no terminal: no progress line
 
     EXPECT_EQ(Files(out), (QStringList{"A<%1&.png", "AB12.png", "TANK.png", "index.html"}));
-    EXPECT_EQ(Files(dir_.path()),
+    EXPECT_EQ(Files(Dir()),
               (QStringList{"equip97.eqp", "equip97.txt", "gui97.txt", "out", "vostrel.dat"}));
     const std::array<std::pair<const char*, int>, 3> colours{
         {{"AB12.png", 21}, {"TANK.png", 22}, {"A<%1&.png", 23}}};
@@ -119,9 +117,8 @@ TEST_F(ToolExportAll, PicturesMatchTheExportCommandAtEveryScale) {
         SCOPED_TRACE(scale);
         const QString out = QPath(QString("out") + scale);
         ASSERT_EQ(RunTool({"export-all", "--scale", scale, QPath("vostrel.dat"), out}).ExitCode, 0);
-        ASSERT_EQ(
-            RunTool({"export", "--scale", scale, dir_.path(), "AB12", QPath("one.png")}).ExitCode,
-            0);
+        ASSERT_EQ(RunTool({"export", "--scale", scale, Dir(), "AB12", QPath("one.png")}).ExitCode,
+                  0);
         const QImage all(out + "/AB12.png");
         const QImage one(QPath("one.png"));
         EXPECT_EQ(all.size(), QSize(StripWidth, StripHeight) * QString(scale).toInt());
@@ -141,10 +138,10 @@ TEST_F(ToolExportAll, EntriesThatCannotBeWrittenAreListedAndTheRestGoOn) {
                   {"C\x01.SHP", Icon(23)},
                   {"Z.SHP", Icon(24)}});
     const QString out = QPath("out");
-    const ToolRun run = RunTool({"export-all", dir_.path(), out});
+    const ToolRun run = RunTool({"export-all", Dir(), out});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(Files(out), (QStringList{"GOOD.png", "Z.png", "index.html"}));
-    EXPECT_EQ(Files(dir_.path()), (QStringList{"out", "vostrel.dat"}));
+    EXPECT_EQ(Files(Dir()), (QStringList{"out", "vostrel.dat"}));
     EXPECT_EQ(run.ErrText(),
               "quillmark-tool export-all: BAD.SHP (archive slot 2): cannot be drawn: frame count "
               "8, not 9\n"
@@ -161,10 +158,10 @@ TEST_F(ToolExportAll, EntriesThatCannotBeWrittenAreListedAndTheRestGoOn) {
 }
 
 TEST_F(ToolExportAll, AMissingArchiveIsALoadFailure) {
-    const ToolRun run = RunTool({"export-all", dir_.path(), QPath("out")});
+    const ToolRun run = RunTool({"export-all", Dir(), QPath("out")});
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_EQ(run.ErrText(), "quillmark-tool export-all: cannot read archive " +
-                                 dir_.path().toStdString() + ": File not found.\n");
+                                 folder_.Path().string() + ": File not found.\n");
     EXPECT_FALSE(QDir(QPath("out")).exists());
 }
 

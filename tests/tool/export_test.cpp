@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QImage>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "render/palette.h"
+#include "support/temp_folder.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
 #include "writer/icon_writer.h"
@@ -48,20 +48,22 @@ std::vector<std::uint8_t> NineViewIcon() {
 class ToolExport : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
         writer::WriteFileBytes(Path("vostrel.dat"),
                                writer::Archive({{"TANK.SHP", NineViewIcon()},
                                                 {"BAD.SHP", writer::EncodeRawIcon({}, 8)}}));
     }
-    std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
-    QString QPath(const char* name) const { return dir_.filePath(name); }
-    QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files, QDir::Name); }
+    QString Dir() const { return QString::fromStdString(folder_.Path().string()); }
+    std::string Path(const char* name) const { return (folder_ / name).string(); }
+    QString QPath(const char* name) const {
+        return QString::fromStdString((folder_ / name).string());
+    }
+    QStringList Files() const { return QDir(Dir()).entryList(QDir::Files, QDir::Name); }
 
-    QTemporaryDir dir_;
+    testing::TempFolder folder_;
 };
 
 TEST_F(ToolExport, WritesTheNineViewsSideBySide) {
-    const Result result = RunExporter({dir_.path(), "tank", QPath("icon.png")});
+    const Result result = RunExporter({Dir(), "tank", QPath("icon.png")});
     ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
     EXPECT_EQ(Files(), (QStringList{"icon.png", "vostrel.dat"})); // nothing else written
 
@@ -91,7 +93,7 @@ TEST_F(ToolExport, AcceptsTheArchiveFileAndTheEntryName) {
 }
 
 TEST_F(ToolExport, RefusedImageLeavesEveryCellSilver) {
-    const Result result = RunExporter({dir_.path(), "BAD", QPath("bad.png")});
+    const Result result = RunExporter({Dir(), "BAD", QPath("bad.png")});
     ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
     const QImage image(QPath("bad.png"));
     ASSERT_EQ(image.size(), QSize(9 * CellWidth, CellHeight));
@@ -103,10 +105,10 @@ TEST_F(ToolExport, RefusedImageLeavesEveryCellSilver) {
 }
 
 TEST_F(ToolExport, ScaleRepeatsEveryPixelInBothDirections) {
-    const Result result = RunExporter({"--scale", "3", dir_.path(), "tank", QPath("big.png")});
+    const Result result = RunExporter({"--scale", "3", Dir(), "tank", QPath("big.png")});
     ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
     const QImage big(QPath("big.png"));
-    ASSERT_EQ(RunExporter({dir_.path(), "tank", QPath("one.png")}).exitCode, 0);
+    ASSERT_EQ(RunExporter({Dir(), "tank", QPath("one.png")}).exitCode, 0);
     const QImage one(QPath("one.png"));
     ASSERT_EQ(big.size(), QSize(9 * CellWidth * 3, CellHeight * 3));
     for (int y = 0; y < big.height(); ++y) {
@@ -124,14 +126,14 @@ TEST_F(ToolExport, FailuresExplainThemselvesAndWriteNothing) {
         int exitCode;
     };
     const Case cases[] = {
-        {"missing icon", {dir_.path(), "PLANE", QPath("out.png")}, "no icon PLANE.SHP", 1},
+        {"missing icon", {Dir(), "PLANE", QPath("out.png")}, "no icon PLANE.SHP", 1},
         {"missing archive", {QPath("nowhere"), "TANK", QPath("out.png")}, "archive not found", 2},
         {"file of another name",
          {QPath("vostrel.dat") + ".bak", "TANK", QPath("out.png")},
          "must be named vostrel.dat",
          2},
-        {"too few arguments", {dir_.path(), "TANK"}, "Usage: quillmark-tool export", 2},
-        {"only the suffix", {dir_.path(), ".shp", QPath("out.png")}, "No icon name given", 2},
+        {"too few arguments", {Dir(), "TANK"}, "Usage: quillmark-tool export", 2},
+        {"only the suffix", {Dir(), ".shp", QPath("out.png")}, "No icon name given", 2},
     };
     writer::WriteFileBytes(Path("vostrel.dat.bak"), {0, 0, 0, 0});
     for (const Case& c : cases) {
@@ -144,10 +146,11 @@ TEST_F(ToolExport, FailuresExplainThemselvesAndWriteNothing) {
 }
 
 TEST_F(ToolExport, ArchiveInAnEmptyFolderIsALoadFailure) {
-    QTemporaryDir empty;
-    const Result result = RunExporter({empty.path(), "TANK", QPath("out.png")});
+    const testing::TempFolder emptyFolder;
+    const QString empty = QString::fromStdString(emptyFolder.Path().string());
+    const Result result = RunExporter({empty, "TANK", QPath("out.png")});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_TRUE(result.errors.contains("cannot read archive " + empty.path() + ": File not found."))
+    EXPECT_TRUE(result.errors.contains("cannot read archive " + empty + ": File not found."))
         << result.errors.toStdString();
     EXPECT_FALSE(QFile::exists(QPath("out.png")));
 }

@@ -11,12 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/error_display.h"
-#include "app/win1252.h"
 #include "data/errors.h"
 #include "data/game_data.h"
 #include "data/text.h"
+#include "data/win1252.h"
 #include "game_check.h"
+#include "listing/grid_layout.h"
+#include "listing/listing_build.h"
 #include "picture_file.h"
 
 namespace qm::tool {
@@ -63,7 +64,8 @@ std::vector<IconJob> CollectIcons(const GameData& data) {
         job.Name = icon;
         job.Capitals = UpperCase(icon);
         if (UsableAsFileName(job.Capitals)) {
-            job.FileName = DecodeWindows1252(job.Capitals) + QStringLiteral(".png");
+            job.FileName =
+                QString::fromStdString(Windows1252ToUtf8(job.Capitals)) + QStringLiteral(".png");
         } else {
             job.Error = "its name cannot be a file name; not written";
         }
@@ -84,10 +86,11 @@ void AddUnits(const GameData& data, std::vector<IconJob>& jobs) {
         if (reached == 0 || jobOfSlot[reached] == jobs.size()) {
             continue;
         }
-        std::string unit = NumberLabel(record.Number());
+        // The row's number and unit name, as the listing shows them.
+        std::string unit = ListedText(data, record, NumberColumn);
         if (record.Number() < data.UnitNames.Count()) {
             unit += ' ';
-            unit += data.UnitNames.Get(record.Number());
+            unit += ListedText(data, record, UnitNameColumn);
         }
         jobs[jobOfSlot[reached]].Units.push_back(std::move(unit));
     }
@@ -143,7 +146,7 @@ QString Html(const QString& text) {
 
 // Names from the game's files are Windows-1252.
 QString Html(std::string_view bytes) {
-    return Html(DecodeWindows1252(bytes));
+    return Html(QString::fromStdString(Windows1252ToUtf8(bytes)));
 }
 
 QByteArray ContactSheet(const std::vector<IconJob>& jobs, const ExportAllOptions& options,
@@ -166,7 +169,7 @@ QByteArray ContactSheet(const std::vector<IconJob>& jobs, const ExportAllOptions
     }
     html += QStringLiteral("</tr>\n");
     const int width = StripWidth * options.Scale;
-    const int height = CellHeight * options.Scale;
+    const int height = IconCellHeight * options.Scale;
     for (const IconJob& job : jobs) {
         html += QStringLiteral("<tr><td>");
         if (job.Error.empty()) {
@@ -263,8 +266,8 @@ int ExportAll(const ExportAllOptions& options, std::FILE* errors) {
     for (const IconJob& job : jobs) {
         if (!job.Error.empty()) {
             ++failed;
-            std::fprintf(errors, "quillmark-tool export-all: %s.SHP (archive slot %u): %s\n",
-                         DecodeWindows1252(job.Name).toUtf8().constData(), job.Slot,
+            std::fprintf(errors, "quillmark-tool export-all: %s%s (archive slot %u): %s\n",
+                         Windows1252ToUtf8(job.Name).c_str(), IconSuffix.data(), job.Slot,
                          job.Error.c_str());
         }
     }

@@ -13,8 +13,6 @@ namespace qm::tool {
 
 namespace {
 
-constexpr std::string_view IconSuffix = ".SHP";
-
 // Paints nothing; keeps the box around every pixel the drawer sets.
 class BoundsCanvas : public Canvas {
 public:
@@ -76,7 +74,7 @@ void CheckImage(ByteSpan image, std::size_t slot, const TEquipRecord& record,
     for (int frame = 1; frame <= static_cast<int>(IconFrameCount); ++frame) {
         BoundsCanvas bounds;
         FrameReport report;
-        const bool drawn = DrawIconFrame(IconInset, IconInset, frame, bounds, image, &report);
+        const bool drawn = DrawIconFrame(IconOriginX, IconOriginY, frame, bounds, image, &report);
         if (report.Damage != FrameDamage::None) {
             problems.push_back(RecordProblem("damaged-icon", slot, record,
                                              DamageText(report, frame, image.size())));
@@ -84,8 +82,9 @@ void CheckImage(ByteSpan image, std::size_t slot, const TEquipRecord& record,
         if (!drawn) {
             return; // a refused image has no frames to look at
         }
-        if (bounds.Painted() && (bounds.Left < 0 || bounds.Top < 0 || bounds.Right >= CellWidth ||
-                                 bounds.Bottom >= CellHeight)) {
+        if (bounds.Painted() &&
+            (bounds.Left < 0 || bounds.Top < 0 || bounds.Right >= IconCellWidth ||
+             bounds.Bottom >= IconCellHeight)) {
             outside.push_back(RecordProblem(
                 "outside-cell", slot, record,
                 "frame " + std::to_string(frame) + ": x " + std::to_string(bounds.Left) + " to " +
@@ -155,20 +154,6 @@ Problem Unreadable(std::string detail) {
 }
 
 } // namespace
-
-bool IconNameOfEntry(std::string_view entryName, std::string_view& iconName) {
-    if (entryName.size() < IconSuffix.size()) {
-        return false;
-    }
-    const std::string_view suffix = entryName.substr(entryName.size() - IconSuffix.size());
-    for (std::size_t i = 0; i < IconSuffix.size(); ++i) {
-        if (static_cast<char>(UpperByte(static_cast<std::uint8_t>(suffix[i]))) != IconSuffix[i]) {
-            return false;
-        }
-    }
-    iconName = entryName.substr(0, entryName.size() - IconSuffix.size());
-    return true;
-}
 
 std::string DamageText(const FrameReport& report, int frame, std::size_t imageSize) {
     const std::string framePart = "frame " + std::to_string(frame);

@@ -35,10 +35,6 @@ struct Problem {
 // would have loaded are skipped.
 std::vector<Problem> CheckGameFolder(GameData& data);
 
-// The name of an archive entry a fetch can reach: the entry's name without
-// its ".SHP" (any case); false for entries of other kinds.
-bool IconNameOfEntry(std::string_view entryName, std::string_view& iconName);
-
 // What the drawer found broken, in words; empty when nothing was.
 std::string DamageText(const FrameReport& report, int frame, std::size_t imageSize);
 

@@ -65,28 +65,28 @@ const StripColourTable& StripColours() {
 bool IconStripPainter::Paint(ByteSpan image, int scale, std::uint8_t* out, std::size_t stride,
                              FrameReport* report) {
     const ColourIndex& index = Index();
-    const TRect whole{0, 0, CellWidth, CellHeight};
+    const TRect whole{0, 0, IconCellWidth, IconCellHeight};
     bool drawn = true;
     for (int frame = 1; frame <= static_cast<int>(IconFrameCount); ++frame) {
         cell_.SetBrushColor(clSilver);
         cell_.FillRect(whole);
         FrameReport frameReport;
-        if (!DrawIconFrame(IconInset, IconInset, frame, cell_, image, &frameReport)) {
+        if (!DrawIconFrame(IconOriginX, IconOriginY, frame, cell_, image, &frameReport)) {
             drawn = false;
             if (report) {
                 *report = frameReport;
             }
         }
         const std::vector<TColor>& pixels = cell_.Pixels();
-        const std::size_t cellLeft = static_cast<std::size_t>(frame - 1) * CellWidth * scale;
+        const std::size_t cellLeft = static_cast<std::size_t>(frame - 1) * IconCellWidth * scale;
         // Most pixels repeat the one before (silver, runs): look each colour up once.
         TColor last = clSilver;
         std::uint8_t lastIndex = index.Of(clSilver);
-        for (int y = 0; y < CellHeight; ++y) {
+        for (int y = 0; y < IconCellHeight; ++y) {
             std::uint8_t* row = out + static_cast<std::size_t>(y) * scale * stride + cellLeft;
-            const TColor* source = &pixels[static_cast<std::size_t>(y) * CellWidth];
+            const TColor* source = &pixels[static_cast<std::size_t>(y) * IconCellWidth];
             std::uint8_t* dst = row;
-            for (int x = 0; x < CellWidth; ++x) {
+            for (int x = 0; x < IconCellWidth; ++x) {
                 if (source[x] != last) {
                     last = source[x];
                     lastIndex = index.Of(last);
@@ -96,7 +96,7 @@ bool IconStripPainter::Paint(ByteSpan image, int scale, std::uint8_t* out, std::
                 }
             }
             for (int k = 1; k < scale; ++k) {
-                std::copy(row, row + CellWidth * scale, row + k * stride);
+                std::copy(row, row + IconCellWidth * scale, row + k * stride);
             }
         }
     }

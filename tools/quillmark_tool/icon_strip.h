@@ -10,15 +10,13 @@
 #include <cstdint>
 
 #include "data/bytes.h"
+#include "listing/grid_layout.h"
 #include "render/icon_frame.h"
 #include "render/raster_canvas.h"
 
 namespace qm::tool {
 
-constexpr int CellWidth = 94;  // the grid's icon column
-constexpr int CellHeight = 50; // the grid's row height
-constexpr int IconInset = 2;   // the cell painter's drawing origin
-constexpr int StripWidth = CellWidth * static_cast<int>(IconFrameCount);
+constexpr int StripWidth = IconCellWidth * static_cast<int>(IconFrameCount);
 constexpr int MinScale = 1;
 constexpr int MaxScale = 8;
 
@@ -32,10 +30,10 @@ const StripColourTable& StripColours();
 // Reuses one cell canvas for every view, so painting allocates nothing.
 class IconStripPainter {
 public:
-    IconStripPainter() : cell_(CellWidth, CellHeight, clSilver) {}
+    IconStripPainter() : cell_(IconCellWidth, IconCellHeight, clSilver) {}
 
     // Paints the strip, every pixel repeated scale times in both directions,
-    // into out: CellHeight * scale rows of `stride` bytes, the first
+    // into out: IconCellHeight * scale rows of `stride` bytes, the first
     // StripWidth * scale of each written. False, with every cell plain
     // silver, when the drawer refuses the image; report then says why.
     bool Paint(ByteSpan image, int scale, std::uint8_t* out, std::size_t stride,

@@ -62,7 +62,7 @@ bool WriteReplacing(const QString& path, const char* data, std::size_t size, std
 } // namespace
 
 StripPicture::StripPicture(int scale)
-    : scale_(scale), width_(StripWidth * scale), height_(CellHeight * scale),
+    : scale_(scale), width_(StripWidth * scale), height_(IconCellHeight * scale),
       stride_((static_cast<std::size_t>(width_) + 3) / 4 * 4),
       pixels_(stride_ * static_cast<std::size_t>(height_)),
       image_(pixels_.data(), width_, height_, static_cast<qsizetype>(stride_),

@@ -9,13 +9,13 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/error_display.h"
-#include "app/win1252.h"
 #include "data/errors.h"
 #include "data/game_data.h"
+#include "data/text.h"
+#include "data/win1252.h"
 #include "export_all.h"
 #include "game_check.h"
-#include "listing_rows.h"
+#include "listing/headless.h"
 #include "picture_file.h"
 
 namespace qm::tool {
@@ -39,32 +39,7 @@ const char* const GeneralUsage =
     "Run \"quillmark-tool COMMAND --help\" for the options of a command.\n";
 
 QByteArray Utf8(std::string_view bytes) {
-    return DecodeWindows1252(bytes).toUtf8();
-}
-
-// The game's texts are Windows-1252; characters it lacks cannot match any
-// name, so they become a byte no name of the user's would hold.
-std::string ToWindows1252(const QString& text) {
-    static const std::array<QChar, 256> decoded = [] {
-        std::array<QChar, 256> table{};
-        for (int b = 0; b < 256; ++b) {
-            const char c = static_cast<char>(b);
-            table[b] = DecodeWindows1252(std::string_view(&c, 1)).at(0);
-        }
-        return table;
-    }();
-    std::string bytes;
-    for (const QChar ch : text) {
-        char byte = '\0';
-        for (int b = 1; b < 256; ++b) {
-            if (decoded[b] == ch) {
-                byte = static_cast<char>(b);
-                break;
-            }
-        }
-        bytes += byte;
-    }
-    return bytes;
+    return QByteArray::fromStdString(Windows1252ToUtf8(bytes));
 }
 
 void WriteLine(std::FILE* out, const QByteArray& line) {
@@ -182,15 +157,10 @@ int RunList(const QStringList& arguments) {
     if (const int code = line.Parse(arguments, 0, 1); code >= 0) {
         return code;
     }
-    ListOrder order;
-    const QString sortValue = line.Parser().value(sort);
-    if (sortValue == QStringLiteral("class")) {
-        order = ListOrder::ClassCountryName;
-    } else if (sortValue == QStringLiteral("icon")) {
-        order = ListOrder::IconCountryName;
-    } else {
-        return line.UsageError(
-            QStringLiteral("Unknown order \"%1\"; use class or icon.").arg(sortValue));
+    ListingOrder order;
+    std::string sortError;
+    if (!ParseListingOrder(line.Parser().value(sort).toStdString(), order, sortError)) {
+        return line.UsageError(QString::fromStdString(sortError));
     }
 
     auto data = std::make_unique<GameData>(); // large: keep it off the stack
@@ -201,11 +171,11 @@ int RunList(const QStringList& arguments) {
         return line.LoadError(e.what());
     }
 
-    CollectedRows rows;
+    HeadlessGrid rows;
     QByteArray text;
-    rows.OnRow = [&text](const ListedRow& row) {
+    rows.OnRow = [&text](int, const HeadlessGrid::RowTexts& row) {
         text.clear();
-        for (int col = 0; col < ListedColumns; ++col) {
+        for (int col = 0; col < ListedTextColumns; ++col) {
             if (col > 0) {
                 text += '\t';
             }
@@ -214,7 +184,7 @@ int RunList(const QStringList& arguments) {
         WriteLine(stdout, text);
     };
     try {
-        BuildListing(*data, order, rows);
+        RunHeadlessBuild(*data, order, rows);
     } catch (const EQuillError& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "quillmark-tool list: %s\n",
@@ -311,14 +281,15 @@ int RunExport(const QStringList& arguments) {
     if (const int code = ArchiveFolder(line, line.Argument(0), folder); code >= 0) {
         return code;
     }
-    std::string icon = ToWindows1252(line.Argument(1));
+    std::string icon = UnicodeToWindows1252(line.Argument(1).toStdU16String());
     if (std::string_view name; IconNameOfEntry(icon, name)) {
         icon.resize(name.size());
     }
     if (icon.empty()) {
         return line.UsageError(QStringLiteral("No icon name given."));
     }
-    const QString iconShown = DecodeWindows1252(icon) + QStringLiteral(".SHP");
+    const QString iconShown =
+        QString::fromStdString(Windows1252ToUtf8(icon) + std::string(IconSuffix));
 
     auto data = std::make_unique<GameData>();
     data->DataFolder = folder;
