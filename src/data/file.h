@@ -14,9 +14,6 @@
 
 namespace qm {
 
-// Operations on a file object that holds no open file.
-inline constexpr int ioFileNotOpen = 103;
-
 // The OS number as a code of its own, never one of the facility's codes: an
 // OS number that happens to equal a code of the table must not borrow that
 // code's message.

@@ -68,7 +68,10 @@ void TRadioGroup::SetItemIndex(int index) {
         ::SendMessageW(buttons_[i], BM_SETCHECK,
                        static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
     }
-    StoreItemIndex(index);
+    itemIndex_ = index;
+    if (index >= 0) {
+        order_ = ListingOrderOfItem(index);
+    }
 }
 
 int TRadioGroup::ItemOfId(int id) const {

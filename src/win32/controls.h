@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "listing/listing_host.h"
+#include "listing/listing_order.h"
 #include "win32/win32.h"
 
 namespace qm {
@@ -26,7 +27,7 @@ private:
     int shownPosition_ = 0;
 };
 
-class TRadioGroup : public SortChoice {
+class TRadioGroup {
 public:
     // The group box and one radio button per item, in one column below the
     // caption; ids from firstId on.
@@ -37,6 +38,10 @@ public:
     void SetFont(HFONT font);
 
     void SetItemIndex(int index);
+    int ItemIndex() const { return itemIndex_; } // -1 until an item is chosen
+    // The listing order the chosen item stands for, kept current as a plain
+    // value so that the build reads it at every exchange test without a call.
+    const ListingOrder& Order() const { return order_; }
     // The item whose button is id, or -1.
     int ItemOfId(int id) const;
     HWND Item(int index) const { return buttons_[static_cast<std::size_t>(index)]; }
@@ -46,6 +51,8 @@ private:
     HWND box_ = nullptr;
     std::vector<HWND> buttons_;
     int firstId_ = 0;
+    int itemIndex_ = -1;
+    ListingOrder order_ = ListingOrder::ClassCountryName;
 };
 
 } // namespace qm

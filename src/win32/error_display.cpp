@@ -20,13 +20,6 @@ std::wstring ApplicationTitle(std::wstring_view programPath) {
     return name;
 }
 
-std::string MessageWithPeriod(std::string message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
-        message += '.';
-    }
-    return message;
-}
-
 namespace {
 
 void ShowStopBox(HWND owner, const std::wstring& caption, const std::wstring& text) {
@@ -40,7 +33,7 @@ ErrorDisplay::ErrorDisplay(std::wstring title, Presenter presenter)
 
 void ErrorDisplay::Show(std::string_view message) {
     std::u16string decoded;
-    DecodeGameText(MessageWithPeriod(std::string(message)), decoded);
+    DecodeGameText(WithClosingPeriod(std::string(message)), decoded);
     const std::wstring text(decoded.begin(), decoded.end());
     // A window not yet on screen (the start-up load) makes no good owner.
     HWND owner = mainWindow_ != nullptr && ::IsWindowVisible(mainWindow_) ? mainWindow_ : nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/text.h" // WithClosingPeriod
 #include "win32/win32.h"
 
 namespace qm {
@@ -15,9 +16,6 @@ namespace qm {
 // The program file's name without folder and from its first period on, every
 // character after the first in lower case: "C:\Games\quillmark.exe" -> "quillmark".
 std::wstring ApplicationTitle(std::wstring_view programPath);
-
-// Adds a period when the last byte sorts after '.'.
-std::string MessageWithPeriod(std::string message);
 
 class ErrorDisplay {
 public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "listing/grid_layout.h"
 #include "listing/listing_build.h"
 #include "win32/application.h"
 #include "win32/error_display.h"
@@ -18,9 +19,6 @@ constexpr RECT ProgressPlace{8, 384, 8 + 635, 384 + 17};
 constexpr RECT Button1Place{8, 8, 8 + 75, 8 + 25};
 constexpr RECT Button2Place{8, 40, 8 + 75, 40 + 25};
 constexpr RECT SortPlace{96, 8, 96 + 137, 8 + 57};
-
-constexpr int DesignColWidths[] = {30, 121, 135, 127, 57, 94};
-constexpr int DesignRowHeight = 50;
 
 TColor SystemColor(int index) {
     return static_cast<TColor>(::GetSysColor(index) & 0x00FFFFFFu);
@@ -54,7 +52,7 @@ bool TForm1::RegisterClass(HINSTANCE instance) {
 }
 
 TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application)
-    : sg(errors, {std::begin(DesignColWidths), std::end(DesignColWidths)}, DesignRowHeight, 2),
+    : sg(errors, {GridColumnWidths.begin(), GridColumnWidths.end()}, GridRowHeight, GridInitialRowCount),
       data_(data), errors_(errors), application_(application) {
     sg.OnDrawCell = [this](Canvas& canvas, int ACol, int ARow, const TRect& Rect,
                            TGridDrawState State) { sgDrawCell(canvas, ACol, ARow, Rect, State); };
@@ -109,10 +107,10 @@ bool TForm1::Create(HINSTANCE instance) {
     // Created in tab order: the grid, the hidden combo box, the progress bar
     // (no focus), the buttons, the radio group.
     std::vector<int> widths;
-    for (int width : DesignColWidths) {
+    for (int width : GridColumnWidths) {
         widths.push_back(Scaled(width));
     }
-    sg.SetMetrics(std::move(widths), Scaled(DesignRowHeight));
+    sg.SetMetrics(std::move(widths), Scaled(GridRowHeight));
     sg.Create(window_, IdGrid, GridPlace, font_);
 
     cbNames = ::CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_TABSTOP | CBS_DROPDOWN | WS_VSCROLL,
@@ -223,7 +221,7 @@ void TForm1::FormClose() {
 
 void TForm1::Button1Click() {
     sg.ForgetPaintFailures(); // a new listing shows each damaged icon's failure again
-    ListingControls controls{sg, progBar, rgSort, application_, FrameIndex};
+    ListingControls controls{sg, progBar, rgSort.Order(), application_, FrameIndex};
     RunListingBuild(data_, controls);
 }
 
@@ -286,10 +284,10 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         dpi_ = HIWORD(wParam);
         MakeFont();
         std::vector<int> widths;
-        for (int width : DesignColWidths) {
+        for (int width : GridColumnWidths) {
             widths.push_back(Scaled(width));
         }
-        sg.SetMetrics(std::move(widths), Scaled(DesignRowHeight));
+        sg.SetMetrics(std::move(widths), Scaled(GridRowHeight));
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
         ::SetWindowPos(window_, nullptr, suggested->left, suggested->top,
                        suggested->right - suggested->left, suggested->bottom - suggested->top,
