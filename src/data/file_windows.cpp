@@ -75,9 +75,9 @@ int TFile::Reset() {
     // Others may read, write, rename or delete the file meanwhile: the game
     // or an editor may hold it open, and a modder may replace the archive
     // while the viewer shows it. A folder fails here with 5 by itself.
-    const HANDLE file =
-        ::CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = ::CreateFileA(path_.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return LastErrorCode();
     }

@@ -25,8 +25,8 @@ void TRadioGroup::Create(HWND parent, const wchar_t* caption, std::vector<const 
     firstId_ = firstId;
     for (std::size_t i = 0; i < items.size(); ++i) {
         // The first item starts the group and takes Tab; the arrows move on.
-        const DWORD style = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON |
-                            (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
+        const DWORD style =
+            WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
         buttons_.push_back(::CreateWindowExW(
             0, L"BUTTON", items[i], style, 0, 0, 0, 0, parent,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(firstId + static_cast<int>(i))), instance,

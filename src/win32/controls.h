@@ -31,8 +31,8 @@ class TRadioGroup {
 public:
     // The group box and one radio button per item, in one column below the
     // caption; ids from firstId on.
-    void Create(HWND parent, const wchar_t* caption, std::vector<const wchar_t*> items,
-                int firstId, HFONT font);
+    void Create(HWND parent, const wchar_t* caption, std::vector<const wchar_t*> items, int firstId,
+                HFONT font);
     // Places the group at place (device pixels) and its items inside it.
     void Place(const RECT& place, int captionHeight);
     void SetFont(HFONT font);

@@ -72,6 +72,19 @@ bool PaintBuffer::Reserve(HDC reference, int width, int height) {
     return true;
 }
 
+void PaintBuffer::CopyTo(HDC dc, const RECT& r) const {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width_;
+    info.bmiHeader.biHeight = -height_; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    ::GdiFlush();
+    ::StretchDIBits(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, r.left, r.top,
+                    r.right - r.left, r.bottom - r.top, bits_, &info, DIB_RGB_COLORS, SRCCOPY);
+}
+
 GdiCanvas::GdiCanvas(PaintBuffer& buffer, HFONT font, int width, int height,
                      std::u16string& textScratch)
     : dc_(buffer.Dc()), bits_(buffer.Bits()), stride_(buffer.Stride()),

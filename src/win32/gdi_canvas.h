@@ -29,6 +29,8 @@ public:
     int Stride() const { return width_; } // in pixels
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // Copies r of the buffer to the same place on dc.
+    void CopyTo(HDC dc, const RECT& r) const;
 
 private:
     HDC dc_ = nullptr;

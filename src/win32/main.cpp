@@ -41,8 +41,8 @@ std::string SystemName(const std::wstring& path) {
     const int size = ::WideCharToMultiByte(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()),
                                            nullptr, 0, nullptr, nullptr);
     std::string name(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()), name.data(),
-                          size, nullptr, nullptr);
+    ::WideCharToMultiByte(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()), name.data(), size,
+                          nullptr, nullptr);
     return name;
 }
 
@@ -70,8 +70,8 @@ int main() {
         qm::WriteText(qm::OutputStream::Out, qm::VersionText(programName));
         return 0;
     case qm::ParsedCommandLine::Outcome::Usage:
-        qm::WriteText(qm::OutputStream::Error, programName + ": " + command.Error + "\n\n" +
-                                                   qm::HelpText(programName));
+        qm::WriteText(qm::OutputStream::Error,
+                      programName + ": " + command.Error + "\n\n" + qm::HelpText(programName));
         return qm::UsageExitCode;
     case qm::ParsedCommandLine::Outcome::Run:
         break;

@@ -28,8 +28,9 @@ TColor SystemColor(int index) {
 // on); 96 otherwise.
 int DpiOf(HWND window) {
     using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    static const auto getDpiForWindow =
+        reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void*>(
+            ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
     const UINT dpi = getDpiForWindow != nullptr ? getDpiForWindow(window) : 0;
     return dpi != 0 ? static_cast<int>(dpi) : 96;
 }
@@ -52,7 +53,8 @@ bool TForm1::RegisterClass(HINSTANCE instance) {
 }
 
 TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application)
-    : sg(errors, {GridColumnWidths.begin(), GridColumnWidths.end()}, GridRowHeight, GridInitialRowCount),
+    : sg(errors, {GridColumnWidths.begin(), GridColumnWidths.end()}, GridRowHeight,
+         GridInitialRowCount),
       data_(data), errors_(errors), application_(application) {
     sg.OnDrawCell = [this](Canvas& canvas, int ACol, int ARow, const TRect& Rect,
                            TGridDrawState State) { sgDrawCell(canvas, ACol, ARow, Rect, State); };
@@ -93,9 +95,8 @@ void TForm1::MakeFont() {
 }
 
 bool TForm1::Create(HINSTANCE instance) {
-    window_ = ::CreateWindowExW(0, ClassName, Caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                DesignLeft, DesignTop, DesignWidth, DesignHeight, nullptr, nullptr,
-                                instance, this);
+    window_ = ::CreateWindowExW(0, ClassName, Caption, WS_OVERLAPPEDWINDOW, DesignLeft, DesignTop,
+                                DesignWidth, DesignHeight, nullptr, nullptr, instance, this);
     if (window_ == nullptr) {
         return false;
     }
@@ -113,10 +114,9 @@ bool TForm1::Create(HINSTANCE instance) {
     sg.SetMetrics(std::move(widths), Scaled(GridRowHeight));
     sg.Create(window_, IdGrid, GridPlace, font_);
 
-    cbNames = ::CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_TABSTOP | CBS_DROPDOWN | WS_VSCROLL,
-                                0, 0, 0, 0, window_,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdNames)), instance,
-                                nullptr);
+    cbNames = ::CreateWindowExW(
+        0, L"COMBOBOX", L"", WS_CHILD | WS_TABSTOP | CBS_DROPDOWN | WS_VSCROLL, 0, 0, 0, 0, window_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdNames)), instance, nullptr);
     std::u16string item;
     for (std::string_view name : ClassNames) {
         DecodeGameText(name, item);
@@ -131,10 +131,9 @@ bool TForm1::Create(HINSTANCE instance) {
     progBar.SetHandle(progress);
 
     // Plain push buttons: neither is the default.
-    Button1 = ::CreateWindowExW(0, L"BUTTON", L"GO", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                                0, 0, 0, 0, window_,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdButton1)), instance,
-                                nullptr);
+    Button1 = ::CreateWindowExW(
+        0, L"BUTTON", L"GO", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
+        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdButton1)), instance, nullptr);
     Button2 = ::CreateWindowExW(
         0, L"BUTTON", L"Next View", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
         window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdButton2)), instance, nullptr);

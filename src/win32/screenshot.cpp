@@ -93,7 +93,8 @@ bool EncodePng(const PaintBuffer& buffer, int width, int height, std::vector<std
     }
     ComPtr<IWICImagingFactory> factory;
     if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_IWICImagingFactory, reinterpret_cast<void**>(factory.Out())))) {
+                                  IID_IWICImagingFactory,
+                                  reinterpret_cast<void**>(factory.Out())))) {
         return false;
     }
     ComPtr<IStream> stream;
@@ -161,8 +162,8 @@ bool WriteWholeFile(const std::wstring& path, const void* bytes, std::size_t siz
         return false;
     }
     DWORD written = 0;
-    const bool whole = ::WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr) &&
-                       written == size;
+    const bool whole =
+        ::WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr) && written == size;
     const bool closed = ::CloseHandle(file) != 0;
     if (!whole || !closed) {
         ::DeleteFileW(path.c_str()); // not a part of a picture

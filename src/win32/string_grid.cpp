@@ -38,8 +38,9 @@ TStringGrid::~TStringGrid() {
 HWND TStringGrid::Create(HWND parent, int id, const RECT& place, HFONT font) {
     font_ = font;
     window_ = ::CreateWindowExW(
-        WS_EX_CLIENTEDGE, ClassName, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL,
-        place.left, place.top, place.right - place.left, place.bottom - place.top, parent,
+        WS_EX_CLIENTEDGE, ClassName, L"",
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, place.left, place.top,
+        place.right - place.left, place.bottom - place.top, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
         reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE)), this);
     UpdateScrollBars();
@@ -327,8 +328,7 @@ void TStringGrid::PaintTo(HDC dc, int width, int height, const RECT& dirty) {
             errors_.QueuePaintError(shown);
         }
     }
-    ::BitBlt(dc, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, back,
-             dirty.left, dirty.top, SRCCOPY);
+    buffer_.CopyTo(dc, dirty);
 }
 
 bool TStringGrid::MeetPaintFailure(int row, std::string_view message) {

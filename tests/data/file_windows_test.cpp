@@ -34,17 +34,17 @@ TEST(IOCodeFromWinError, MapsWindowsErrorsToTheFacilityCodes) {
     // Numbers as Windows gives them, written out: they are the interface.
     const WinErrorCase cases[] = {
         {0, 0, nullptr},
-        {2, 2, "File not found"},           // ERROR_FILE_NOT_FOUND
-        {3, 3, "Invalid filename"},         // ERROR_PATH_NOT_FOUND
-        {4, 4, "Too many open files"},      // ERROR_TOO_MANY_OPEN_FILES
-        {5, 5, "File access denied"},       // ERROR_ACCESS_DENIED
-        {112, 101, "Disk full"},            // ERROR_DISK_FULL
-        {39, 101, "Disk full"},             // ERROR_HANDLE_DISK_FULL
-        {32, 32, "I/O error 32"},           // ERROR_SHARING_VIOLATION
-        {33, 33, "I/O error 33"},           // ERROR_LOCK_VIOLATION
-        {6, 6, "I/O error 6"},              // ERROR_INVALID_HANDLE
-        {123, 123, "I/O error 123"},        // ERROR_INVALID_NAME
-        {1117, 1117, "I/O error 1117"},     // ERROR_IO_DEVICE
+        {2, 2, "File not found"},       // ERROR_FILE_NOT_FOUND
+        {3, 3, "Invalid filename"},     // ERROR_PATH_NOT_FOUND
+        {4, 4, "Too many open files"},  // ERROR_TOO_MANY_OPEN_FILES
+        {5, 5, "File access denied"},   // ERROR_ACCESS_DENIED
+        {112, 101, "Disk full"},        // ERROR_DISK_FULL
+        {39, 101, "Disk full"},         // ERROR_HANDLE_DISK_FULL
+        {32, 32, "I/O error 32"},       // ERROR_SHARING_VIOLATION
+        {33, 33, "I/O error 33"},       // ERROR_LOCK_VIOLATION
+        {6, 6, "I/O error 6"},          // ERROR_INVALID_HANDLE
+        {123, 123, "I/O error 123"},    // ERROR_INVALID_NAME
+        {1117, 1117, "I/O error 1117"}, // ERROR_IO_DEVICE
         // Numbers equal to a code of the table keep their own number.
         {100, ioForeignErrnoBase + 100, "I/O error 100"}, // ERROR_TOO_MANY_SEMAPHORES
         {101, ioForeignErrnoBase + 101, "I/O error 101"}, // ERROR_EXCL_SEM_ALREADY_OWNED
