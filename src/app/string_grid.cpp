@@ -16,70 +16,35 @@ namespace qm {
 
 TStringGrid::TStringGrid(ErrorDisplay& errors, std::vector<int> colWidths, int rowHeight,
                          int rowCount, QWidget* parent)
-    : QAbstractScrollArea(parent), errors_(errors), colWidths_(std::move(colWidths)),
-      rowHeight_(rowHeight), rowCount_(std::max(rowCount, 1)),
-      cells_(static_cast<std::size_t>(rowCount_) * colWidths_.size()) {
+    : QAbstractScrollArea(parent), errors_(errors),
+      model_(std::move(colWidths), rowHeight, rowCount) {
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Qt must not clear cells under the handler: the handler paints them whole.
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    model_.SetViewSize(viewport()->width(), viewport()->height());
     UpdateScrollBars();
 }
 
-int TStringGrid::TopRow() const {
-    return verticalScrollBar()->value();
-}
-int TStringGrid::LeftCol() const {
-    return horizontalScrollBar()->value();
-}
-
-TRect TStringGrid::CellRect(int col, int row) const {
-    long long left = 0;
-    const int leftCol = LeftCol();
-    if (col >= leftCol) {
-        for (int c = leftCol; c < col; ++c) {
-            left += colWidths_[c] + GridLineWidth;
-        }
-    } else {
-        for (int c = col; c < leftCol; ++c) {
-            left -= colWidths_[c] + GridLineWidth;
-        }
-    }
-    const long long top = static_cast<long long>(row - TopRow()) * (rowHeight_ + GridLineWidth);
-    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + colWidths_[col]),
-            static_cast<int>(top + rowHeight_)};
-}
-
 TGridDrawState TStringGrid::CellState(int col, int row) const {
-    TGridDrawState state;
-    state.Selected = col >= SelectionLeft() && col <= SelectionRight() && row >= SelectionTop() &&
-                     row <= SelectionBottom();
-    state.Focused = col == currentCol_ && row == currentRow_ && hasFocus();
-    state.Fixed = false; // this grid has no fixed rows or columns
-    return state;
+    return model_.CellState(col, row, hasFocus());
 }
 
 void TStringGrid::SetRowCount(int rows) {
-    rows = std::max(rows, 1);
-    if (rows == rowCount_) {
+    if (!model_.SetRowCount(rows)) {
         return;
     }
-    rowCount_ = rows;
-    cells_.resize(static_cast<std::size_t>(rowCount_) * colWidths_.size());
-    anchorRow_ = std::min(anchorRow_, rowCount_ - 1);
-    currentRow_ = std::min(currentRow_, rowCount_ - 1);
     UpdateScrollBars();
     viewport()->update();
 }
 
 void TStringGrid::SetCellText(int col, int row, std::string text) {
     // Cells outside the grid have nowhere to go; the listing never writes them.
-    if (col < 0 || col >= ColCount() || row < 0 || row >= rowCount_) {
+    if (!model_.SetCellText(col, row, std::move(text))) {
         return;
     }
-    cells_[static_cast<std::size_t>(row) * colWidths_.size() + col] = std::move(text);
     const TRect r = CellRect(col, row);
     viewport()->update(QRect(r.Left, r.Top, r.Width(), r.Height()));
 }
@@ -89,97 +54,26 @@ void TStringGrid::InvalidateGrid() {
 }
 
 std::string_view TStringGrid::CellText(int col, int row) const {
-    if (col < 0 || col >= ColCount() || row < 0 || row >= rowCount_) {
-        return {};
-    }
-    return cells_[static_cast<std::size_t>(row) * colWidths_.size() + col];
-}
-
-int TStringGrid::FullyVisibleRows() const {
-    return std::max(1, (viewport()->height() + GridLineWidth) / (rowHeight_ + GridLineWidth));
-}
-
-int TStringGrid::FullyVisibleColsFrom(int leftCol) const {
-    int count = 0;
-    int right = 0;
-    for (int c = leftCol; c < ColCount(); ++c) {
-        right += colWidths_[c];
-        if (right > viewport()->width()) {
-            break;
-        }
-        right += GridLineWidth;
-        ++count;
-    }
-    return std::max(1, count);
+    return model_.CellText(col, row);
 }
 
 void TStringGrid::UpdateScrollBars() {
-    const int visibleRows = FullyVisibleRows();
-    verticalScrollBar()->setRange(0, std::max(0, rowCount_ - visibleRows));
-    verticalScrollBar()->setPageStep(visibleRows);
+    updatingScrollBars_ = true;
+    verticalScrollBar()->setRange(0, model_.MaxTopRow());
+    verticalScrollBar()->setPageStep(model_.FullyVisibleRows());
     verticalScrollBar()->setSingleStep(1);
-    // The last left column that still shows every column after it whole.
-    int maxLeft = 0;
-    while (maxLeft < ColCount() - 1 && FullyVisibleColsFrom(maxLeft) < ColCount() - maxLeft) {
-        ++maxLeft;
-    }
-    horizontalScrollBar()->setRange(0, maxLeft);
+    horizontalScrollBar()->setRange(0, model_.MaxLeftCol());
     horizontalScrollBar()->setPageStep(1);
     horizontalScrollBar()->setSingleStep(1);
-}
-
-void TStringGrid::MakeVisible(int col, int row) {
-    const int top = TopRow();
-    const int visibleRows = FullyVisibleRows();
-    if (row < top) {
-        verticalScrollBar()->setValue(row);
-    } else if (row >= top + visibleRows) {
-        verticalScrollBar()->setValue(row - visibleRows + 1);
-    }
-    int left = LeftCol();
-    if (col < left) {
-        left = col;
-    }
-    while (left < col && col >= left + FullyVisibleColsFrom(left)) {
-        ++left;
-    }
-    horizontalScrollBar()->setValue(left);
+    verticalScrollBar()->setValue(model_.TopRow());
+    horizontalScrollBar()->setValue(model_.LeftCol());
+    updatingScrollBars_ = false;
 }
 
 void TStringGrid::SetCurrentCell(int col, int row, bool extend) {
-    col = std::clamp(col, 0, ColCount() - 1);
-    row = std::clamp(row, 0, rowCount_ - 1);
-    currentCol_ = col;
-    currentRow_ = row;
-    if (!extend) {
-        anchorCol_ = col;
-        anchorRow_ = row;
-    }
-    MakeVisible(col, row);
+    model_.SetCurrentCell(col, row, extend);
+    UpdateScrollBars();
     viewport()->update();
-}
-
-bool TStringGrid::CellAt(QPoint point, bool clamp, int& col, int& row) const {
-    const int step = rowHeight_ + GridLineWidth;
-    const int y = point.y();
-    row = TopRow() + (y >= 0 ? y / step : -1);
-    int x = point.x();
-    col = LeftCol();
-    if (x < 0) {
-        col = LeftCol() - 1;
-    } else {
-        while (col < ColCount() && x >= colWidths_[col] + GridLineWidth) {
-            x -= colWidths_[col] + GridLineWidth;
-            ++col;
-        }
-    }
-    const bool inside = col >= 0 && col < ColCount() && row >= 0 && row < rowCount_;
-    if (clamp) {
-        col = std::clamp(col, 0, ColCount() - 1);
-        row = std::clamp(row, 0, rowCount_ - 1);
-        return true;
-    }
-    return inside;
 }
 
 void TStringGrid::PaintLinesAndMargins(QPainter& painter, int lastCol, int lastRow) {
@@ -217,14 +111,8 @@ void TStringGrid::PaintLinesAndMargins(QPainter& painter, int lastCol, int lastR
 void TStringGrid::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QRect all = viewport()->rect();
-    // The last row and column that reach into the view.
-    int lastCol = LeftCol();
-    for (int c = LeftCol(), x = 0; c < ColCount() && x < all.width(); ++c) {
-        lastCol = c;
-        x += colWidths_[c] + GridLineWidth;
-    }
-    const int step = rowHeight_ + GridLineWidth;
-    const int lastRow = std::min(rowCount_ - 1, TopRow() + std::max(0, (all.height() - 1) / step));
+    const int lastCol = model_.LastVisibleCol();
+    const int lastRow = model_.LastVisibleRow();
     PaintLinesAndMargins(painter, lastCol, lastRow);
     if (!OnDrawCell) {
         return;
@@ -263,10 +151,16 @@ bool TStringGrid::MeetPaintFailure(int row, std::string_view message) {
 
 void TStringGrid::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    model_.SetViewSize(viewport()->width(), viewport()->height());
     UpdateScrollBars();
 }
 
 void TStringGrid::scrollContentsBy(int, int) {
+    // A scroll bar moved by the user (or a test) moves the view.
+    if (!updatingScrollBars_) {
+        model_.SetTopRow(verticalScrollBar()->value());
+        model_.SetLeftCol(horizontalScrollBar()->value());
+    }
     viewport()->update();
 }
 
@@ -274,10 +168,10 @@ void TStringGrid::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    int col;
-    int row;
-    if (CellAt(event->position().toPoint(), false, col, row)) {
-        SetCurrentCell(col, row, event->modifiers() & Qt::ShiftModifier);
+    const QPoint at = event->position().toPoint();
+    if (model_.Click(at.x(), at.y(), event->modifiers() & Qt::ShiftModifier)) {
+        UpdateScrollBars();
+        viewport()->update();
     }
 }
 
@@ -285,11 +179,10 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton)) {
         return;
     }
-    int col;
-    int row;
-    CellAt(event->position().toPoint(), true, col, row);
-    if (col != currentCol_ || row != currentRow_) {
-        SetCurrentCell(col, row, true);
+    const QPoint at = event->position().toPoint();
+    if (model_.Drag(at.x(), at.y())) {
+        UpdateScrollBars();
+        viewport()->update();
     }
 }
 
@@ -298,46 +191,40 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
-    const bool extend = event->modifiers() & Qt::ShiftModifier;
-    const bool control = event->modifiers() & Qt::ControlModifier;
-    int col = currentCol_;
-    int row = currentRow_;
+    GridKey key;
     switch (event->key()) {
     case Qt::Key_Up:
-        --row;
+        key = GridKey::Up;
         break;
     case Qt::Key_Down:
-        ++row;
+        key = GridKey::Down;
         break;
     case Qt::Key_Left:
-        --col;
+        key = GridKey::Left;
         break;
     case Qt::Key_Right:
-        ++col;
+        key = GridKey::Right;
         break;
     case Qt::Key_PageUp:
-        row -= FullyVisibleRows();
+        key = GridKey::PageUp;
         break;
     case Qt::Key_PageDown:
-        row += FullyVisibleRows();
+        key = GridKey::PageDown;
         break;
     case Qt::Key_Home:
-        col = 0;
-        if (control) {
-            row = 0;
-        }
+        key = GridKey::Home;
         break;
     case Qt::Key_End:
-        col = ColCount() - 1;
-        if (control) {
-            row = rowCount_ - 1;
-        }
+        key = GridKey::End;
         break;
     default:
         event->ignore();
         return;
     }
-    SetCurrentCell(col, row, extend);
+    model_.PressKey(key, event->modifiers() & Qt::ShiftModifier,
+                    event->modifiers() & Qt::ControlModifier);
+    UpdateScrollBars();
+    viewport()->update();
 }
 
 void TStringGrid::focusInEvent(QFocusEvent* event) {

@@ -1,8 +1,8 @@
 #pragma once
-// The string grid: fixed column widths and row height, one-pixel lines
-// between cells, a rectangle selection and a current cell, cell texts held
-// as bytes. The grid paints only its lines and the area beyond the last
-// cells; every cell is painted by the draw-cell handler.
+// The string grid's window: its state (texts, selection, view) lives in the
+// grid model; the widget keeps the geometry of its viewport, the scroll bars,
+// the input events and the painting. The grid paints only its lines and the
+// area beyond the last cells; every cell is painted by the draw-cell handler.
 
 #include <QAbstractScrollArea>
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "listing/cell_painter.h"
+#include "listing/grid_model.h"
 #include "listing/listing_host.h"
 #include "render/canvas.h"
 
@@ -29,31 +30,32 @@ public:
     using DrawCellHandler = std::function<void(Canvas& canvas, int ACol, int ARow,
                                                const TRect& Rect, TGridDrawState State)>;
 
-    static constexpr int GridLineWidth = 1;
+    static constexpr int GridLineWidth = GridModel::GridLineWidth;
 
     TStringGrid(ErrorDisplay& errors, std::vector<int> colWidths, int rowHeight, int rowCount,
                 QWidget* parent = nullptr);
 
     DrawCellHandler OnDrawCell;
 
-    int ColCount() const { return static_cast<int>(colWidths_.size()); }
-    int RowCount() const { return rowCount_; }
-    int ColWidth(int col) const { return colWidths_[col]; }
-    int RowHeight() const { return rowHeight_; }
-    int TopRow() const;
-    int LeftCol() const;
-    int Col() const { return currentCol_; }
-    int Row() const { return currentRow_; }
+    const GridModel& Model() const { return model_; }
+    int ColCount() const { return model_.ColCount(); }
+    int RowCount() const { return model_.RowCount(); }
+    int ColWidth(int col) const { return model_.ColWidth(col); }
+    int RowHeight() const { return model_.RowHeight(); }
+    int TopRow() const { return model_.TopRow(); }
+    int LeftCol() const { return model_.LeftCol(); }
+    int Col() const { return model_.Col(); }
+    int Row() const { return model_.Row(); }
     // The selection, anchor to current cell, as inclusive columns and rows.
-    int SelectionLeft() const { return std::min(anchorCol_, currentCol_); }
-    int SelectionRight() const { return std::max(anchorCol_, currentCol_); }
-    int SelectionTop() const { return std::min(anchorRow_, currentRow_); }
-    int SelectionBottom() const { return std::max(anchorRow_, currentRow_); }
+    int SelectionLeft() const { return model_.SelectionLeft(); }
+    int SelectionRight() const { return model_.SelectionRight(); }
+    int SelectionTop() const { return model_.SelectionTop(); }
+    int SelectionBottom() const { return model_.SelectionBottom(); }
     // Moves the current cell; extend keeps the selection's anchor.
     void SetCurrentCell(int col, int row, bool extend = false);
 
     // Where the cell lies in the viewport now (it may lie outside the view).
-    TRect CellRect(int col, int row) const;
+    TRect CellRect(int col, int row) const { return model_.CellRect(col, row); }
     TGridDrawState CellState(int col, int row) const;
 
     // Forgets the paint failures met so far: each shows once more, the next
@@ -79,27 +81,16 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    int FullyVisibleRows() const;
-    int FullyVisibleColsFrom(int leftCol) const;
+    // Shows the model's view and scroll range in the scroll bars.
     void UpdateScrollBars();
-    void MakeVisible(int col, int row);
-    // Cell under a viewport point, clamped to the grid when clamp is set;
-    // false when the point lies beyond the cells and clamp is off.
-    bool CellAt(QPoint point, bool clamp, int& col, int& row) const;
     void PaintLinesAndMargins(QPainter& painter, int lastCol, int lastRow);
     // Remembers a cell's paint failure; true the first time it is met.
     bool MeetPaintFailure(int row, std::string_view message);
 
     ErrorDisplay& errors_;
     PaintScratch paintScratch_;
-    std::vector<int> colWidths_;
-    int rowHeight_;
-    int rowCount_;
-    std::vector<std::string> cells_; // row-major, rowCount_ x ColCount()
-    int anchorCol_ = 0;
-    int anchorRow_ = 0;
-    int currentCol_ = 0;
-    int currentRow_ = 0;
+    GridModel model_;
+    bool updatingScrollBars_ = false; // the bars follow the model, not the other way
     // Paint failures met, by the row's icon name and the message: repaints
     // come on every focus change, click and scroll, and one damaged icon
     // must not bring its box up again each time.
