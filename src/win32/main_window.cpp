@@ -111,7 +111,7 @@ bool TForm1::Create(HINSTANCE instance) {
     for (int width : GridColumnWidths) {
         widths.push_back(Scaled(width));
     }
-    sg.SetMetrics(std::move(widths), Scaled(GridRowHeight));
+    sg.SetMetrics(widths, Scaled(GridRowHeight));
     sg.Create(window_, IdGrid, GridPlace, font_);
 
     cbNames = ::CreateWindowExW(
@@ -230,7 +230,7 @@ void TForm1::sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect,
     colors.Color = SystemColor(COLOR_WINDOW);
     colors.FixedColor = SystemColor(COLOR_BTNFACE);
     colors.Highlight = SystemColor(COLOR_HIGHLIGHT);
-    PaintGridCell(data_, sg, colors, FrameIndex, canvas, ACol, ARow, Rect, State);
+    PaintGridCell(data_, sg.Model(), colors, FrameIndex, canvas, ACol, ARow, Rect, State);
 }
 
 void TForm1::Button2Click() {
@@ -286,7 +286,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         for (int width : GridColumnWidths) {
             widths.push_back(Scaled(width));
         }
-        sg.SetMetrics(std::move(widths), Scaled(GridRowHeight));
+        sg.SetMetrics(widths, Scaled(GridRowHeight));
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
         ::SetWindowPos(window_, nullptr, suggested->left, suggested->top,
                        suggested->right - suggested->left, suggested->bottom - suggested->top,

@@ -139,7 +139,7 @@ bool EncodePng(const PaintBuffer& buffer, int width, int height, std::vector<std
     return true;
 }
 
-std::string TextsOfGrid(const TStringGrid& grid) {
+std::string TextsOfGrid(const GridModel& grid) {
     std::string texts;
     for (int row = 0; row < grid.RowCount(); ++row) {
         for (int col = 0; col < IconColumn; ++col) {
@@ -219,7 +219,7 @@ int RunScreenshot(GameData& data, const ScreenshotRequest& request) {
         exitCode = 1;
     }
     if (!request.TextsFile.empty()) {
-        const std::string texts = TextsOfGrid(form.sg);
+        const std::string texts = TextsOfGrid(form.sg.Model());
         if (!WriteWholeFile(request.TextsFile, texts.data(), texts.size())) {
             WriteText(OutputStream::Error, "quillmark: cannot write the grid's texts " +
                                                Utf8FromWide(request.TextsFile) + "\n");

@@ -25,9 +25,7 @@ bool TStringGrid::RegisterClass(HINSTANCE instance) {
 
 TStringGrid::TStringGrid(ErrorDisplay& errors, std::vector<int> colWidths, int rowHeight,
                          int rowCount)
-    : errors_(errors), colWidths_(std::move(colWidths)), rowHeight_(rowHeight),
-      rowCount_(std::max(rowCount, 1)),
-      cells_(static_cast<std::size_t>(rowCount_) * colWidths_.size()) {}
+    : errors_(errors), model_(std::move(colWidths), rowHeight, rowCount) {}
 
 TStringGrid::~TStringGrid() {
     if (window_ != nullptr) {
@@ -43,80 +41,105 @@ HWND TStringGrid::Create(HWND parent, int id, const RECT& place, HFONT font) {
         place.right - place.left, place.bottom - place.top, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
         reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE)), this);
-    UpdateScrollBars();
+    FollowClientSize();
     return window_;
 }
 
-void TStringGrid::SetMetrics(std::vector<int> colWidths, int rowHeight) {
-    colWidths_ = std::move(colWidths);
-    rowHeight_ = rowHeight;
-    UpdateScrollBars();
+void TStringGrid::SetMetrics(const std::vector<int>& colWidths, int rowHeight) {
+    bool same =
+        rowHeight == model_.RowHeight() && static_cast<int>(colWidths.size()) == model_.ColCount();
+    for (int c = 0; same && c < model_.ColCount(); ++c) {
+        same = colWidths[static_cast<std::size_t>(c)] == model_.ColWidth(c);
+    }
+    if (same) {
+        return;
+    }
+    // The model's geometry is fixed: a new one takes over texts, selection
+    // and view.
+    GridModel scaled(colWidths, rowHeight, model_.RowCount());
+    for (int row = 0; row < model_.RowCount(); ++row) {
+        for (int col = 0; col < model_.ColCount(); ++col) {
+            if (!model_.CellText(col, row).empty()) {
+                scaled.SetCellText(col, row, std::string(model_.CellText(col, row)));
+            }
+        }
+    }
+    scaled.SetViewSize(model_.ViewWidth(), model_.ViewHeight());
+    // The anchor is the selection's corner across from the current cell.
+    const int anchorCol =
+        model_.Col() == model_.SelectionLeft() ? model_.SelectionRight() : model_.SelectionLeft();
+    const int anchorRow =
+        model_.Row() == model_.SelectionTop() ? model_.SelectionBottom() : model_.SelectionTop();
+    scaled.SetCurrentCell(anchorCol, anchorRow);
+    scaled.SetCurrentCell(model_.Col(), model_.Row(), true);
+    scaled.SetTopRow(model_.TopRow());
+    scaled.SetLeftCol(model_.LeftCol());
+    model_ = std::move(scaled);
+    FollowClientSize();
     InvalidateGrid();
 }
 
-int TStringGrid::ClientWidth() const {
-    RECT client{};
-    if (window_ != nullptr) {
+void TStringGrid::FollowClientSize() {
+    if (window_ == nullptr || updatingScrollBars_) {
+        return;
+    }
+    // Showing or hiding one bar changes the room for the other: settle.
+    for (int round = 0; round < 3; ++round) {
+        RECT client{};
         ::GetClientRect(window_, &client);
+        if (client.right == model_.ViewWidth() && client.bottom == model_.ViewHeight() &&
+            round > 0) {
+            break;
+        }
+        model_.SetViewSize(client.right, client.bottom);
+        UpdateScrollBars();
     }
-    return client.right;
 }
 
-int TStringGrid::ClientHeight() const {
-    RECT client{};
+void TStringGrid::UpdateScrollBars() {
+    updatingScrollBars_ = true;
+    SCROLLINFO vertical{};
+    vertical.cbSize = sizeof vertical;
+    vertical.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    const int maxTop = model_.MaxTopRow();
+    const int visibleRows = model_.FullyVisibleRows();
+    vertical.nMax = maxTop > 0 ? maxTop + visibleRows - 1 : 0;
+    vertical.nPage = maxTop > 0 ? static_cast<UINT>(visibleRows) : 0;
+    vertical.nPos = model_.TopRow();
+    ::SetScrollInfo(window_, SB_VERT, &vertical, TRUE);
+
+    SCROLLINFO horizontal{};
+    horizontal.cbSize = sizeof horizontal;
+    horizontal.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    const int maxLeft = model_.MaxLeftCol();
+    horizontal.nMax = maxLeft;
+    horizontal.nPage = maxLeft > 0 ? 1 : 0;
+    horizontal.nPos = model_.LeftCol();
+    ::SetScrollInfo(window_, SB_HORZ, &horizontal, TRUE);
+    updatingScrollBars_ = false;
+}
+
+void TStringGrid::ViewChanged() {
     if (window_ != nullptr) {
-        ::GetClientRect(window_, &client);
+        UpdateScrollBars();
+        InvalidateGrid();
     }
-    return client.bottom;
 }
 
-TRect TStringGrid::CellRect(int col, int row) const {
-    long long left = 0;
-    if (col >= leftCol_) {
-        for (int c = leftCol_; c < col; ++c) {
-            left += colWidths_[c] + GridLineWidth;
-        }
-    } else {
-        for (int c = col; c < leftCol_; ++c) {
-            left -= colWidths_[c] + GridLineWidth;
-        }
-    }
-    const long long top = static_cast<long long>(row - topRow_) * (rowHeight_ + GridLineWidth);
-    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + colWidths_[col]),
-            static_cast<int>(top + rowHeight_)};
-}
-
-TGridDrawState TStringGrid::CellState(int col, int row) const {
-    TGridDrawState state;
-    state.Selected = col >= SelectionLeft() && col <= SelectionRight() && row >= SelectionTop() &&
-                     row <= SelectionBottom();
-    state.Focused =
-        col == currentCol_ && row == currentRow_ && window_ != nullptr && ::GetFocus() == window_;
-    state.Fixed = false; // this grid has no fixed rows or columns
-    return state;
+void TStringGrid::SetCurrentCell(int col, int row, bool extend) {
+    model_.SetCurrentCell(col, row, extend);
+    ViewChanged();
 }
 
 void TStringGrid::SetRowCount(int rows) {
-    rows = std::max(rows, 1);
-    if (rows == rowCount_) {
-        return;
+    if (model_.SetRowCount(rows)) {
+        ViewChanged();
     }
-    rowCount_ = rows;
-    cells_.resize(static_cast<std::size_t>(rowCount_) * colWidths_.size());
-    anchorRow_ = std::min(anchorRow_, rowCount_ - 1);
-    currentRow_ = std::min(currentRow_, rowCount_ - 1);
-    UpdateScrollBars();
-    InvalidateGrid();
 }
 
 void TStringGrid::SetCellText(int col, int row, std::string text) {
-    // Cells outside the grid have nowhere to go; the listing never writes them.
-    if (col < 0 || col >= ColCount() || row < 0 || row >= rowCount_) {
-        return;
-    }
-    cells_[static_cast<std::size_t>(row) * colWidths_.size() + col] = std::move(text);
-    if (window_ != nullptr) {
-        const TRect r = CellRect(col, row);
+    if (model_.SetCellText(col, row, std::move(text)) && window_ != nullptr) {
+        const TRect r = model_.CellRect(col, row);
         const RECT dirty{r.Left, r.Top, r.Right, r.Bottom};
         ::InvalidateRect(window_, &dirty, FALSE);
     }
@@ -128,153 +151,20 @@ void TStringGrid::InvalidateGrid() {
     }
 }
 
-std::string_view TStringGrid::CellText(int col, int row) const {
-    if (col < 0 || col >= ColCount() || row < 0 || row >= rowCount_) {
-        return {};
-    }
-    return cells_[static_cast<std::size_t>(row) * colWidths_.size() + col];
-}
-
-int TStringGrid::FullyVisibleRows() const {
-    return std::max(1, (ClientHeight() + GridLineWidth) / (rowHeight_ + GridLineWidth));
-}
-
-int TStringGrid::FullyVisibleColsFrom(int leftCol) const {
-    const int width = ClientWidth();
-    int count = 0;
-    int right = 0;
-    for (int c = leftCol; c < ColCount(); ++c) {
-        right += colWidths_[c];
-        if (right > width) {
-            break;
-        }
-        right += GridLineWidth;
-        ++count;
-    }
-    return std::max(1, count);
-}
-
-void TStringGrid::UpdateScrollBars() {
-    if (window_ == nullptr) {
-        return;
-    }
-    // Showing or hiding one bar changes the room for the other: settle twice.
-    for (int round = 0; round < 2; ++round) {
-        const int visibleRows = FullyVisibleRows();
-        const int maxTop = std::max(0, rowCount_ - visibleRows);
-        int maxLeft = 0;
-        while (maxLeft < ColCount() - 1 && FullyVisibleColsFrom(maxLeft) < ColCount() - maxLeft) {
-            ++maxLeft;
-        }
-        topRow_ = std::min(topRow_, maxTop);
-        leftCol_ = std::min(leftCol_, maxLeft);
-
-        SCROLLINFO vertical{};
-        vertical.cbSize = sizeof vertical;
-        vertical.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-        vertical.nMin = 0;
-        vertical.nMax = maxTop > 0 ? maxTop + visibleRows - 1 : 0;
-        vertical.nPage = maxTop > 0 ? static_cast<UINT>(visibleRows) : 0;
-        vertical.nPos = topRow_;
-        ::SetScrollInfo(window_, SB_VERT, &vertical, TRUE);
-
-        SCROLLINFO horizontal{};
-        horizontal.cbSize = sizeof horizontal;
-        horizontal.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-        horizontal.nMin = 0;
-        horizontal.nMax = maxLeft > 0 ? maxLeft : 0;
-        horizontal.nPage = maxLeft > 0 ? 1 : 0;
-        horizontal.nPos = leftCol_;
-        ::SetScrollInfo(window_, SB_HORZ, &horizontal, TRUE);
-    }
-}
-
-void TStringGrid::SetTopRow(int row) {
-    const int maxTop = std::max(0, rowCount_ - FullyVisibleRows());
-    row = std::clamp(row, 0, maxTop);
-    if (row != topRow_) {
-        topRow_ = row;
-        ::SetScrollPos(window_, SB_VERT, topRow_, TRUE);
-        InvalidateGrid();
-    }
-}
-
-void TStringGrid::SetLeftCol(int col) {
-    int maxLeft = 0;
-    while (maxLeft < ColCount() - 1 && FullyVisibleColsFrom(maxLeft) < ColCount() - maxLeft) {
-        ++maxLeft;
-    }
-    col = std::clamp(col, 0, maxLeft);
-    if (col != leftCol_) {
-        leftCol_ = col;
-        ::SetScrollPos(window_, SB_HORZ, leftCol_, TRUE);
-        InvalidateGrid();
-    }
-}
-
-void TStringGrid::MakeVisible(int col, int row) {
-    const int visibleRows = FullyVisibleRows();
-    if (row < topRow_) {
-        SetTopRow(row);
-    } else if (row >= topRow_ + visibleRows) {
-        SetTopRow(row - visibleRows + 1);
-    }
-    int left = leftCol_;
-    if (col < left) {
-        left = col;
-    }
-    while (left < col && col >= left + FullyVisibleColsFrom(left)) {
-        ++left;
-    }
-    SetLeftCol(left);
-}
-
-void TStringGrid::SetCurrentCell(int col, int row, bool extend) {
-    col = std::clamp(col, 0, ColCount() - 1);
-    row = std::clamp(row, 0, rowCount_ - 1);
-    currentCol_ = col;
-    currentRow_ = row;
-    if (!extend) {
-        anchorCol_ = col;
-        anchorRow_ = row;
-    }
-    MakeVisible(col, row);
-    InvalidateGrid();
-}
-
-bool TStringGrid::CellAt(int x, int y, bool clamp, int& col, int& row) const {
-    const int step = rowHeight_ + GridLineWidth;
-    row = topRow_ + (y >= 0 ? y / step : -1);
-    col = leftCol_;
-    if (x < 0) {
-        col = leftCol_ - 1;
-    } else {
-        while (col < ColCount() && x >= colWidths_[col] + GridLineWidth) {
-            x -= colWidths_[col] + GridLineWidth;
-            ++col;
-        }
-    }
-    const bool inside = col >= 0 && col < ColCount() && row >= 0 && row < rowCount_;
-    if (clamp) {
-        col = std::clamp(col, 0, ColCount() - 1);
-        row = std::clamp(row, 0, rowCount_ - 1);
-        return true;
-    }
-    return inside;
-}
-
-void TStringGrid::PaintLinesAndMargins(HDC dc, int width, int height, int lastCol, int lastRow) {
-    const TRect last = CellRect(lastCol, lastRow);
+void TStringGrid::PaintLinesAndMargins(HDC dc, int width, int height) {
+    const int lastCol = model_.LastVisibleCol();
+    const int lastRow = model_.LastVisibleRow();
+    const TRect last = model_.CellRect(lastCol, lastRow);
     const int cellsRight = last.Right + GridLineWidth;
     const int cellsBottom = last.Bottom + GridLineWidth;
     HBRUSH line = ::GetSysColorBrush(COLOR_BTNFACE);
-    for (int c = leftCol_; c <= lastCol; ++c) {
-        const TRect r = CellRect(c, topRow_);
+    for (int c = model_.LeftCol(); c <= lastCol; ++c) {
+        const TRect r = model_.CellRect(c, model_.TopRow());
         const RECT stripe{r.Right, 0, r.Right + GridLineWidth, std::min(cellsBottom, height)};
         ::FillRect(dc, &stripe, line);
     }
-    for (int r = topRow_; r <= lastRow; ++r) {
-        const TRect cell = CellRect(leftCol_, r);
+    for (int r = model_.TopRow(); r <= lastRow; ++r) {
+        const TRect cell = model_.CellRect(model_.LeftCol(), r);
         const RECT stripe{0, cell.Bottom, std::min(cellsRight, width), cell.Bottom + GridLineWidth};
         ::FillRect(dc, &stripe, line);
     }
@@ -293,35 +183,29 @@ void TStringGrid::PaintTo(HDC dc, int width, int height, const RECT& dirty) {
     if (width <= 0 || height <= 0 || !buffer_.Reserve(dc, width, height)) {
         return;
     }
-    HDC back = buffer_.Dc();
-    int lastCol = leftCol_;
-    for (int c = leftCol_, x = 0; c < ColCount() && x < width; ++c) {
-        lastCol = c;
-        x += colWidths_[c] + GridLineWidth;
-    }
-    const int step = rowHeight_ + GridLineWidth;
-    const int lastRow = std::min(rowCount_ - 1, topRow_ + std::max(0, (height - 1) / step));
-    PaintLinesAndMargins(back, width, height, lastCol, lastRow);
+    PaintLinesAndMargins(buffer_.Dc(), width, height);
     if (OnDrawCell) {
         GdiCanvas canvas(buffer_, font_, width, height, textScratch_);
+        const bool focused = Focused();
         // A failing cell ends alone: the rest of the view is still painted.
         // The first failure not met before is shown once the paint is done.
         bool queued = false;
         std::string shown;
-        for (int row = topRow_; row <= lastRow; ++row) {
-            for (int col = leftCol_; col <= lastCol; ++col) {
-                const TRect r = CellRect(col, row);
+        for (int row = model_.TopRow(); row <= model_.LastVisibleRow(); ++row) {
+            for (int col = model_.LeftCol(); col <= model_.LastVisibleCol(); ++col) {
+                const TRect r = model_.CellRect(col, row);
                 if (r.Right <= dirty.left || r.Left >= dirty.right || r.Bottom <= dirty.top ||
                     r.Top >= dirty.bottom) {
                     continue;
                 }
-                ErrorDisplay::Catch([&] { OnDrawCell(canvas, col, row, r, CellState(col, row)); },
-                                    [&](std::string_view message) {
-                                        if (MeetPaintFailure(row, message) && !queued) {
-                                            queued = true;
-                                            shown.assign(message);
-                                        }
-                                    });
+                ErrorDisplay::Catch(
+                    [&] { OnDrawCell(canvas, col, row, r, model_.CellState(col, row, focused)); },
+                    [&](std::string_view message) {
+                        if (MeetPaintFailure(row, message) && !queued) {
+                            queued = true;
+                            shown.assign(message);
+                        }
+                    });
             }
         }
         if (queued) {
@@ -334,20 +218,23 @@ void TStringGrid::PaintTo(HDC dc, int width, int height, const RECT& dirty) {
 bool TStringGrid::MeetPaintFailure(int row, std::string_view message) {
     // Only the icon column's fetch fails, so the row's icon name tells the
     // failures apart.
-    return metFailures_.emplace(std::string(CellText(IconNameColumn, row)), std::string(message))
+    return metFailures_
+        .emplace(std::string(model_.CellText(IconNameColumn, row)), std::string(message))
         .second;
 }
 
 void TStringGrid::Paint() {
     PAINTSTRUCT paint;
     HDC dc = ::BeginPaint(window_, &paint);
-    PaintTo(dc, ClientWidth(), ClientHeight(), paint.rcPaint);
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    PaintTo(dc, client.right, client.bottom, paint.rcPaint);
     ::EndPaint(window_, &paint);
 }
 
 void TStringGrid::Scroll(int bar, WPARAM request) {
-    const int current = bar == SB_VERT ? topRow_ : leftCol_;
-    const int page = bar == SB_VERT ? FullyVisibleRows() : 1;
+    const int current = bar == SB_VERT ? model_.TopRow() : model_.LeftCol();
+    const int page = bar == SB_VERT ? model_.FullyVisibleRows() : 1;
     int target = current;
     switch (LOWORD(request)) {
     case SB_LINEUP:
@@ -375,58 +262,51 @@ void TStringGrid::Scroll(int bar, WPARAM request) {
         target = 0;
         break;
     case SB_BOTTOM:
-        target = rowCount_;
+        target = bar == SB_VERT ? model_.MaxTopRow() : model_.MaxLeftCol();
         break;
     default:
         return;
     }
     if (bar == SB_VERT) {
-        SetTopRow(target);
+        model_.SetTopRow(target);
     } else {
-        SetLeftCol(target);
+        model_.SetLeftCol(target);
     }
+    ViewChanged();
 }
 
 void TStringGrid::KeyDown(WPARAM key) {
-    const bool extend = ::GetKeyState(VK_SHIFT) < 0;
-    const bool control = ::GetKeyState(VK_CONTROL) < 0;
-    int col = currentCol_;
-    int row = currentRow_;
+    GridKey gridKey;
     switch (key) {
     case VK_UP:
-        --row;
+        gridKey = GridKey::Up;
         break;
     case VK_DOWN:
-        ++row;
+        gridKey = GridKey::Down;
         break;
     case VK_LEFT:
-        --col;
+        gridKey = GridKey::Left;
         break;
     case VK_RIGHT:
-        ++col;
+        gridKey = GridKey::Right;
         break;
     case VK_PRIOR:
-        row -= FullyVisibleRows();
+        gridKey = GridKey::PageUp;
         break;
     case VK_NEXT:
-        row += FullyVisibleRows();
+        gridKey = GridKey::PageDown;
         break;
     case VK_HOME:
-        col = 0;
-        if (control) {
-            row = 0;
-        }
+        gridKey = GridKey::Home;
         break;
     case VK_END:
-        col = ColCount() - 1;
-        if (control) {
-            row = rowCount_ - 1;
-        }
+        gridKey = GridKey::End;
         break;
     default:
         return;
     }
-    SetCurrentCell(col, row, extend);
+    model_.PressKey(gridKey, ::GetKeyState(VK_SHIFT) < 0, ::GetKeyState(VK_CONTROL) < 0);
+    ViewChanged();
 }
 
 LRESULT CALLBACK TStringGrid::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -449,18 +329,21 @@ LRESULT TStringGrid::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         Paint();
         return 0;
     case WM_PRINTCLIENT: {
-        const int width = ClientWidth();
-        const int height = ClientHeight();
-        PaintTo(reinterpret_cast<HDC>(wParam), width, height, RECT{0, 0, width, height});
+        RECT client{};
+        ::GetClientRect(window_, &client);
+        PaintTo(reinterpret_cast<HDC>(wParam), client.right, client.bottom, client);
         return 0;
     }
     case WM_ERASEBKGND:
         return 1; // the paint covers every pixel
     case WM_SIZE:
-        UpdateScrollBars();
+        FollowClientSize();
         InvalidateGrid();
         return 0;
     case WM_VSCROLL:
+        if (updatingScrollBars_) {
+            return 0;
+        }
         Scroll(SB_VERT, wParam);
         return 0;
     case WM_HSCROLL:
@@ -471,7 +354,10 @@ LRESULT TStringGrid::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         wheelRemainder_ += GET_WHEEL_DELTA_WPARAM(wParam);
         const int notches = wheelRemainder_ / WHEEL_DELTA;
         wheelRemainder_ -= notches * WHEEL_DELTA;
-        SetTopRow(topRow_ - 3 * notches);
+        if (notches != 0) {
+            model_.SetTopRow(model_.TopRow() - 3 * notches);
+            ViewChanged();
+        }
         return 0;
     }
     case WM_GETDLGCODE:
@@ -483,23 +369,17 @@ LRESULT TStringGrid::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         ::SetFocus(window_);
-        int col;
-        int row;
-        if (CellAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), false, col, row)) {
-            SetCurrentCell(col, row, (wParam & MK_SHIFT) != 0);
+        if (model_.Click(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), (wParam & MK_SHIFT) != 0)) {
+            ViewChanged();
             dragging_ = true;
             ::SetCapture(window_);
         }
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (dragging_ && (wParam & MK_LBUTTON) != 0) {
-            int col;
-            int row;
-            CellAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), true, col, row);
-            if (col != currentCol_ || row != currentRow_) {
-                SetCurrentCell(col, row, true);
-            }
+        if (dragging_ && (wParam & MK_LBUTTON) != 0 &&
+            model_.Drag(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) {
+            ViewChanged();
         }
         return 0;
     case WM_LBUTTONUP:

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "listing/cell_painter.h"
+#include "listing/grid_model.h"
 #include "listing/listing_host.h"
 #include "render/canvas.h"
 #include "win32/gdi_canvas.h"
@@ -22,12 +23,12 @@ namespace qm {
 
 class ErrorDisplay;
 
-class TStringGrid : public GridRows, public GridTexts {
+class TStringGrid : public GridRows {
 public:
     using DrawCellHandler = std::function<void(Canvas& canvas, int ACol, int ARow,
                                                const TRect& Rect, TGridDrawState State)>;
 
-    static constexpr int GridLineWidth = 1;
+    static constexpr int GridLineWidth = GridModel::GridLineWidth;
     static constexpr const wchar_t* ClassName = L"TStringGrid";
 
     // Registers the window class once per process.
@@ -38,30 +39,19 @@ public:
     TStringGrid(const TStringGrid&) = delete;
     TStringGrid& operator=(const TStringGrid&) = delete;
 
-    // Makes the window as a child of parent, at design place; id is its control id.
+    // Makes the window as a child of parent, at place; id is its control id.
     HWND Create(HWND parent, int id, const RECT& place, HFONT font);
     HWND Handle() const { return window_; }
     void SetFont(HFONT font) { font_ = font; }
     // Column widths and row height in device pixels (the window scales the
-    // design values by its DPI).
-    void SetMetrics(std::vector<int> colWidths, int rowHeight);
+    // design values by its DPI); texts, selection and view stay.
+    void SetMetrics(const std::vector<int>& colWidths, int rowHeight);
 
     DrawCellHandler OnDrawCell;
 
-    int ColCount() const { return static_cast<int>(colWidths_.size()); }
-    int RowCount() const { return rowCount_; }
-    int TopRow() const { return topRow_; }
-    int LeftCol() const { return leftCol_; }
-    int Col() const { return currentCol_; }
-    int Row() const { return currentRow_; }
-    int SelectionLeft() const { return std::min(anchorCol_, currentCol_); }
-    int SelectionRight() const { return std::max(anchorCol_, currentCol_); }
-    int SelectionTop() const { return std::min(anchorRow_, currentRow_); }
-    int SelectionBottom() const { return std::max(anchorRow_, currentRow_); }
+    // Texts, selection, view and what input does to them.
+    const GridModel& Model() const { return model_; }
     void SetCurrentCell(int col, int row, bool extend = false);
-
-    TRect CellRect(int col, int row) const;
-    TGridDrawState CellState(int col, int row) const;
 
     void ForgetPaintFailures() { metFailures_.clear(); }
 
@@ -73,45 +63,35 @@ public:
     void SetRowCount(int rows) override;
     void SetCellText(int col, int row, std::string text) override;
     void InvalidateGrid() override;
-    // GridTexts
-    std::string_view CellText(int col, int row) const override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-    int ClientWidth() const;
-    int ClientHeight() const;
-    int FullyVisibleRows() const;
-    int FullyVisibleColsFrom(int leftCol) const;
+    // The model takes the client area's size; the scroll bars show its view.
+    void FollowClientSize();
     void UpdateScrollBars();
-    void SetTopRow(int row);
-    void SetLeftCol(int col);
-    void MakeVisible(int col, int row);
-    bool CellAt(int x, int y, bool clamp, int& col, int& row) const;
+    // After the model's view or selection changed: bars and repaint.
+    void ViewChanged();
     void Scroll(int bar, WPARAM request);
     void KeyDown(WPARAM key);
     void Paint();
-    void PaintLinesAndMargins(HDC dc, int width, int height, int lastCol, int lastRow);
+    void PaintLinesAndMargins(HDC dc, int width, int height);
     bool MeetPaintFailure(int row, std::string_view message);
+    bool Focused() const { return window_ != nullptr && ::GetFocus() == window_; }
 
     ErrorDisplay& errors_;
+    GridModel model_;
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
     PaintBuffer buffer_;
     std::u16string textScratch_;
-    std::vector<int> colWidths_;
-    int rowHeight_;
-    int rowCount_;
-    std::vector<std::string> cells_; // row-major, rowCount_ x ColCount()
-    int topRow_ = 0;
-    int leftCol_ = 0;
-    int anchorCol_ = 0;
-    int anchorRow_ = 0;
-    int currentCol_ = 0;
-    int currentRow_ = 0;
     bool dragging_ = false;
+    bool updatingScrollBars_ = false;
     int wheelRemainder_ = 0;
+    // Paint failures met, by the row's icon name and the message: repaints
+    // come on every focus change, click and scroll, and one damaged icon
+    // must not bring its box up again each time.
     std::set<std::pair<std::string, std::string>> metFailures_;
 };
 
