@@ -195,8 +195,10 @@ void TForm1::Layout() {
 void TForm1::Show(int showCommand) {
     // The show event comes before the window is on screen; a minimized start
     // waits for the first restore.
-    if (showCommand != SW_SHOWMINIMIZED && showCommand != SW_MINIMIZE &&
-        showCommand != SW_SHOWMINNOACTIVE) {
+    if (showCommand == SW_SHOWMINIMIZED || showCommand == SW_MINIMIZE ||
+        showCommand == SW_SHOWMINNOACTIVE) {
+        awaitingRestore_ = true;
+    } else {
         RunStartupLoad();
     }
     ::ShowWindow(window_, showCommand);
@@ -275,7 +277,10 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED) {
-            RunStartupLoad(); // a minimized start, restored for the first time
+            if (awaitingRestore_) {
+                awaitingRestore_ = false;
+                RunStartupLoad(); // a minimized start, restored for the first time
+            }
             Layout();
         }
         return 0;

@@ -84,6 +84,7 @@ private:
     HFONT font_ = nullptr;
     int dpi_ = 96;
     bool startupLoadDone_ = false;
+    bool awaitingRestore_ = false; // started minimized, not yet restored
 };
 
 } // namespace qm

@@ -59,6 +59,12 @@ void DrawClientArea(TForm1& form, PaintBuffer& buffer, int width, int height) {
         RECT place{};
         ::GetWindowRect(*child, &place);
         ::MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&place), 2);
+        if (*child == form.sg.Handle()) {
+            // Its edge here, its cells below: the system's print of a
+            // window class of our own may place the client area wrongly.
+            ::DrawEdge(dc, &place, EDGE_SUNKEN, BF_RECT);
+            continue;
+        }
         // Each control draws inside its own place only, whatever its erase does.
         const int saved = ::SaveDC(dc);
         ::IntersectClipRect(dc, place.left, place.top, place.right, place.bottom);

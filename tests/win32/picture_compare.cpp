@@ -69,27 +69,50 @@ QImage ReadPicture(const QString& path) {
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
-// The icon column's cells: the bounds of the silver pixels, which only the
-// icon cells have. False when there is none.
+// The icon column's cells: the only silver area 94 pixels wide. Grid lines
+// and scroll bars may be silver too, but they are thin, or not that wide.
+// False when there is none.
 bool IconColumn(const QImage& picture, QRect& bounds) {
-    int left = picture.width();
-    int top = picture.height();
-    int right = -1;
-    int bottom = -1;
+    std::vector<int> perColumn(static_cast<std::size_t>(picture.width()), 0);
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
-            if (picture.pixel(x, y) == Silver) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
+            perColumn[static_cast<std::size_t>(x)] += picture.pixel(x, y) == Silver ? 1 : 0;
         }
     }
-    if (right < 0) {
+    // Columns that are silver for at least two cells' height.
+    const int tall = 2 * qm::GridRowHeight;
+    int left = -1;
+    for (int x = 0; x <= picture.width(); ++x) {
+        const bool silver = x < picture.width() && perColumn[static_cast<std::size_t>(x)] >= tall;
+        if (silver && left < 0) {
+            left = x;
+        } else if (!silver && left >= 0) {
+            if (x - left == qm::IconCellWidth) {
+                break;
+            }
+            left = -1;
+        }
+    }
+    if (left < 0) {
         return false;
     }
-    bounds = QRect(QPoint(left, top), QPoint(right, bottom));
+    // Its rows: cells are mostly silver across, whatever their icon.
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        int silver = 0;
+        for (int x = left; x < left + qm::IconCellWidth; ++x) {
+            silver += picture.pixel(x, y) == Silver ? 1 : 0;
+        }
+        if (silver * 2 >= qm::IconCellWidth) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    }
+    if (top < 0) {
+        return false;
+    }
+    bounds = QRect(left, top, qm::IconCellWidth, bottom - top + 1);
     return true;
 }
 
@@ -133,7 +156,9 @@ int CompareIcons(const QString& linuxPath, const QString& windowsPath) {
             }
         }
     }
-    std::printf("icons: %d whole cells compared, %d pixels differ\n", rows, differences);
+    std::printf("icons: %d whole cells compared (at %d,%d and %d,%d), %d pixels differ\n", rows,
+                linuxCells.left(), linuxCells.top(), windowsCells.left(), windowsCells.top(),
+                differences);
     return differences == 0 ? 0 : 1;
 }
 

@@ -12,6 +12,10 @@ work=$win/wine-tests
 rm -rf "$work"
 mkdir -p "$work"
 
+# Qt's offscreen runs of the Linux build want a runtime folder of their own.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
 wine=${QUILLMARK_WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}
 export WINEPREFIX=$win/wine
 export WINEDEBUG=-all
