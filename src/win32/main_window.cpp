@@ -6,6 +6,7 @@
 #include "listing/listing_build.h"
 #include "win32/application.h"
 #include "win32/error_display.h"
+#include "win32/owned_window.h"
 #include "win32/text_codec.h"
 
 namespace qm {
@@ -40,7 +41,7 @@ int DpiOf(HWND window) {
 bool TForm1::RegisterClass(HINSTANCE instance) {
     WNDCLASSEXW type{};
     type.cbSize = sizeof type;
-    type.lpfnWndProc = WindowProc;
+    type.lpfnWndProc = OwnedWindowProc<TForm1>;
     type.hInstance = instance;
     type.hIcon = ::LoadIconW(instance, L"MAINICON");
     type.hIconSm = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON,
@@ -254,20 +255,6 @@ void TForm1::Command(int id, int code) {
     } else if (const int item = rgSort.ItemOfId(id); item >= 0) {
         rgSort.SetItemIndex(item);
     }
-}
-
-LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        auto* form = static_cast<TForm1*>(create->lpCreateParams);
-        form->window_ = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<TForm1*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (form == nullptr) {
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    return form->Handle(message, wParam, lParam);
 }
 
 LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include "win32/error_display.h"
+#include "win32/owned_window.h"
 
 namespace qm {
 
@@ -15,7 +16,7 @@ bool TStringGrid::RegisterClass(HINSTANCE instance) {
     }
     type.cbSize = sizeof type;
     type.style = CS_DBLCLKS;
-    type.lpfnWndProc = WindowProc;
+    type.lpfnWndProc = OwnedWindowProc<TStringGrid>;
     type.hInstance = instance;
     type.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     type.hbrBackground = nullptr; // the paint covers every pixel
@@ -307,20 +308,6 @@ void TStringGrid::KeyDown(WPARAM key) {
     }
     model_.PressKey(gridKey, ::GetKeyState(VK_SHIFT) < 0, ::GetKeyState(VK_CONTROL) < 0);
     ViewChanged();
-}
-
-LRESULT CALLBACK TStringGrid::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        auto* grid = static_cast<TStringGrid*>(create->lpCreateParams);
-        grid->window_ = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(grid));
-    }
-    auto* grid = reinterpret_cast<TStringGrid*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (grid == nullptr) {
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    return grid->Handle(message, wParam, lParam);
 }
 
 LRESULT TStringGrid::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
