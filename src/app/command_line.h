@@ -1,45 +1,34 @@
 #pragma once
-// The program's command line: quillmark [OPTIONS] [FOLDER].
+// The command line bound to Qt: the options, checks and texts are the
+// shells' common ones (listing/command_options.h); here the folder is
+// checked through Qt's file information, and --help-all adds Qt's own
+// options to the help.
 
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
+
+#include "listing/command_options.h"
 
 class QCommandLineParser;
 
 namespace qm {
 
-struct StartOptions {
-    QString Folder; // empty: the working folder
-    bool ChooseFolder = false;
-    QString Screenshot; // empty: run the window
-    int SortIndex = 0;  // the sorting item chosen before "GO"
-    int View = 1;       // the icon view the picture shows
-};
-
-struct ParsedCommandLine {
-    enum class Outcome { Run, Help, Version, Usage };
-    Outcome What = Outcome::Run;
-    StartOptions Options;
-    QString Error; // for Usage: what was wrong
-};
-
-// Exit code of a command line that cannot run: an unknown option, a second
-// folder, a folder that does not exist or cannot be entered.
-inline constexpr int UsageExitCode = 2;
-
-// Declares the options on parser; the caller keeps it for the help text.
-void DeclareOptions(QCommandLineParser& parser);
+// Missing, not a folder, or not enterable (no search permission).
+FolderState CheckFolder(const std::string& path);
 
 // arguments start with the program's name. Checks the folder too.
-ParsedCommandLine ParseCommandLine(QCommandLineParser& parser, const QStringList& arguments);
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
-// True when the program should run on the offscreen platform: for a picture,
-// the help or the version, which open no window, and for a usage error where
-// there is no display to open one on. The platform is chosen before the
-// application object exists, so this runs without one; Qt's own options
-// (-style) are not known yet and read as usage errors, which is why those
-// keep the display when there is one. The parse after the application
-// object's is the one acted on.
-bool UseOffscreenPlatform(const QStringList& arguments, bool displayPresent);
+// Before the application object exists, which takes Qt's own options out of
+// argv; the parse after it is the one acted on.
+bool UseOffscreenPlatform(const std::vector<std::string>& arguments, bool displayPresent);
+
+// Declares the options on parser as Qt's own help, version and help-all
+// options and the rest of the common table.
+void DeclareOptions(QCommandLineParser& parser);
+
+// Prints the help with Qt's own options, as Qt does for --help-all, and ends
+// the program with exit code 0. Needs the application object.
+[[noreturn]] void ShowHelpWithQtOptions();
 
 } // namespace qm

@@ -2,12 +2,13 @@
 // after it; the window is destroyed only once the event loop has returned.
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QByteArray>
 #include <QFile>
 #include <QFileDialog>
-#include <QStringList>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "app/command_line.h"
@@ -23,33 +24,33 @@
 int main(int argc, char** argv) {
     // A picture, the help or a usage error needs no display; the platform is
     // fixed once QApplication exists.
-    QStringList rawArguments;
-    for (int i = 0; i < argc; ++i) {
-        rawArguments << QString::fromLocal8Bit(argv[i]);
-    }
     const bool displayPresent =
         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (qm::UseOffscreenPlatform(rawArguments, displayPresent)) {
+    if (qm::UseOffscreenPlatform(qm::CommandArguments(argc, argv), displayPresent)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication app(argc, argv);
+    QApplication app(argc, argv); // takes Qt's own options out of argv
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
     // The window's close ends the program; an error box closing before the
     // window first appears must not.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    QCommandLineParser parser;
-    qm::DeclareOptions(parser);
-    const qm::ParsedCommandLine command = qm::ParseCommandLine(parser, QApplication::arguments());
+    const std::vector<std::string> arguments = qm::CommandArguments(argc, argv);
+    const std::string program = arguments.empty() ? std::string() : arguments.front();
+    const std::string name = QCoreApplication::applicationName().toLocal8Bit().toStdString();
+    const qm::ParsedCommandLine command = qm::ParseCommandLine(arguments);
     switch (command.What) {
     case qm::ParsedCommandLine::Outcome::Help:
+        if (command.HelpAll) {
+            qm::ShowHelpWithQtOptions();
+        }
+        std::fputs(qm::HelpText(program).c_str(), stdout);
+        return 0;
     case qm::ParsedCommandLine::Outcome::Version:
-        // Qt's own answers (--help-all included); they end the program.
-        parser.process(QApplication::arguments());
+        std::fputs(qm::VersionText(name, QUILLMARK_VERSION).c_str(), stdout);
         return 0;
     case qm::ParsedCommandLine::Outcome::Usage:
-        std::fprintf(stderr, "%s: %s\n\n%s", qPrintable(QCoreApplication::applicationName()),
-                     qPrintable(command.Error), qPrintable(parser.helpText()));
+        std::fputs(qm::UsageText(name, command.Error, program).c_str(), stderr);
         return qm::UsageExitCode;
     case qm::ParsedCommandLine::Outcome::Run:
         break;
@@ -57,16 +58,18 @@ int main(int argc, char** argv) {
 
     qm::StartOptions options = command.Options;
     if (options.ChooseFolder) {
-        options.Folder = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Game folder"),
-                                                           options.Folder);
-        if (options.Folder.isEmpty()) {
+        const QString chosen = QFileDialog::getExistingDirectory(
+            nullptr, QStringLiteral("Game folder"),
+            QFile::decodeName(QByteArray::fromStdString(options.Folder)));
+        if (chosen.isEmpty()) {
             return 0;
         }
+        options.Folder = QFile::encodeName(chosen).toStdString();
     }
 
     auto data = std::make_unique<qm::GameData>(); // empty folder: the working folder
-    data->DataFolder = QFile::encodeName(options.Folder).toStdString();
-    if (!options.Screenshot.isEmpty()) {
+    data->DataFolder = options.Folder;
+    if (!options.Screenshot.empty()) {
         const int exitCode = qm::RunScreenshot(*data, options);
         data.reset();
         return exitCode;

@@ -9,6 +9,7 @@
 
 #include "data/game_data.h"
 #include "listing/cell_painter.h"
+#include "listing/paint_failures.h"
 #include "render/canvas.h"
 
 class QComboBox;
@@ -70,6 +71,8 @@ private:
     GameData& data_;
     ErrorDisplay& errors_;
     TApplication& application_;
+    // What a failing grid cell shows; "GO" forgets the failures met.
+    PaintFailures paintFailures_;
     std::vector<Anchored> anchored_;
     bool startupLoadDone_ = false;
 };

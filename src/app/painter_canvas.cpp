@@ -36,14 +36,11 @@ QFont CellFont(QFont font) {
 constexpr int SolidCoverage = 0xF0;
 
 // Grows an image to at least size; never shrinks, so reuse allocates nothing.
-void GrowTo(QImage& image, const QSize& size, bool clear) {
+void GrowTo(QImage& image, const QSize& size) {
     if (image.width() < size.width() || image.height() < size.height()) {
         image =
             QImage(std::max(size.width(), image.width()), std::max(size.height(), image.height()),
                    QImage::Format_ARGB32_Premultiplied);
-        if (clear) {
-            image.fill(Qt::transparent);
-        }
     }
 }
 
@@ -61,56 +58,17 @@ QPainterCanvas::~QPainterCanvas() {
     Flush();
 }
 
-void QPainterCanvas::TakeScratch() {
-    PaintScratch& scratch = scratch_;
-    if (scratch.Owner != nullptr) {
-        scratch.Owner->Flush(); // its pixels go before anything it paints later
-    }
-    GrowTo(scratch.Pixels, device_.size(), true);
-    scratch.Owner = this;
-    batching_ = true;
-    pendingLeft_ = device_.right() + 1;
-    pendingTop_ = device_.bottom() + 1;
-    pendingRight_ = device_.left();
-    pendingBottom_ = device_.top();
-    scratchBits_ = reinterpret_cast<std::uint32_t*>(scratch.Pixels.bits());
-    scratchStride_ = scratch.Pixels.bytesPerLine() / 4;
-    scratchOrigin_ = -(device_.top() * scratchStride_ + device_.left());
-}
-
 void QPainterCanvas::PlotRun(long long left, long long right, int y, std::uint32_t argb) {
     const QRect run = Clipped(left, y, right, y + 1LL);
-    if (run.isEmpty()) {
-        return;
+    if (!run.isEmpty()) {
+        Batch().PlotRun(run, argb);
     }
-    StartBatch();
-    std::uint32_t* line = scratchBits_ + (run.top() - device_.top()) * scratchStride_;
-    std::fill(line + (run.left() - device_.left()), line + (run.right() + 1 - device_.left()),
-              argb);
-    pendingLeft_ = std::min(pendingLeft_, run.left());
-    pendingRight_ = std::max(pendingRight_, run.right() + 1);
-    pendingTop_ = std::min(pendingTop_, run.top());
-    pendingBottom_ = std::max(pendingBottom_, run.bottom() + 1);
 }
 
 void QPainterCanvas::Flush() {
-    if (!batching_) {
-        return;
-    }
-    batching_ = false;
-    PaintScratch& scratch = scratch_;
-    scratch.Owner = nullptr;
-    if (pendingRight_ <= pendingLeft_ || pendingBottom_ <= pendingTop_) {
-        return;
-    }
-    const QRect pending(pendingLeft_, pendingTop_, pendingRight_ - pendingLeft_,
-                        pendingBottom_ - pendingTop_);
-    const QRect source = pending.translated(-device_.topLeft());
-    // Opaque pixels replace what is there, transparent ones leave it.
-    painter_.drawImage(pending.topLeft(), scratch.Pixels, source);
-    for (int y = source.top(); y <= source.bottom(); ++y) {
-        std::uint32_t* line = scratchBits_ + y * scratchStride_;
-        std::fill(line + source.left(), line + source.right() + 1, 0u);
+    // Only this canvas's pixels: a batch turned elsewhere was flushed then.
+    if (scratch_.Pixels.AimedAt(painter_, device_)) {
+        scratch_.Pixels.Flush();
     }
 }
 
@@ -199,7 +157,7 @@ void QPainterCanvas::TextRect(const TRect& rect, int x, int y, std::string_view 
     // The glyphs go through a coverage image first, where solid pixels are
     // made exactly the font colour; edges keep their blend.
     const QRect area(QPoint(0, 0), clip.size());
-    GrowTo(scratch_.Glyphs, clip.size(), false);
+    GrowTo(scratch_.Glyphs, clip.size());
     QImage& glyphs = scratch_.Glyphs;
     const QColor color = ToQColor(font_);
     {
@@ -245,7 +203,7 @@ void QPainterCanvas::LineTo(int x, int y) {
     } else {
         ForEachLinePixel(penX_, penY_, x, y, [&](int px, int py) {
             if (InDevice(px, py)) {
-                Plot(px, py, argb);
+                Batch().Plot(px, py, argb);
             }
         });
     }
@@ -255,7 +213,7 @@ void QPainterCanvas::LineTo(int x, int y) {
 
 void QPainterCanvas::SetPixel(int x, int y, TColor color) {
     if (InDevice(x, y)) {
-        Plot(x, y, ToArgb(color));
+        Batch().Plot(x, y, ToArgb(color));
     }
 }
 

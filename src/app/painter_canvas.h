@@ -8,22 +8,19 @@
 #include <QRect>
 #include <QString>
 
+#include "app/pixel_batch.h"
 #include "render/canvas.h"
 
 class QPainter;
 
 namespace qm {
 
-class QPainterCanvas;
-
-// Images and text a canvas works in, kept by whoever paints repeatedly (the
-// grid) so that a repaint allocates nothing. Grown to the largest use, never
-// shrunk. One canvas batches pixels into it at a time.
+// What a canvas works in, kept by whoever paints repeatedly (the grid) so
+// that a repaint allocates nothing. Grown to the largest use, never shrunk.
 struct PaintScratch {
-    QImage Pixels; // waiting icon pixels; transparent where none waits
-    QPainterCanvas* Owner = nullptr;
-    QImage Glyphs; // coverage of one cell's text
-    QString Text;  // that text, decoded
+    PixelBatch Pixels; // icon pixels on their way to the painter
+    QImage Glyphs;     // coverage of one cell's text
+    QString Text;      // that text, decoded
 };
 
 class QPainterCanvas : public Canvas {
@@ -64,32 +61,15 @@ private:
         return x >= device_.left() && x <= device_.right() && y >= device_.top() &&
                y <= device_.bottom();
     }
-    // The waiting pixel at device point (x, y), which must lie in the device.
-    // Inline, and the bounds stored only when they grow: most of an icon is
-    // single pixels.
-    void Plot(int x, int y, std::uint32_t argb) {
-        StartBatch();
-        scratchBits_[y * scratchStride_ + x + scratchOrigin_] = argb;
-        if (x < pendingLeft_) {
-            pendingLeft_ = x;
+    // The batch, turned to this canvas's painter and device.
+    PixelBatch& Batch() {
+        PixelBatch& batch = scratch_.Pixels;
+        if (!batch.AimedAt(painter_, device_)) {
+            batch.Aim(painter_, device_);
         }
-        if (x >= pendingRight_) {
-            pendingRight_ = x + 1;
-        }
-        if (y < pendingTop_) {
-            pendingTop_ = y;
-        }
-        if (y >= pendingBottom_) {
-            pendingBottom_ = y + 1;
-        }
+        return batch;
     }
     void PlotRun(long long left, long long right, int y, std::uint32_t argb);
-    void StartBatch() {
-        if (!batching_) {
-            TakeScratch();
-        }
-    }
-    void TakeScratch();
 
     QPainter& painter_;
     QFontMetrics metrics_;
@@ -100,18 +80,6 @@ private:
     TColor pen_ = clBlack;
     int penX_ = 0;
     int penY_ = 0;
-
-    // Waiting pixels: opaque in the scratch image, whose other pixels
-    // stay transparent; the pending bounds hold them, in device coordinates,
-    // right and bottom excluded.
-    bool batching_ = false;
-    int pendingLeft_ = 0;
-    int pendingTop_ = 0;
-    int pendingRight_ = 0;
-    int pendingBottom_ = 0;
-    std::uint32_t* scratchBits_ = nullptr;
-    qsizetype scratchStride_ = 0; // in pixels
-    qsizetype scratchOrigin_ = 0; // index offset of device point (0, 0)
 };
 
 } // namespace qm

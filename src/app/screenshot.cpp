@@ -1,7 +1,9 @@
 #include "app/screenshot.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QPushButton>
@@ -52,9 +54,9 @@ int RunScreenshot(GameData& data, const StartOptions& options) {
     const QImage picture = Form1->grab().toImage();
     Settle();
     int exitCode = 0;
-    if (!picture.save(options.Screenshot, "PNG")) {
+    if (!picture.save(QFile::decodeName(QByteArray::fromStdString(options.Screenshot)), "PNG")) {
         std::fprintf(stderr, "quillmark: cannot write the picture %s\n",
-                     options.Screenshot.toLocal8Bit().constData());
+                     options.Screenshot.c_str());
         exitCode = 1;
     }
     Form1->close();

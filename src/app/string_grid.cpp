@@ -8,15 +8,16 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <algorithm>
+#include <optional>
 
 #include "app/error_display.h"
 #include "app/painter_canvas.h"
 
 namespace qm {
 
-TStringGrid::TStringGrid(ErrorDisplay& errors, std::vector<int> colWidths, int rowHeight,
-                         int rowCount, QWidget* parent)
-    : QAbstractScrollArea(parent), errors_(errors),
+TStringGrid::TStringGrid(ErrorDisplay& errors, PaintFailures& failures, std::vector<int> colWidths,
+                         int rowHeight, int rowCount, QWidget* parent)
+    : QAbstractScrollArea(parent), errors_(errors), failures_(failures),
       model_(std::move(colWidths), rowHeight, rowCount) {
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -120,9 +121,9 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
     QPainterCanvas canvas(painter, font(), all, paintScratch_);
     const QRegion& dirty = event->region();
     // A failing cell ends alone: the rest of the view is still painted, so
-    // no cell keeps what an earlier repaint left there. The first failure
-    // not met before is shown once the paint has returned.
-    std::optional<std::string> shown;
+    // no cell keeps what an earlier repaint left there. What the failures
+    // show is the window's rule, shown once the paint has returned.
+    failures_.BeginRepaint();
     for (int row = TopRow(); row <= lastRow; ++row) {
         for (int col = LeftCol(); col <= lastCol; ++col) {
             const TRect r = CellRect(col, row);
@@ -131,22 +132,13 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
             }
             ErrorDisplay::Catch([&] { OnDrawCell(canvas, col, row, r, CellState(col, row)); },
                                 [&](std::string_view message) {
-                                    if (MeetPaintFailure(row, message) && !shown) {
-                                        shown.emplace(message);
-                                    }
+                                    failures_.Meet(CellText(IconNameColumn, row), message);
                                 });
         }
     }
-    if (shown) {
+    if (const std::optional<std::string> shown = failures_.EndRepaint()) {
         errors_.QueuePaintError(*shown);
     }
-}
-
-bool TStringGrid::MeetPaintFailure(int row, std::string_view message) {
-    // Only the icon column's fetch fails, so the row's icon name tells the
-    // failures apart.
-    return metFailures_.emplace(std::string(CellText(IconNameColumn, row)), std::string(message))
-        .second;
 }
 
 void TStringGrid::resizeEvent(QResizeEvent* event) {

@@ -8,8 +8,6 @@
 
 #include "app/painter_canvas.h"
 #include <functional>
-#include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +16,7 @@
 #include "listing/cell_painter.h"
 #include "listing/grid_model.h"
 #include "listing/listing_host.h"
+#include "listing/paint_failures.h"
 #include "render/canvas.h"
 
 namespace qm {
@@ -32,8 +31,10 @@ public:
 
     static constexpr int GridLineWidth = GridModel::GridLineWidth;
 
-    TStringGrid(ErrorDisplay& errors, std::vector<int> colWidths, int rowHeight, int rowCount,
-                QWidget* parent = nullptr);
+    // failures is the window's rule for what a failing cell shows; the grid
+    // tells it of every failure and shows what it returns.
+    TStringGrid(ErrorDisplay& errors, PaintFailures& failures, std::vector<int> colWidths,
+                int rowHeight, int rowCount, QWidget* parent = nullptr);
 
     DrawCellHandler OnDrawCell;
 
@@ -58,10 +59,6 @@ public:
     TRect CellRect(int col, int row) const { return model_.CellRect(col, row); }
     TGridDrawState CellState(int col, int row) const;
 
-    // Forgets the paint failures met so far: each shows once more, the next
-    // time a repaint meets it. "GO" starts afresh this way.
-    void ForgetPaintFailures() { metFailures_.clear(); }
-
     // GridRows
     void SetRowCount(int rows) override;
     void SetCellText(int col, int row, std::string text) override;
@@ -84,17 +81,12 @@ private:
     // Shows the model's view and scroll range in the scroll bars.
     void UpdateScrollBars();
     void PaintLinesAndMargins(QPainter& painter, int lastCol, int lastRow);
-    // Remembers a cell's paint failure; true the first time it is met.
-    bool MeetPaintFailure(int row, std::string_view message);
 
     ErrorDisplay& errors_;
+    PaintFailures& failures_;
     PaintScratch paintScratch_;
     GridModel model_;
     bool updatingScrollBars_ = false; // the bars follow the model, not the other way
-    // Paint failures met, by the row's icon name and the message: repaints
-    // come on every focus change, click and scroll, and one damaged icon
-    // must not bring its box up again each time.
-    std::set<std::pair<std::string, std::string>> metFailures_;
 };
 
 } // namespace qm

@@ -1,34 +1,19 @@
 #pragma once
-// The program's command line: quillmark [OPTIONS] [FOLDER], with the Linux
-// build's options, messages and exit codes.
+// The shared command line (listing/command_options.h) bound to Windows: the
+// arguments as the system passed them, in UTF-8, and the folder checked by
+// the system.
 
 #include <string>
 #include <vector>
 
+#include "listing/command_options.h"
+
 namespace qm {
 
-struct StartOptions {
-    std::wstring Folder; // empty: the working folder
-    bool ChooseFolder = false;
-    std::wstring Screenshot; // empty: run the window
-    int SortIndex = 0;
-    int View = 1;
-};
+// The program's name first, every argument in UTF-8.
+std::vector<std::string> Utf8Arguments();
 
-struct ParsedCommandLine {
-    enum class Outcome { Run, Help, Version, Usage };
-    Outcome What = Outcome::Run;
-    StartOptions Options;
-    std::string Error; // for Usage, UTF-8
-};
-
-inline constexpr int UsageExitCode = 2;
-
-// arguments without the program's name. Checks the folder too.
-ParsedCommandLine ParseCommandLine(const std::vector<std::wstring>& arguments);
-
-// The help text, UTF-8, and the version line.
-std::string HelpText(const std::string& programName);
-std::string VersionText(const std::string& programName);
+// What the system says of a path given in UTF-8.
+FolderState CheckFolder(const std::string& path);
 
 } // namespace qm

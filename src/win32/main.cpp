@@ -3,7 +3,6 @@
 // returned.
 
 #include <objbase.h>
-#include <shellapi.h>
 
 #include <memory>
 #include <string>
@@ -20,18 +19,11 @@
 #include "win32/text_codec.h"
 #include "win32/win32.h"
 
-namespace {
+#ifndef QUILLMARK_VERSION
+#define QUILLMARK_VERSION "1.6"
+#endif
 
-std::vector<std::wstring> Arguments() {
-    int count = 0;
-    wchar_t** words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    std::vector<std::wstring> arguments;
-    for (int i = 1; i < count; ++i) {
-        arguments.emplace_back(words[i]);
-    }
-    ::LocalFree(words);
-    return arguments;
-}
+namespace {
 
 // The file facility opens by the system's 8-bit names.
 std::string SystemName(const std::wstring& path) {
@@ -61,17 +53,19 @@ int main() {
     const std::wstring title = qm::ApplicationTitle(program);
     const std::string programName = qm::Utf8FromWide(title);
 
-    const qm::ParsedCommandLine command = qm::ParseCommandLine(Arguments());
+    const std::vector<std::string> arguments = qm::Utf8Arguments();
+    const std::string programPath = arguments.empty() ? programName : arguments.front();
+    const qm::ParsedCommandLine command = qm::ParseCommandLine(arguments, qm::CheckFolder);
     switch (command.What) {
     case qm::ParsedCommandLine::Outcome::Help:
-        qm::WriteText(qm::OutputStream::Out, qm::HelpText(programName));
+        qm::WriteText(qm::OutputStream::Out, qm::HelpText(programPath));
         return 0;
     case qm::ParsedCommandLine::Outcome::Version:
-        qm::WriteText(qm::OutputStream::Out, qm::VersionText(programName));
+        qm::WriteText(qm::OutputStream::Out, qm::VersionText(programName, QUILLMARK_VERSION));
         return 0;
     case qm::ParsedCommandLine::Outcome::Usage:
         qm::WriteText(qm::OutputStream::Error,
-                      programName + ": " + command.Error + "\n\n" + qm::HelpText(programName));
+                      qm::UsageText(programName, command.Error, programPath));
         return qm::UsageExitCode;
     case qm::ParsedCommandLine::Outcome::Run:
         break;
@@ -86,21 +80,22 @@ int main() {
         return 1;
     }
 
-    qm::StartOptions options = command.Options;
+    const qm::StartOptions& options = command.Options;
+    std::wstring folder = qm::WideFromUtf8(options.Folder);
     if (options.ChooseFolder) {
-        options.Folder = qm::ChooseFolder(options.Folder);
-        if (options.Folder.empty()) {
+        folder = qm::ChooseFolder(folder);
+        if (folder.empty()) {
             ::CoUninitialize();
             return 0;
         }
     }
 
     auto data = std::make_unique<qm::GameData>(); // empty folder: the working folder
-    data->DataFolder = SystemName(options.Folder);
+    data->DataFolder = SystemName(folder);
     int exitCode = 0;
     if (!options.Screenshot.empty()) {
         qm::ScreenshotRequest request;
-        request.File = options.Screenshot;
+        request.File = qm::WideFromUtf8(options.Screenshot);
         request.SortIndex = options.SortIndex;
         request.View = options.View;
         // The grid's texts beside the picture, for the tests that compare them.

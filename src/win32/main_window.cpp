@@ -54,7 +54,7 @@ bool TForm1::RegisterClass(HINSTANCE instance) {
 }
 
 TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application)
-    : sg(errors, {GridColumnWidths.begin(), GridColumnWidths.end()}, GridRowHeight,
+    : sg(errors, paintFailures_, {GridColumnWidths.begin(), GridColumnWidths.end()}, GridRowHeight,
          GridInitialRowCount),
       data_(data), errors_(errors), application_(application) {
     sg.OnDrawCell = [this](Canvas& canvas, int ACol, int ARow, const TRect& Rect,
@@ -222,7 +222,7 @@ void TForm1::FormClose() {
 }
 
 void TForm1::Button1Click() {
-    sg.ForgetPaintFailures(); // a new listing shows each damaged icon's failure again
+    paintFailures_.Forget(); // a new listing shows each damaged icon's failure again
     ListingControls controls{sg, progBar, rgSort.Order(), application_, FrameIndex};
     RunListingBuild(data_, controls);
 }

@@ -7,6 +7,7 @@
 
 #include "data/game_data.h"
 #include "listing/cell_painter.h"
+#include "listing/paint_failures.h"
 #include "render/canvas.h"
 #include "win32/controls.h"
 #include "win32/string_grid.h"
@@ -82,6 +83,7 @@ private:
     GameData& data_;
     ErrorDisplay& errors_;
     TApplication& application_;
+    PaintFailures paintFailures_; // sg reports to it; "GO" forgets it
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
     int dpi_ = 96;

@@ -24,9 +24,9 @@ bool TStringGrid::RegisterClass(HINSTANCE instance) {
     return ::RegisterClassExW(&type) != 0;
 }
 
-TStringGrid::TStringGrid(ErrorDisplay& errors, std::vector<int> colWidths, int rowHeight,
-                         int rowCount)
-    : errors_(errors), model_(std::move(colWidths), rowHeight, rowCount) {}
+TStringGrid::TStringGrid(ErrorDisplay& errors, PaintFailures& failures, std::vector<int> colWidths,
+                         int rowHeight, int rowCount)
+    : errors_(errors), failures_(failures), model_(std::move(colWidths), rowHeight, rowCount) {}
 
 TStringGrid::~TStringGrid() {
     if (window_ != nullptr) {
@@ -188,10 +188,9 @@ void TStringGrid::PaintTo(HDC dc, int width, int height, const RECT& dirty) {
     if (OnDrawCell) {
         GdiCanvas canvas(buffer_, font_, width, height, textScratch_);
         const bool focused = Focused();
-        // A failing cell ends alone: the rest of the view is still painted.
-        // The first failure not met before is shown once the paint is done.
-        bool queued = false;
-        std::string shown;
+        // A failing cell ends alone: the rest of the view is still painted;
+        // what the failures show is shown once the paint is done.
+        failures_.BeginRepaint();
         for (int row = model_.TopRow(); row <= model_.LastVisibleRow(); ++row) {
             for (int col = model_.LeftCol(); col <= model_.LastVisibleCol(); ++col) {
                 const TRect r = model_.CellRect(col, row);
@@ -202,26 +201,15 @@ void TStringGrid::PaintTo(HDC dc, int width, int height, const RECT& dirty) {
                 ErrorDisplay::Catch(
                     [&] { OnDrawCell(canvas, col, row, r, model_.CellState(col, row, focused)); },
                     [&](std::string_view message) {
-                        if (MeetPaintFailure(row, message) && !queued) {
-                            queued = true;
-                            shown.assign(message);
-                        }
+                        failures_.Meet(model_.CellText(IconNameColumn, row), message);
                     });
             }
         }
-        if (queued) {
-            errors_.QueuePaintError(shown);
+        if (const std::optional<std::string> shown = failures_.EndRepaint()) {
+            errors_.QueuePaintError(*shown);
         }
     }
     buffer_.CopyTo(dc, dirty);
-}
-
-bool TStringGrid::MeetPaintFailure(int row, std::string_view message) {
-    // Only the icon column's fetch fails, so the row's icon name tells the
-    // failures apart.
-    return metFailures_
-        .emplace(std::string(model_.CellText(IconNameColumn, row)), std::string(message))
-        .second;
 }
 
 void TStringGrid::Paint() {

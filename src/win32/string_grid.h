@@ -15,6 +15,7 @@
 #include "listing/cell_painter.h"
 #include "listing/grid_model.h"
 #include "listing/listing_host.h"
+#include "listing/paint_failures.h"
 #include "render/canvas.h"
 #include "win32/gdi_canvas.h"
 #include "win32/win32.h"
@@ -34,7 +35,9 @@ public:
     // Registers the window class once per process.
     static bool RegisterClass(HINSTANCE instance);
 
-    TStringGrid(ErrorDisplay& errors, std::vector<int> colWidths, int rowHeight, int rowCount);
+    // The grid reports its paint failures to failures, which the window keeps.
+    TStringGrid(ErrorDisplay& errors, PaintFailures& failures, std::vector<int> colWidths,
+                int rowHeight, int rowCount);
     ~TStringGrid() override;
     TStringGrid(const TStringGrid&) = delete;
     TStringGrid& operator=(const TStringGrid&) = delete;
@@ -52,8 +55,6 @@ public:
     // Texts, selection, view and what input does to them.
     const GridModel& Model() const { return model_; }
     void SetCurrentCell(int col, int row, bool extend = false);
-
-    void ForgetPaintFailures() { metFailures_.clear(); }
 
     // Paints the client area (width x height) into dc, the dirty rectangle
     // only; the screenshot passes the whole area.
@@ -79,10 +80,10 @@ private:
     void KeyDown(WPARAM key);
     void Paint();
     void PaintLinesAndMargins(HDC dc, int width, int height);
-    bool MeetPaintFailure(int row, std::string_view message);
     bool Focused() const { return window_ != nullptr && ::GetFocus() == window_; }
 
     ErrorDisplay& errors_;
+    PaintFailures& failures_;
     GridModel model_;
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
@@ -91,10 +92,6 @@ private:
     bool dragging_ = false;
     bool updatingScrollBars_ = false;
     int wheelRemainder_ = 0;
-    // Paint failures met, by the row's icon name and the message: repaints
-    // come on every focus change, click and scroll, and one damaged icon
-    // must not bring its box up again each time.
-    std::set<std::pair<std::string, std::string>> metFailures_;
 };
 
 } // namespace qm

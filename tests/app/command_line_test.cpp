@@ -1,7 +1,6 @@
 // The command line: parsing in process, then the built program run as users
 // run it, pictures without a display included.
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -89,25 +88,23 @@ TEST(CommandLine, ParsesFolderAndOptions) {
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        QStringList arguments{QStringLiteral("quillmark")};
+        std::vector<std::string> arguments{"quillmark"};
         for (const char* argument : c.Arguments) {
-            const QString text = QString::fromUtf8(argument);
-            arguments << (text == QLatin1String("<dir>")       ? dir.path()
-                          : text == QLatin1String("<file>")    ? file
-                          : text == QLatin1String("<missing>") ? missing
-                                                               : text);
+            const std::string text = argument;
+            arguments.push_back(text == "<dir>"       ? dir.path().toStdString()
+                                : text == "<file>"    ? file.toStdString()
+                                : text == "<missing>" ? missing.toStdString()
+                                                      : text);
         }
-        QCommandLineParser parser;
-        DeclareOptions(parser);
-        const ParsedCommandLine parsed = ParseCommandLine(parser, arguments);
-        EXPECT_EQ(parsed.What, c.What) << parsed.Error.toStdString();
-        EXPECT_EQ(parsed.Error.isEmpty(), c.What != Outcome::Usage);
+        const ParsedCommandLine parsed = ParseCommandLine(arguments);
+        EXPECT_EQ(parsed.What, c.What) << parsed.Error;
+        EXPECT_EQ(parsed.Error.empty(), c.What != Outcome::Usage);
         if (c.What != Outcome::Run) {
             continue;
         }
-        EXPECT_EQ(parsed.Options.Folder, c.WithFolder ? dir.path() : QString());
+        EXPECT_EQ(parsed.Options.Folder, c.WithFolder ? dir.path().toStdString() : std::string());
         EXPECT_EQ(parsed.Options.ChooseFolder, c.ChooseFolder);
-        EXPECT_EQ(parsed.Options.Screenshot, QString::fromUtf8(c.Screenshot));
+        EXPECT_EQ(parsed.Options.Screenshot, std::string(c.Screenshot));
         EXPECT_EQ(parsed.Options.SortIndex, c.SortIndex);
         EXPECT_EQ(parsed.Options.View, c.View);
     }
@@ -135,7 +132,10 @@ TEST(CommandLine, RunsOffscreenWhereNoWindowOpens) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Arguments.join(QLatin1Char(' ')).toStdString());
-        const QStringList arguments = QStringList{QStringLiteral("quillmark")} + c.Arguments;
+        std::vector<std::string> arguments{"quillmark"};
+        for (const QString& argument : c.Arguments) {
+            arguments.push_back(argument.toStdString());
+        }
         EXPECT_EQ(UseOffscreenPlatform(arguments, true), c.WithDisplay);
         EXPECT_EQ(UseOffscreenPlatform(arguments, false), c.WithoutDisplay);
     }

@@ -10,6 +10,7 @@
 
 #include "app/main_window.h"
 #include "app/painter_canvas.h"
+#include "app/pixel_batch.h"
 #include "render/icon_frame.h"
 #include "render/line.h"
 #include "render/raster_canvas.h"
@@ -356,6 +357,48 @@ TEST(PainterCanvas, TwoCanvasesBatchingInTurnKeepTheirOwnPixels) {
     EXPECT_EQ(PixelOf(first, 2, 2), clWhite);
     EXPECT_EQ(PixelOf(second, 2, 2), clBlack);
     EXPECT_EQ(PixelOf(second, 1, 1), clWhite);
+}
+
+TEST(PixelBatch, PixelsReachTheirOwnPainterAndTheBatchIsClearAfterwards) {
+    QImage first(W, H, QImage::Format_RGB32);
+    QImage second(W, H, QImage::Format_RGB32);
+    first.fill(Qt::white);
+    second.fill(Qt::white);
+    PixelBatch batch;
+    {
+        QPainter painterA(&first);
+        QPainter painterB(&second);
+        const QRect device(2, 3, W - 4, H - 6);
+        batch.Aim(painterA, device);
+        EXPECT_TRUE(batch.AimedAt(painterA, device));
+        EXPECT_FALSE(batch.AimedAt(painterA, first.rect()));
+        EXPECT_FALSE(batch.AimedAt(painterB, device));
+        batch.Plot(5, 6, 0xFFFF0000u);
+        batch.PlotRun(QRect(10, 4, 3, 2), 0xFF0000FFu);
+        EXPECT_EQ(PixelOf(first, 5, 6), clWhite); // still waiting
+        // Turned to the other painter, what waited goes to the first.
+        batch.Aim(painterB, second.rect());
+        EXPECT_EQ(PixelOf(first, 5, 6), clRed);
+        batch.Plot(1, 1, 0xFF000000u);
+        batch.Flush();
+        EXPECT_FALSE(batch.AimedAt(painterB, second.rect()));
+        EXPECT_EQ(PixelOf(second, 1, 1), clBlack);
+        // Flushed pixels wait no more: a fresh aim draws only new ones.
+        second.fill(Qt::white);
+        batch.Aim(painterB, second.rect());
+        batch.Plot(2, 2, 0xFF000000u);
+        batch.Flush();
+        batch.Flush();
+    }
+    for (int x = 10; x < 13; ++x) {
+        EXPECT_EQ(PixelOf(first, x, 4), RGBColor(0, 0, 255)) << x;
+        EXPECT_EQ(PixelOf(first, x, 5), RGBColor(0, 0, 255)) << x;
+    }
+    EXPECT_EQ(PixelOf(first, 13, 4), clWhite);
+    EXPECT_EQ(PixelOf(first, 1, 1), clWhite);
+    EXPECT_EQ(PixelOf(second, 5, 6), clWhite);
+    EXPECT_EQ(PixelOf(second, 1, 1), clWhite);
+    EXPECT_EQ(PixelOf(second, 2, 2), clBlack);
 }
 
 // Background pixels of the box that the outside cannot reach through other

@@ -55,7 +55,8 @@ protected:
 
     testing::CapturedErrors captured;
     ErrorDisplay errors{"quillmark", captured.Presenter()};
-    TStringGrid grid{errors, Widths, 50, 2};
+    PaintFailures failures; // the window's rule, kept by the window
+    TStringGrid grid{errors, failures, Widths, 50, 2};
     std::vector<std::pair<int, int>> Drawn;
     std::map<std::pair<int, int>, TRect> Rects;
     std::map<std::pair<int, int>, TGridDrawState> States;
@@ -223,6 +224,23 @@ TEST_F(GridTest, APaintErrorEndsOnlyItsCellAndIsShownOnceAfterTheRepaint) {
     ASSERT_EQ(captured.Messages.size(), 1u);
     EXPECT_EQ(captured.Messages[0], "Read beyond end of file.");
     EXPECT_FALSE(shownInPaint);
+
+    // The second damaged icon of that repaint was remembered, not dropped:
+    // no later repaint boxes it, until "GO" forgets the failures met. (No
+    // repaint under the box from here, which would meet it again.)
+    captured.WhileShown = {};
+    const auto repaint = [&] {
+        grid.viewport()->repaint();
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    repaint();
+    repaint();
+    EXPECT_EQ(captured.Messages.size(), 1u);
+    failures.Forget();
+    repaint();
+    repaint();
+    EXPECT_EQ(captured.Messages, std::vector<QString>(2, "Read beyond end of file."));
 }
 
 TEST_F(GridTest, AFailureMetOnceNeverShowsAgainUntilForgotten) {
@@ -249,7 +267,7 @@ TEST_F(GridTest, AFailureMetOnceNeverShowsAgainUntilForgotten) {
     repaint();
     repaint();
     // Forgotten, the first failure shows once more.
-    grid.ForgetPaintFailures();
+    failures.Forget();
     repaint();
     repaint();
     EXPECT_EQ(captured.Messages, (std::vector<QString>{"Read beyond end of file.", "I/O error 5.",
