@@ -67,6 +67,25 @@ for t in data render listing; do
   grep -E '^\[  (PASSED|SKIPPED) ' "$work/$t.log" | sed "s/^/   $t: /"
 done
 
+echo "-- the command line: the Linux build's answers and exit codes"
+linux=$host/src/app/quillmark
+[ "$("$wine" "$exe" --version 2>/dev/null)" = "$(QT_QPA_PLATFORM=offscreen "$linux" --version)" ] ||
+  fail "--version differs from the Linux build's"
+for usage in "--view 3" "--sort sideways --screenshot x.png" "--bogus" "$work/nowhere"; do
+  set +e
+  # shellcheck disable=SC2086 # the words are the arguments
+  "$wine" "$exe" $usage >/dev/null 2>"$work/usage-windows.txt"
+  windows_code=$?
+  QT_QPA_PLATFORM=offscreen "$linux" $usage >/dev/null 2>"$work/usage-linux.txt"
+  linux_code=$?
+  set -e
+  [ "$windows_code" -eq 2 ] && [ "$linux_code" -eq 2 ] ||
+    fail "\"$usage\" ended with $windows_code on Windows, $linux_code on Linux"
+  [ "$(quiet <"$work/usage-windows.txt" | head -1)" = "$(head -1 "$work/usage-linux.txt")" ] ||
+    fail "\"$usage\" is answered differently: $(head -1 "$work/usage-windows.txt")"
+done
+echo "   --version and four usage errors as on Linux"
+
 echo "-- the demo folder, pictured by both builds"
 demo=$work/demo
 "$host/tools/make_demo_data" "$demo" >/dev/null
