@@ -54,8 +54,9 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
     setFont(WindowFont());
     errors_.SetParentWindow(this);
 
-    sg = new TStringGrid(errors_, paintFailures_, {GridColumnWidths.begin(), GridColumnWidths.end()},
-                         GridRowHeight, GridInitialRowCount, this);
+    sg =
+        new TStringGrid(errors_, paintFailures_, {GridColumnWidths.begin(), GridColumnWidths.end()},
+                        GridRowHeight, GridInitialRowCount, this);
     sg->OnDrawCell = [this](Canvas& canvas, int ACol, int ARow, const TRect& Rect,
                             TGridDrawState State) { sgDrawCell(canvas, ACol, ARow, Rect, State); };
     Place(sg, {8, 72, 635, 305}, true, true);

@@ -1,6 +1,5 @@
 #include "win32/command_line.h"
 
-
 #include "win32/text_codec.h"
 #include "win32/win32.h"
 

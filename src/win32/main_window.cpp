@@ -315,11 +315,6 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             application_.Terminate();
         }
         return 0;
-    case WM_NCDESTROY: {
-        HWND window = window_;
-        window_ = nullptr;
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
     default:
         break;
     }

@@ -2,8 +2,9 @@
 // The window procedure of a window class whose windows belong to a C++
 // object: the object comes as CreateWindowEx's last argument, is kept in the
 // window's user data from WM_NCCREATE on, and handles every message after
-// through its Handle(message, wParam, lParam). Messages before WM_NCCREATE
-// go to the system's default.
+// through its Handle(message, wParam, lParam), until WM_NCDESTROY, after
+// which the object holds no window. Messages before WM_NCCREATE go to the
+// system's default.
 
 #include "win32/win32.h"
 
@@ -21,7 +22,12 @@ LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     if (owner == nullptr) {
         return ::DefWindowProcW(window, message, wParam, lParam);
     }
-    return owner->Handle(message, wParam, lParam);
+    const LRESULT result = owner->Handle(message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        owner->window_ = nullptr;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    }
+    return result;
 }
 
 } // namespace qm

@@ -369,11 +369,6 @@ LRESULT TStringGrid::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
         KeyDown(wParam);
         return 0;
-    case WM_NCDESTROY: {
-        HWND window = window_;
-        window_ = nullptr;
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
     default:
         break;
     }
