@@ -267,7 +267,11 @@ TEST_F(ArchiveTest, CountAboveTheTableIsRefused) {
 TEST_F(ArchiveTest, AFullDirectoryLoadsWithItsMarker) {
     std::vector<ArchiveMember> members(ArchiveMaxEntries);
     for (std::size_t i = 0; i < members.size(); ++i) {
-        members[i].Name = "I" + std::to_string(i) + ".SHP";
+        // Appended piece by piece: GCC 12 at -O3 (the cross build) warns
+        // wrongly of overlapping copies for "I" + std::to_string(i).
+        members[i].Name = "I";
+        members[i].Name += std::to_string(i);
+        members[i].Name += ".SHP";
         members[i].Data = {static_cast<std::uint8_t>(i)};
     }
     Open(writer::Archive(members));
