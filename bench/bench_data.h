@@ -4,6 +4,9 @@
 // have the length of the key looked up, with literal-heavy icons where the
 // cell benchmarks fetch.
 
+#include <benchmark/benchmark.h>
+
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,7 +17,7 @@
 
 namespace qm::bench {
 
-// How much data a run uses; the short pass of the test command shrinks it.
+// How much data a run uses; --records=N shrinks it.
 struct BenchSize {
     int Records = 10000; // slot 0 included
 };
@@ -48,6 +51,19 @@ private:
     std::string path_;
 };
 const BenchFolder& Folder();
+
+// Runs body(data) once per iteration, each time over the record table as it
+// stood before the first; putting it back is not timed.
+template <typename Body> void OverFreshTables(benchmark::State& state, GameData& data, Body body) {
+    const auto pristine =
+        std::make_unique<std::array<TEquipRecord, EquipCapacity>>(data.EquipRecords);
+    for (auto _ : state) {
+        state.PauseTiming();
+        data.EquipRecords = *pristine;
+        state.ResumeTiming();
+        body(data);
+    }
+}
 
 // Peak resident memory of the process so far, in MB (VmHWM).
 double PeakMemoryMB();

@@ -28,14 +28,7 @@ double ExchangeTests(int records) {
 template <typename Body> void OverFreshTables(benchmark::State& state, Body body) {
     const int records = Size().Records;
     auto data = MakeGameData(records);
-    const auto pristine =
-        std::make_unique<std::array<TEquipRecord, EquipCapacity>>(data->EquipRecords);
-    for (auto _ : state) {
-        state.PauseTiming();
-        data->EquipRecords = *pristine;
-        state.ResumeTiming();
-        body(*data);
-    }
+    bench::OverFreshTables(state, *data, body);
     state.counters["tests"] = ExchangeTests(records);
 }
 

@@ -102,14 +102,7 @@ void GoInWindow(benchmark::State& state) {
     for (int round = 0; round < 10; ++round) {
         QApplication::processEvents();
     }
-    const auto pristine =
-        std::make_unique<std::array<TEquipRecord, EquipCapacity>>(data->EquipRecords);
-    for (auto _ : state) {
-        state.PauseTiming();
-        data->EquipRecords = *pristine;
-        state.ResumeTiming();
-        form.Button1Click();
-    }
+    OverFreshTables(state, *data, [&form](GameData&) { form.Button1Click(); });
     state.counters["peak MB"] = PeakMemoryMB();
     form.close();
     QApplication::processEvents();

@@ -1,6 +1,8 @@
 #pragma once
 // Everything the viewer loads from the game folder, in one object owned by
-// the application. Large: allocate it on the heap.
+// the application: the tables and the order they are loaded in. Each file's
+// read lives beside its format (equip.cpp, names.cpp, archive.cpp). Large:
+// allocate it on the heap.
 
 #include <array>
 #include <cstdint>
@@ -41,8 +43,8 @@ public:
     // Bytes of the image the last successful fetch put into IconBuffer.
     std::size_t IconLength = 0;
 
-    void LoadNameTables(); // game_data.cpp
-    void LoadEquipFile();  // equip.cpp
+    void LoadNameTables();
+    void LoadEquipFile(); // equip.cpp
     // The directory read, the fetch and the close live in archive.cpp.
     void OpenArchive();
     bool FetchIcon(std::string_view iconName);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "data/text.h"
+#include "data/win1252.h"
 
 namespace qm {
 namespace {
@@ -77,6 +78,33 @@ TEST(CompareOrdinal, OrdersByUnsignedBytesThenLength) {
         const int backward = CompareOrdinal(c.B, c.A);
         EXPECT_EQ((forward > 0) - (forward < 0), c.Sign) << "'" << c.A << "' vs '" << c.B << "'";
         EXPECT_EQ((backward > 0) - (backward < 0), -c.Sign) << "'" << c.B << "' vs '" << c.A << "'";
+    }
+}
+
+TEST(Windows1252, EveryByteComesBackThroughTheInverse) {
+    for (int b = 1; b < 256; ++b) {
+        const std::u16string unicode(1, Windows1252ToUnicode(static_cast<std::uint8_t>(b)));
+        EXPECT_EQ(UnicodeToWindows1252(unicode), std::string(1, static_cast<char>(b))) << b;
+    }
+}
+
+TEST(Windows1252, CharactersItLacksBecomeByteZero) {
+    EXPECT_EQ(UnicodeToWindows1252(u"A\u0100B\u20AC"), "A\0B\x80"sv);
+    EXPECT_EQ(UnicodeToWindows1252(std::u16string(1, u'\0')), "\0"sv);
+    EXPECT_EQ(UnicodeToWindows1252(u""), "");
+}
+
+TEST(Windows1252, GivesUtf8) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", ""},
+        {"Tank", "Tank"},
+        {"Citro\xEBn", "Citro\u00EBn"},
+        {"\x80 \x99", "\u20AC \u2122"},
+        {"\x81\x8D", "\u0081\u008D"},
+        {"a\0b"sv, "a\0b"sv},
+    };
+    for (const auto& [bytes, utf8] : cases) {
+        EXPECT_EQ(Windows1252ToUtf8(bytes), utf8);
     }
 }
 

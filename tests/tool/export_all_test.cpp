@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QStringList>
 #include <array>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ QByteArray ReadAll(const QString& path) {
 
 class ToolExportAll : public ::testing::Test {
 protected:
+    void SetUp() override { ASSERT_TRUE(std::filesystem::is_directory(folder_.Path())); }
+
     void WriteArchive(const std::vector<w::ArchiveMember>& members) {
         w::WriteFileBytes(Path("vostrel.dat"), w::Archive(members));
     }

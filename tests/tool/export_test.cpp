@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QStringList>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "render/palette.h"
@@ -48,6 +49,7 @@ std::vector<std::uint8_t> NineViewIcon() {
 class ToolExport : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(std::filesystem::is_directory(folder_.Path()));
         writer::WriteFileBytes(Path("vostrel.dat"),
                                writer::Archive({{"TANK.SHP", NineViewIcon()},
                                                 {"BAD.SHP", writer::EncodeRawIcon({}, 8)}}));
