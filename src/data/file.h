@@ -1,7 +1,10 @@
 #pragma once
-// A small byte-file object over POSIX: assign a name, open read-only, read
-// exactly n bytes, seek to an absolute offset, close. Every operation returns
-// an error code (0 for success) that the caller checks at once with CheckIO.
+// A small byte-file object: assign a name, open read-only, read exactly n
+// bytes, seek to an absolute offset, close. Every operation returns an error
+// code (0 for success) that the caller checks at once with CheckIO. The
+// system calls live in file_posix.cpp and file_windows.cpp; the code is the
+// system's own error number (errno, or GetLastError() on Windows) where the
+// table below has no code for it.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +14,17 @@
 
 namespace qm {
 
+// The OS number as a code of its own, never one of the facility's codes: an
+// OS number that happens to equal a code of the table must not borrow that
+// code's message.
+int ForeignCode(int err) noexcept;
+
+#ifdef _WIN32
+// Maps the GetLastError() number of any failed operation: Windows's own
+// numbers 2 to 5 are the table's, its two disk-full numbers are "Disk full",
+// the rest is the number itself.
+int IOCodeFromWinError(unsigned long err) noexcept;
+#else
 // Maps the errno of a failed open to the facility's code; only an open can
 // fail for a bad name.
 int IOCodeFromErrno(int err) noexcept;
@@ -19,13 +33,14 @@ int IOCodeFromErrno(int err) noexcept;
 // for ENOSPC, otherwise the OS number itself.
 int IOCodeFromTransferErrno(int err) noexcept;
 
-// Raises EInOutError for a non-zero code.
-void CheckIO(int code);
-
 // Called with every descriptor the facility opens, right after the open;
 // tests watch the access mode through it. None (the default) watches nothing.
 using OpenWatcher = void (*)(int fd);
 void SetOpenWatcher(OpenWatcher watcher) noexcept;
+#endif
+
+// Raises EInOutError for a non-zero code.
+void CheckIO(int code);
 
 class TFile {
 public:
@@ -42,11 +57,15 @@ public:
     int Seek(std::uint64_t offset);                 // absolute position
     int FileSize(std::uint64_t& size) const;
     int CloseFile(); // closes; the object counts as closed afterwards even on error
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return handle_ != NoHandle; }
 
 private:
+    // A descriptor on POSIX, a HANDLE's value on Windows; -1 is neither's
+    // open file (Windows's INVALID_HANDLE_VALUE).
+    static constexpr std::intptr_t NoHandle = -1;
+
     std::string path_;
-    int fd_ = -1;
+    std::intptr_t handle_ = NoHandle;
 };
 
 } // namespace qm

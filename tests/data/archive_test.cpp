@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <random>
 #include <string>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 #include <vector>
 
 #include "data/errors.h"
@@ -234,7 +236,7 @@ TEST_F(ArchiveTest, ShortCountKeepsItsBytesAndHidesTheDirectory) {
 
     // Three bytes FF FF FF would make a count far beyond the table: it stays 0.
     data = std::make_unique<GameData>();
-    data->DataFolder = folder.Path();
+    data->DataFolder = folder.Path().string();
     EXPECT_EQ(OpenFailure({0xFF, 0xFF, 0xFF}), "Read beyond end of file");
     EXPECT_EQ(data->ArchiveCount, 0u);
 }
@@ -265,7 +267,11 @@ TEST_F(ArchiveTest, CountAboveTheTableIsRefused) {
 TEST_F(ArchiveTest, AFullDirectoryLoadsWithItsMarker) {
     std::vector<ArchiveMember> members(ArchiveMaxEntries);
     for (std::size_t i = 0; i < members.size(); ++i) {
-        members[i].Name = "I" + std::to_string(i) + ".SHP";
+        // Appended piece by piece: GCC 12 at -O3 (the cross build) warns
+        // wrongly of overlapping copies for "I" + std::to_string(i).
+        members[i].Name = "I";
+        members[i].Name += std::to_string(i);
+        members[i].Name += ".SHP";
         members[i].Data = {static_cast<std::uint8_t>(i)};
     }
     Open(writer::Archive(members));
@@ -290,6 +296,9 @@ TEST_F(ArchiveTest, FetchAfterCloseFindsNothing) {
 }
 
 TEST_F(ArchiveTest, FailedCloseIsRaisedOnceAndTheFileCountsAsClosed) {
+#ifdef _WIN32
+    GTEST_SKIP() << "closing behind the facility's back needs /proc";
+#else
     Open(writer::Archive({{"AB12.SHP", {1}}}));
     const int fd = testing::DescriptorOf(folder / ArchiveFileName);
     ASSERT_GE(fd, 0);
@@ -304,6 +313,7 @@ TEST_F(ArchiveTest, FailedCloseIsRaisedOnceAndTheFileCountsAsClosed) {
     EXPECT_FALSE(data->ArchiveFile.IsOpen());
     EXPECT_NO_THROW(data->CloseArchive());
     EXPECT_FALSE(data->FetchIcon("AB12"));
+#endif
 }
 
 // The lookup as a plain scan of the directory in slot order.

@@ -38,7 +38,9 @@ inline int DescriptorOf(const std::filesystem::path& path) {
 
 class GameFolderTest : public ::testing::Test {
 protected:
-    GameFolderTest() : data(std::make_unique<GameData>()) { data->DataFolder = folder.Path(); }
+    GameFolderTest() : data(std::make_unique<GameData>()) {
+        data->DataFolder = folder.Path().string();
+    }
 
     void Write(const char* name, const writer::Bytes& bytes) {
         writer::WriteFileBytes(folder / name, bytes);

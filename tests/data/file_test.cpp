@@ -2,13 +2,15 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include "data/errors.h"
 #include "data/file.h"
@@ -19,13 +21,21 @@ namespace {
 
 using testing::TempFolder;
 
+// Tests of the POSIX half say so and are skipped on Windows, whose own table
+// is in file_windows_test.cpp.
+#ifndef _WIN32
 struct ErrnoCase {
     int Errno;
     int Code;
     const char* Message;
 };
 
+#endif
+
 TEST(IOCodeFromErrno, MapsSystemErrorsToTheFacilityCodes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "errno is the POSIX half's error number";
+#else
     const ErrnoCase cases[] = {
         {0, 0, nullptr},
         {ENOENT, 2, "File not found"},
@@ -53,11 +63,15 @@ TEST(IOCodeFromErrno, MapsSystemErrorsToTheFacilityCodes) {
             EXPECT_EQ(EInOutError::MessageFor(code), c.Message) << "errno " << c.Errno;
         }
     }
+#endif
 }
 
 // A read, seek, size query or close has no name to be bad: the OS number shows
 // as itself, "Disk full" and the colliding-number rule aside.
 TEST(IOCodeFromTransferErrno, GivesTheSystemNumberExceptDiskFull) {
+#ifdef _WIN32
+    GTEST_SKIP() << "errno is the POSIX half's error number";
+#else
     const ErrnoCase cases[] = {
         {0, 0, nullptr},
         {ENOSPC, 101, "Disk full"},
@@ -78,6 +92,7 @@ TEST(IOCodeFromTransferErrno, GivesTheSystemNumberExceptDiskFull) {
             EXPECT_EQ(EInOutError::MessageFor(code), c.Message) << "errno " << c.Errno;
         }
     }
+#endif
 }
 
 TEST(CheckIO, RaisesTheCodeWithItsMessage) {
@@ -107,6 +122,7 @@ struct OpenCase {
     int Code;
 };
 
+#ifndef _WIN32
 // A Unix socket bound at path; open() refuses it with ENXIO.
 void BindSocket(const std::filesystem::path& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -119,8 +135,12 @@ void BindSocket(const std::filesystem::path& path) {
     EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ::close(fd); // the socket file stays behind
 }
+#endif
 
 TEST_F(FileTest, OpenFailuresGiveTheUsersCodes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs, sockets and symbolic links to devices are POSIX's";
+#else
     Make("plain", {1, 2, 3});
     std::filesystem::create_directory(folder / "sub");
     ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
@@ -147,9 +167,13 @@ TEST_F(FileTest, OpenFailuresGiveTheUsersCodes) {
         EXPECT_FALSE(file.IsOpen()) << c.Name;
     }
     ::alarm(0);
+#endif
 }
 
 TEST_F(FileTest, AnOpenedFileReadsWithoutTheNonBlockingFlag) {
+#ifdef _WIN32
+    GTEST_SKIP() << "descriptor flags are POSIX's";
+#else
     file.AssignFile(Make("data", {1, 2}));
     ASSERT_EQ(file.Reset(), 0);
     const int fd = testing::DescriptorOf(folder / "data");
@@ -158,11 +182,15 @@ TEST_F(FileTest, AnOpenedFileReadsWithoutTheNonBlockingFlag) {
     ASSERT_GE(flags, 0);
     EXPECT_EQ(flags & O_NONBLOCK, 0);
     EXPECT_EQ(flags & O_ACCMODE, O_RDONLY);
+#endif
 }
 
 // The kernel reads this file only in steps of 8 bytes and refuses the 4-byte
 // read with EINVAL; an invalid argument to a read is no bad file name.
 TEST_F(FileTest, AReadRefusedWithEinvalIsAnIOErrorOfThatNumber) {
+#ifdef _WIN32
+    GTEST_SKIP() << "/proc is Linux's";
+#else
     std::filesystem::create_symlink("/proc/self/pagemap", folder / "pagemap");
     file.AssignFile((folder / "pagemap").string());
     ASSERT_EQ(file.Reset(), 0);
@@ -170,6 +198,7 @@ TEST_F(FileTest, AReadRefusedWithEinvalIsAnIOErrorOfThatNumber) {
     const int code = file.BlockRead(bytes, sizeof bytes);
     EXPECT_EQ(code, EINVAL);
     EXPECT_EQ(EInOutError::MessageFor(code), "I/O error 22");
+#endif
 }
 
 TEST_F(FileTest, EmptyNameIsNotFound) {
@@ -231,6 +260,9 @@ TEST_F(FileTest, ReopeningReplacesTheHeldFile) {
 }
 
 TEST_F(FileTest, FailedCloseReportsOnceAndLeavesTheFileClosed) {
+#ifdef _WIN32
+    GTEST_SKIP() << "closing behind the facility's back needs /proc";
+#else
     const std::string path = Make("doomed", {1});
     file.AssignFile(path);
     ASSERT_EQ(file.Reset(), 0);
@@ -240,6 +272,7 @@ TEST_F(FileTest, FailedCloseReportsOnceAndLeavesTheFileClosed) {
     EXPECT_EQ(file.CloseFile(), EBADF);
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(file.CloseFile(), 103);
+#endif
 }
 
 } // namespace

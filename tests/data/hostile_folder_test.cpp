@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 #include <vector>
 
 #include "data/errors.h"
@@ -22,18 +24,24 @@ using writer::RecordFields;
 // A whole game folder and a data object pointed at it.
 struct HostileFolder {
     HostileFolder() : data(std::make_unique<GameData>()) {
-        data->DataFolder = folder.Path();
+        data->DataFolder = folder.Path().string();
         testing::WriteGameFolder(folder.Path(), testing::SmallFolder());
     }
+#ifndef _WIN32
     void MakeFifo(const char* name) {
         std::filesystem::remove(folder / name);
         ASSERT_EQ(::mkfifo((folder / name).c_str(), 0600), 0);
     }
+#endif
     std::string LoadFailure() {
+#ifndef _WIN32
         // A load that blocks ends the test program instead of holding it.
         ::alarm(10);
+#endif
         const std::string failure = testing::MessageOf([this] { data->StartupLoad(); });
+#ifndef _WIN32
         ::alarm(0);
+#endif
         return failure;
     }
 
@@ -47,6 +55,9 @@ struct FifoCase {
 };
 
 TEST(HostileFolder, AFifoInPlaceOfAGameFileIsRefusedWithoutWaiting) {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs are POSIX's";
+#else
     const FifoCase cases[] = {
         {UnitNamesFileName, "Cannot open file equip97.txt"},
         {CountryNamesFileName, "Cannot open file gui97.txt"},
@@ -60,9 +71,13 @@ TEST(HostileFolder, AFifoInPlaceOfAGameFileIsRefusedWithoutWaiting) {
         EXPECT_EQ(run.LoadFailure(), c.Failure);
         EXPECT_FALSE(run.data->ArchiveFile.IsOpen());
     }
+#endif
 }
 
 TEST(HostileFolder, AnArchiveWhoseReadTheSystemRefusesGivesItsNumber) {
+#ifdef _WIN32
+    GTEST_SKIP() << "/proc is Linux's";
+#else
     HostileFolder run;
     std::filesystem::remove(run.folder / ArchiveFileName);
     std::filesystem::create_symlink("/proc/self/pagemap", run.folder / ArchiveFileName);
@@ -70,6 +85,26 @@ TEST(HostileFolder, AnArchiveWhoseReadTheSystemRefusesGivesItsNumber) {
     EXPECT_EQ(run.data->EquipCount, 2);
     EXPECT_TRUE(run.data->ArchiveFile.IsOpen()); // a failed read leaves it open
     run.data->CloseArchive();
+#endif
+}
+
+// Both systems refuse a folder where a game file should be, Windows at the
+// open itself with its own 5.
+TEST(HostileFolder, AFolderInPlaceOfAGameFileIsRefused) {
+    const FifoCase cases[] = {
+        {UnitNamesFileName, "Cannot open file equip97.txt"},
+        {CountryNamesFileName, "Cannot open file gui97.txt"},
+        {EquipFileName, "File access denied"},
+        {ArchiveFileName, "File access denied"},
+    };
+    for (const FifoCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        HostileFolder run;
+        std::filesystem::remove(run.folder / c.Name);
+        std::filesystem::create_directory(run.folder / c.Name);
+        EXPECT_EQ(run.LoadFailure(), c.Failure);
+        EXPECT_FALSE(run.data->ArchiveFile.IsOpen());
+    }
 }
 
 } // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// The event pump and the terminated flag the listing build watches.
+
+#include "listing/listing_host.h"
+#include "win32/win32.h"
+
+namespace qm {
+
+class TApplication : public EventPump {
+public:
+    // The window whose controls Tab and the arrow keys move between.
+    void SetMainWindow(HWND window) { mainWindow_ = window; }
+
+    // Dispatches every pending message (PeekMessage until none is left).
+    void ProcessMessages() override;
+    bool Terminated() const override { return terminated_; }
+
+    // Takes a request to end the program: sets the flag and ends the message
+    // loop once control returns to it.
+    void Terminate();
+
+    // The main loop: until the program is told to end. The exit code.
+    int Run();
+
+    // One message as the loops dispatch it: keyboard navigation first.
+    void Dispatch(MSG& message);
+
+private:
+    HWND mainWindow_ = nullptr;
+    bool terminated_ = false;
+    bool quitPosted_ = false;
+};
+
+} // namespace qm

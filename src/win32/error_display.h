@@ -1,0 +1,72 @@
+#pragma once
+// The application's error display: the system's message box with the stop
+// icon and one OK button. Every handler runs inside Guard, which catches at
+// the handler's edge, so nothing throws through the system's dispatch.
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "data/text.h" // WithClosingPeriod
+#include "win32/win32.h"
+
+namespace qm {
+
+// The program file's name without folder and from its first period on, every
+// character after the first in lower case: "C:\Games\quillmark.exe" -> "quillmark".
+std::wstring ApplicationTitle(std::wstring_view programPath);
+
+class ErrorDisplay {
+public:
+    // Shows one error (caption and text); the default is the message box.
+    using Presenter =
+        std::function<void(HWND owner, const std::wstring& caption, const std::wstring& text)>;
+
+    explicit ErrorDisplay(std::wstring title, Presenter presenter = {});
+
+    const std::wstring& Title() const { return title_; }
+    // Owner of the boxes once it is on screen; it receives the posted paint errors.
+    void SetMainWindow(HWND window) { mainWindow_ = window; }
+
+    // Shows message (bytes, Windows-1252) now, with the closing period rule.
+    void Show(std::string_view message);
+
+    template <class Body> bool Guard(Body&& body) {
+        return Catch(body, [this](std::string_view message) { Show(message); });
+    }
+
+    template <class Body, class Report> static bool Catch(Body&& body, Report&& report) {
+        try {
+            body();
+            return true;
+        } catch (const std::exception& error) {
+            report(error.what());
+        } catch (...) {
+            report(UnknownErrorMessage);
+        }
+        return false;
+    }
+
+    // For paint handlers: shows message once the paint has returned (a
+    // message posted to the main window); while a box is up or one is
+    // waiting, it is dropped.
+    void QueuePaintError(std::string_view message);
+    // The main window calls this for the posted message.
+    void ShowQueuedPaintError();
+    bool BoxUp() const { return boxUp_; }
+
+    static constexpr const char* UnknownErrorMessage = "Unknown error";
+    // Posted to the main window for a queued paint error.
+    static constexpr UINT PaintErrorMessage = WM_APP + 1;
+
+private:
+    std::wstring title_;
+    Presenter presenter_;
+    HWND mainWindow_ = nullptr;
+    bool boxUp_ = false;
+    bool paintErrorPending_ = false;
+    std::string pendingText_;
+};
+
+} // namespace qm

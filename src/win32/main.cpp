@@ -1,0 +1,122 @@
+// Quillmark for Windows: start-up. The data object exists before the window
+// and goes after it; the window is destroyed once the message loop has
+// returned.
+
+#include <objbase.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/game_data.h"
+#include "win32/application.h"
+#include "win32/command_line.h"
+#include "win32/console.h"
+#include "win32/error_display.h"
+#include "win32/folder_dialog.h"
+#include "win32/main_window.h"
+#include "win32/screenshot.h"
+#include "win32/text_codec.h"
+#include "win32/win32.h"
+
+#ifndef QUILLMARK_VERSION
+#define QUILLMARK_VERSION "1.6"
+#endif
+
+namespace {
+
+// The file facility opens by the system's 8-bit names.
+std::string SystemName(const std::wstring& path) {
+    if (path.empty()) {
+        return {};
+    }
+    const int size = ::WideCharToMultiByte(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string name(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()), name.data(), size,
+                          nullptr, nullptr);
+    return name;
+}
+
+int StartupShowCommand() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    ::GetStartupInfoW(&startup);
+    return (startup.dwFlags & STARTF_USESHOWWINDOW) != 0 ? startup.wShowWindow : SW_SHOWDEFAULT;
+}
+
+} // namespace
+
+int main() {
+    wchar_t program[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+    const std::wstring title = qm::ApplicationTitle(program);
+    const std::string programName = qm::Utf8FromWide(title);
+
+    const std::vector<std::string> arguments = qm::Utf8Arguments();
+    const std::string programPath = arguments.empty() ? programName : arguments.front();
+    const qm::ParsedCommandLine command = qm::ParseCommandLine(arguments, qm::CheckFolder);
+    switch (command.What) {
+    case qm::ParsedCommandLine::Outcome::Help:
+        qm::WriteText(qm::OutputStream::Out, qm::HelpText(programPath));
+        return 0;
+    case qm::ParsedCommandLine::Outcome::Version:
+        qm::WriteText(qm::OutputStream::Out, qm::VersionText(programName, QUILLMARK_VERSION));
+        return 0;
+    case qm::ParsedCommandLine::Outcome::Usage:
+        qm::WriteText(qm::OutputStream::Error,
+                      qm::UsageText(programName, command.Error, programPath));
+        return qm::UsageExitCode;
+    case qm::ParsedCommandLine::Outcome::Run:
+        break;
+    }
+
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    if (!qm::TForm1::RegisterClass(instance)) {
+        qm::WriteText(qm::OutputStream::Error, programName + ": cannot make the window\n");
+        return 1;
+    }
+
+    const qm::StartOptions& options = command.Options;
+    std::wstring folder = qm::WideFromUtf8(options.Folder);
+    if (options.ChooseFolder) {
+        folder = qm::ChooseFolder(folder);
+        if (folder.empty()) {
+            ::CoUninitialize();
+            return 0;
+        }
+    }
+
+    auto data = std::make_unique<qm::GameData>(); // empty folder: the working folder
+    data->DataFolder = SystemName(folder);
+    int exitCode = 0;
+    if (!options.Screenshot.empty()) {
+        qm::ScreenshotRequest request;
+        request.File = qm::WideFromUtf8(options.Screenshot);
+        request.SortIndex = options.SortIndex;
+        request.View = options.View;
+        // The grid's texts beside the picture, for the tests that compare them.
+        wchar_t textsFile[MAX_PATH] = {};
+        if (::GetEnvironmentVariableW(L"QUILLMARK_SCREENSHOT_TEXTS", textsFile, MAX_PATH) > 0) {
+            request.TextsFile = textsFile;
+        }
+        exitCode = qm::RunScreenshot(*data, request);
+    } else {
+        qm::TApplication application;
+        qm::ErrorDisplay errors(title);
+        auto Form1 = std::make_unique<qm::TForm1>(*data, errors, application);
+        if (!Form1->Create(instance)) {
+            qm::WriteText(qm::OutputStream::Error, programName + ": cannot make the window\n");
+            exitCode = 1;
+        } else {
+            Form1->Show(StartupShowCommand());
+            application.Run();
+        }
+    }
+    data.reset();
+    ::CoUninitialize();
+    return exitCode;
+}
