@@ -37,8 +37,9 @@ void ListingBuild(benchmark::State& state, ListingOrder order) {
     HeadlessProgress progress;
     HeadlessPump pump;
     int frameIndex = 0;
+    std::uint64_t generation = 0;
     OverFreshTables(state, [&](GameData& data) {
-        ListingControls controls{grid, progress, order, pump, frameIndex};
+        ListingControls controls{grid, progress, order, pump, frameIndex, generation};
         RunListingBuild(data, controls);
     });
 }

@@ -97,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         }
     };
     int frameIndex = 0;
-    ListingControls controls{grid, progress, order, pump, frameIndex};
+    std::uint64_t generation = 0;
+    ListingControls controls{grid, progress, order, pump, frameIndex, generation};
     bool finished = false;
     try {
         RunListingBuild(data, controls);

@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const ListingOrder order = ListingOrderOfItem(static_cast<int>(size & 1));
     HeadlessPump pump;
     int frameIndex = 0;
-    ListingControls controls{grid, progress, order, pump, frameIndex};
+    std::uint64_t generation = 0;
+    ListingControls controls{grid, progress, order, pump, frameIndex, generation};
     try {
         RunListingBuild(*data, controls);
     } catch (const EQuillError&) {

@@ -47,6 +47,7 @@ public:
 
     // The icon view the icon column shows: 0 at start, then 1 to 9.
     int FrameIndex = 0;
+    std::uint64_t ListingGeneration = 0; // shared by the builds "GO" starts
 
     void FormShow();
     void FormClose();

@@ -58,7 +58,8 @@ void RunHeadlessBuild(GameData& data, ListingOrder order, HeadlessGrid& grid) {
     HeadlessProgress progress;
     HeadlessPump events;
     int frameIndex = 0;
-    ListingControls controls{grid, progress, order, events, frameIndex};
+    std::uint64_t generation = 0;
+    ListingControls controls{grid, progress, order, events, frameIndex, generation};
     RunListingBuild(data, controls);
 }
 

@@ -13,11 +13,6 @@ namespace qm {
 
 namespace {
 
-// Advanced by every build as it starts: a build that sees it move while
-// events ran knows a build started between two of its rows reordered the
-// table under it. Builds run on the thread of the window's event loop.
-thread_local std::uint64_t ListingGeneration = 0;
-
 // Which of a record's two keys an order compares.
 int KeySet(ListingOrder order) {
     return order == ListingOrder::IconCountryName ? 1 : 0;
@@ -259,7 +254,7 @@ void RunListingBuild(GameData& data, ListingControls& controls) {
     controls.Progress.SetMax(count - 2);
     if (count - 1 >= 1) {
         // A build started between two of our rows reorders the table under us.
-        const std::uint64_t generation = ++ListingGeneration;
+        const std::uint64_t generation = ++controls.Generation;
         ExchangeKeys keys(data, count);
         std::uint64_t seen = generation;
         for (int i = 1; i <= count - 1; ++i) {
@@ -270,8 +265,8 @@ void RunListingBuild(GameData& data, ListingControls& controls) {
             if (controls.Events.Terminated()) {
                 break;
             }
-            if (ListingGeneration != seen) {
-                seen = ListingGeneration;
+            if (controls.Generation != seen) {
+                seen = controls.Generation;
                 keys.Refresh();
             }
         }

@@ -2,6 +2,7 @@
 // The "GO" build: sort the records in place by the chosen order, writing each
 // row as soon as its record is settled.
 
+#include <cstdint>
 #include <string>
 
 #include "data/game_data.h"
@@ -17,6 +18,10 @@ struct ListingControls {
     const ListingOrder& Order;
     EventPump& Events;
     int& FrameIndex;
+    // Advanced by every build as it starts. Builds over the same record
+    // table share it: one that sees it move while events ran knows a build
+    // started between two of its rows reordered the table under it.
+    std::uint64_t& Generation;
 };
 
 void RunListingBuild(GameData& data, ListingControls& controls);

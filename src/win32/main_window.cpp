@@ -223,7 +223,8 @@ void TForm1::FormClose() {
 
 void TForm1::Button1Click() {
     paintFailures_.Forget(); // a new listing shows each damaged icon's failure again
-    ListingControls controls{sg, progBar, rgSort.Order(), application_, FrameIndex};
+    ListingControls controls{sg,           progBar,    rgSort.Order(),
+                             application_, FrameIndex, ListingGeneration};
     RunListingBuild(data_, controls);
 }
 

@@ -63,6 +63,7 @@ public:
     TRadioGroup rgSort;
 
     int FrameIndex = 0;
+    std::uint64_t ListingGeneration = 0; // shared by the builds "GO" starts
 
     void FormShow();
     void FormClose();

@@ -50,7 +50,7 @@ protected:
     }
 
     void Run() {
-        ListingControls controls{grid, progress, order, pump, frameIndex};
+        ListingControls controls{grid, progress, order, pump, frameIndex, generation};
         RunListingBuild(*data, controls);
     }
 
@@ -86,6 +86,7 @@ protected:
     ListingOrder order = ListingOrder::ClassCountryName;
     HeadlessPump pump;
     int frameIndex = 0;
+    std::uint64_t generation = 0;
 };
 
 struct ClassOrderCase {

@@ -153,11 +153,12 @@ TEST(ListingCompare, BuildGivesWhatThePlainStepsGive) {
     int errors = 0;
     for (int round = 0; round < 3000; ++round) {
         const Scenario scenario = RandomScenario(random);
-        const Outcome fast =
-            RunScenario(scenario, [](GameData& data, GridRows& grid, ProgressBar& progress,
-                                     const ListingOrder& order, EventPump& events) {
+        std::uint64_t generation = 0; // shared by the nested builds, as in the window
+        const Outcome fast = RunScenario(
+            scenario, [&generation](GameData& data, GridRows& grid, ProgressBar& progress,
+                                    const ListingOrder& order, EventPump& events) {
                 int frameIndex = 0;
-                ListingControls controls{grid, progress, order, events, frameIndex};
+                ListingControls controls{grid, progress, order, events, frameIndex, generation};
                 RunListingBuild(data, controls);
             });
         const Outcome plain =
