@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "data/text.h" // WithClosingPeriod
+#include "listing/handler_edge.h"
 
 class QWidget;
 
@@ -42,23 +43,13 @@ public:
     // The one catch at a handler's edge: every error becomes its message,
     // handed to report. False when body raised.
     template <class Body, class Report> static bool Catch(Body&& body, Report&& report) {
-        try {
-            body();
-            return true;
-        } catch (const std::exception& error) {
-            report(error.what());
-        } catch (...) {
-            report(UnknownErrorMessage);
-        }
-        return false;
+        return CatchAtHandlerEdge(body, report);
     }
 
     // For paint handlers: shows message once the paint has returned; while a
     // box is up or one is waiting, it is dropped.
     void QueuePaintError(std::string_view message);
     bool BoxUp() const { return boxUp_; }
-
-    static constexpr const char* UnknownErrorMessage = "Unknown error";
 
 private:
     QString title_;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "data/text.h" // WithClosingPeriod
+#include "listing/handler_edge.h"
 #include "win32/win32.h"
 
 namespace qm {
@@ -37,15 +38,7 @@ public:
     }
 
     template <class Body, class Report> static bool Catch(Body&& body, Report&& report) {
-        try {
-            body();
-            return true;
-        } catch (const std::exception& error) {
-            report(error.what());
-        } catch (...) {
-            report(UnknownErrorMessage);
-        }
-        return false;
+        return CatchAtHandlerEdge(body, report);
     }
 
     // For paint handlers: shows message once the paint has returned (a
@@ -56,7 +49,6 @@ public:
     void ShowQueuedPaintError();
     bool BoxUp() const { return boxUp_; }
 
-    static constexpr const char* UnknownErrorMessage = "Unknown error";
     // Posted to the main window for a queued paint error.
     static constexpr UINT PaintErrorMessage = WM_APP + 1;
 
