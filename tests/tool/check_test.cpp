@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/window_fixtures.h"
-#include "game_check.h"
+#include "listing/game_check.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
 #include "writer/icon_writer.h"
@@ -341,9 +341,9 @@ TEST(ToolCheck, AnIconsProblemIsOneLineHoweverManyRecordsUseIt) {
 TEST(ToolCheck, HelpListsEveryKindWithItsLevel) {
     const ToolRun run = CallTool({"check", "--help"});
     EXPECT_EQ(run.ExitCode, 0);
-    for (const tool::ProblemKind& kind : tool::ProblemKinds) {
+    for (const ProblemKind& kind : tool::ProblemKinds) {
         const std::string entry =
-            "  " + std::string(kind.Name) + " (" + std::string(tool::LevelName(kind.Level)) + ")";
+            "  " + std::string(kind.Name) + " (" + std::string(LevelName(kind.Level)) + ")";
         EXPECT_NE(run.Out.toStdString().find(entry), std::string::npos) << entry;
     }
 }

@@ -10,7 +10,7 @@
 #include "data/errors.h"
 #include "data/file.h"
 #include "data/text.h"
-#include "game_check.h"
+#include "listing/game_check.h"
 #include "tool_output.h"
 
 namespace qm::tool {

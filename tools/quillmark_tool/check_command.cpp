@@ -4,7 +4,7 @@
 #include <string>
 
 #include "commands.h"
-#include "game_check.h"
+#include "listing/game_check.h"
 #include "tool_output.h"
 
 namespace qm::tool {

@@ -22,7 +22,7 @@
 #include "data/game_data.h"
 #include "data/text.h"
 #include "data/win1252.h"
-#include "game_check.h"
+#include "listing/game_check.h"
 #include "picture_file.h"
 #include "safe_writer.h"
 #include "tool_command.h"

@@ -9,7 +9,7 @@
 #include "data/errors.h"
 #include "data/text.h"
 #include "export_all.h"
-#include "game_check.h"
+#include "listing/game_check.h"
 #include "picture_file.h"
 #include "tool_output.h"
 

@@ -11,7 +11,7 @@
 #include "commands.h"
 #include "data/text.h"
 #include "icon_commands.h"
-#include "icon_strip.h"
+#include "listing/icon_strip.h"
 #include "tool_output.h"
 
 namespace qm::tool {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/bytes.h"
-#include "icon_strip.h"
+#include "listing/icon_strip.h"
 
 namespace qm::tool {
 

@@ -12,7 +12,7 @@
 #include "data/game_data.h"
 #include "render/icon_frame.h"
 
-namespace qm::tool {
+namespace qm {
 
 // error: the viewer shows something wrong or fails; warning: the order or
 // the picture surprises; info: worth knowing.
@@ -79,4 +79,4 @@ std::vector<Problem> CheckGameFolder(GameData& data);
 // What the drawer found broken, in words; empty when nothing was.
 std::string DamageText(const FrameReport& report, int frame, std::size_t imageSize);
 
-} // namespace qm::tool
+} // namespace qm

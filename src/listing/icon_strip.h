@@ -15,7 +15,7 @@
 #include "render/icon_frame.h"
 #include "render/raster_canvas.h"
 
-namespace qm::tool {
+namespace qm {
 
 constexpr int StripWidth = IconCellWidth * static_cast<int>(IconFrameCount);
 constexpr int MinScale = 1;
@@ -51,4 +51,4 @@ private:
     RasterCanvas cell_;
 };
 
-} // namespace qm::tool
+} // namespace qm

@@ -1,11 +1,11 @@
-#include "icon_strip.h"
+#include "listing/icon_strip.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "render/palette.h"
 
-namespace qm::tool {
+namespace qm {
 
 namespace {
 
@@ -108,4 +108,4 @@ bool IconStripPainter::Paint(ByteSpan image, int scale, std::uint8_t* out, std::
     return drawn;
 }
 
-} // namespace qm::tool
+} // namespace qm

@@ -1,4 +1,4 @@
-#include "game_check.h"
+#include "listing/game_check.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,14 +8,14 @@
 
 #include "data/archive.h"
 #include "data/errors.h"
+#include "data/escaping.h"
 #include "data/text.h"
-#include "icon_strip.h"
+#include "listing/icon_strip.h"
 #include "render/canvas.h"
 #include "render/pixel_sink.h"
 #include "render/raster_canvas.h"
-#include "tool_output.h"
 
-namespace qm::tool {
+namespace qm {
 
 namespace {
 
@@ -433,4 +433,4 @@ std::vector<Problem> CheckGameFolder(GameData& data) {
     return FolderCheck(data).Run();
 }
 
-} // namespace qm::tool
+} // namespace qm
