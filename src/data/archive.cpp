@@ -1,5 +1,7 @@
 #include "data/archive.h"
 
+#include <algorithm>
+
 #include "data/errors.h"
 #include "data/game_data.h"
 #include "data/text.h"
@@ -79,7 +81,7 @@ std::uint32_t IconIndex::Find(std::string_view key) const {
     }
 }
 
-void GameData::OpenArchive() {
+void GameData::OpenArchive() try {
     directoryReady_ = false;
     archiveSize_ = 0;
     ArchiveFile.AssignFile(ArchiveFilePath());
@@ -100,9 +102,24 @@ void GameData::OpenArchive() {
     ArchiveCount = count;
 
     CheckIO(ArchiveFile.BlockRead(&ArchiveEntries[1], ArchiveEntrySize * count));
+    if (archiveSize_ == 0) {
+        // Pseudo-files and some network file systems report 0 and hold data.
+        // Measured as far as any fetch can reach: an icon buffer past the
+        // highest offset (a pseudo-file may never end).
+        std::uint64_t reach = 0;
+        for (std::uint32_t slot = 1; slot <= count; ++slot) {
+            reach = std::max<std::uint64_t>(reach, ArchiveEntries[slot].Offset());
+        }
+        const std::uint64_t directoryEnd =
+            sizeof countBytes + std::uint64_t{ArchiveEntrySize} * count;
+        CheckIO(ArchiveFile.MeasureToEnd(directoryEnd, reach + IconBufferSize + 1, archiveSize_));
+    }
     ArchiveEntries[count + 1].SetOffset(ArchiveEndMarker);
     iconIndex_.Build(ArchiveEntries.data(), count);
     directoryReady_ = true;
+} catch (EQuillError& error) {
+    NameArchiveFile(error);
+    throw;
 }
 
 std::uint32_t GameData::FindIconSlot(std::string_view iconName) const {
@@ -119,7 +136,7 @@ std::uint32_t GameData::FindIconSlot(std::string_view iconName) const {
     return iconIndex_.Find(std::string_view(key, iconName.size() + IconSuffix.size()));
 }
 
-bool GameData::FetchIcon(std::string_view iconName) {
+bool GameData::FetchIcon(std::string_view iconName) try {
     if (!ArchiveFile.IsOpen()) {
         return false;
     }
@@ -145,6 +162,9 @@ bool GameData::FetchIcon(std::string_view iconName) {
     CheckIO(ArchiveFile.BlockRead(IconBuffer.data(), length));
     IconLength = length;
     return true;
+} catch (EQuillError& error) {
+    NameArchiveFile(error);
+    throw;
 }
 
 GameData::EntryExtent GameData::ExtentOf(std::uint32_t slot) const {
@@ -153,12 +173,15 @@ GameData::EntryExtent GameData::ExtentOf(std::uint32_t slot) const {
             slot == ArchiveCount ? archiveSize_ : ArchiveEntries[slot + 1].Offset()};
 }
 
-void GameData::CloseArchive() {
+void GameData::CloseArchive() try {
     directoryReady_ = false;
     if (!ArchiveFile.IsOpen()) {
         return;
     }
     CheckIO(ArchiveFile.CloseFile());
+} catch (EQuillError& error) {
+    NameArchiveFile(error);
+    throw;
 }
 
 } // namespace qm

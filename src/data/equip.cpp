@@ -10,7 +10,7 @@ std::string_view IconNameLabel(const TEquipRecord& record) {
     return name.substr(0, name.find('\0'));
 }
 
-void GameData::LoadEquipFile() {
+void GameData::LoadEquipFile() try {
     ArchiveFile.AssignFile(PathOf(EquipFileName));
     CheckIO(ArchiveFile.Reset());
 
@@ -30,6 +30,9 @@ void GameData::LoadEquipFile() {
     // One read straight into the table; the records are plain bytes.
     CheckIO(ArchiveFile.BlockRead(EquipRecords.data(), EquipRecordSize * count));
     CheckIO(ArchiveFile.CloseFile());
+} catch (EQuillError& error) {
+    NameArchiveFile(error);
+    throw;
 }
 
 } // namespace qm

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "data/io_codes.h"
 
@@ -13,6 +14,14 @@ namespace qm {
 class EQuillError : public std::runtime_error {
 public:
     explicit EQuillError(const std::string& message) : std::runtime_error(message) {}
+
+    // The file the error concerns and its folder, "equip97.eqp in
+    // /games/vostrel" (file-name bytes), or empty; shown below the message.
+    const std::string& Concerns() const { return concerns_; }
+    void SetConcerns(std::string concerns) { concerns_ = std::move(concerns); }
+
+private:
+    std::string concerns_;
 };
 
 // File facility failure; Code is the facility's error code.

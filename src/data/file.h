@@ -39,6 +39,10 @@ using OpenWatcher = void (*)(int fd);
 void SetOpenWatcher(OpenWatcher watcher) noexcept;
 #endif
 
+// "equip97.eqp in /games/vostrel": a file's name and its folder, made
+// absolute, for the line below an error's message.
+std::string FileInFolder(const std::string& path);
+
 // Raises EInOutError for a non-zero code.
 void CheckIO(int code);
 
@@ -54,7 +58,17 @@ public:
 
     int Reset(); // open the named regular file read-only, never blocking
     int BlockRead(void* buffer, std::size_t count); // exactly count bytes, else 100
-    int Seek(std::uint64_t offset);                 // absolute position
+    // One read of up to count bytes; got is 0 at the end of the file.
+    int ReadSome(void* buffer, std::size_t count, std::size_t& got);
+    // Appends everything from the read position to the end of the file, at
+    // most limit bytes; more than that is ioTooManyRecords (a pseudo-file
+    // may never end).
+    int ReadToEnd(std::string& text, std::size_t limit);
+    // The file's size counted by reading on from offset from, where the read
+    // position is, for files whose reported size is 0; up to limit at most.
+    // The read position stays.
+    int MeasureToEnd(std::uint64_t from, std::uint64_t limit, std::uint64_t& size);
+    int Seek(std::uint64_t offset); // absolute position
     int FileSize(std::uint64_t& size) const;
     int CloseFile(); // closes; the object counts as closed afterwards even on error
     bool IsOpen() const { return handle_ != NoHandle; }

@@ -156,26 +156,20 @@ int TFile::Reset() {
     return 0;
 }
 
-int TFile::BlockRead(void* buffer, std::size_t count) {
+int TFile::ReadSome(void* buffer, std::size_t count, std::size_t& got) {
+    got = 0;
     if (!IsOpen()) {
         return ioFileNotOpen;
     }
-    auto* out = static_cast<std::uint8_t*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const std::size_t ask = count - done < MaxReadChunk ? count - done : MaxReadChunk;
-        const ssize_t got = ::read(Descriptor(handle_), out + done, ask);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return IOCodeFromTransferErrno(errno);
-        }
-        if (got == 0) {
-            return ioReadBeyondEnd;
-        }
-        done += static_cast<std::size_t>(got);
+    const std::size_t ask = count < MaxReadChunk ? count : MaxReadChunk;
+    ssize_t result;
+    do {
+        result = ::read(Descriptor(handle_), buffer, ask);
+    } while (result < 0 && errno == EINTR);
+    if (result < 0) {
+        return IOCodeFromTransferErrno(errno);
     }
+    got = static_cast<std::size_t>(result);
     return 0;
 }
 

@@ -91,24 +91,18 @@ int TFile::Reset() {
     return 0;
 }
 
-int TFile::BlockRead(void* buffer, std::size_t count) {
+int TFile::ReadSome(void* buffer, std::size_t count, std::size_t& got) {
+    got = 0;
     if (!IsOpen()) {
         return ioFileNotOpen;
     }
-    auto* out = static_cast<std::uint8_t*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const std::size_t ask = count - done < MaxReadChunk ? count - done : MaxReadChunk;
-        DWORD got = 0;
-        if (!::ReadFile(HandleOf(handle_), out + done, static_cast<DWORD>(ask), &got, nullptr)) {
-            return LastErrorCode();
-        }
-        // At the end ReadFile succeeds with fewer bytes: the short read is ours.
-        if (got == 0) {
-            return ioReadBeyondEnd;
-        }
-        done += got;
+    const std::size_t ask = count < MaxReadChunk ? count : MaxReadChunk;
+    DWORD read = 0;
+    // At the end ReadFile succeeds with no bytes.
+    if (!::ReadFile(HandleOf(handle_), buffer, static_cast<DWORD>(ask), &read, nullptr)) {
+        return LastErrorCode();
     }
+    got = read;
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "data/archive.h"
 #include "data/bytes.h"
 #include "data/equip.h"
+#include "data/errors.h"
 #include "data/file.h"
 #include "data/names.h"
 
@@ -75,11 +76,16 @@ public:
     EntryExtent ExtentOf(std::uint32_t slot) const;
     std::uint64_t ArchiveSize() const { return archiveSize_; }
 
-    // The file a fixed name stands for.
+    // The file a fixed name stands for: the exact name in DataFolder, or,
+    // where that is missing, the one file whose name matches it case-blind
+    // (a folder copied from a Windows disc holds EQUIP97.EQP).
     std::string PathOf(const char* fileName) const;
     std::string ArchiveFilePath() const;
 
 private:
+    // Names the file ArchiveFile holds in an error that names none yet.
+    void NameArchiveFile(EQuillError& error) const;
+
     // Archive state the fetch needs beyond the stored tables.
     std::uint64_t archiveSize_ = 0;
     bool directoryReady_ = false;

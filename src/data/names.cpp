@@ -26,18 +26,26 @@ void TStringList::SetText(std::string_view text) {
     items_ = SplitLines(text);
 }
 
-void TStringList::LoadFromFile(const std::string& path, const std::string& shownName) {
+void TStringList::LoadFromFile(const std::string& path, const std::string& shownName) try {
     TFile file;
     file.AssignFile(path);
     if (file.Reset() != 0) {
         throw EFOpenError(shownName);
     }
-    std::uint64_t size = 0;
-    CheckIO(file.FileSize(size));
-    std::string text(static_cast<std::size_t>(size), '\0');
-    CheckIO(file.BlockRead(text.data(), text.size()));
+    // Read to the end, not by the reported size, which is 0 for pseudo-files.
+    std::string text;
+    if (const int code = file.ReadToEnd(text, MaxNameTableBytes); code == ioTooManyRecords) {
+        throw EInOutError(code, shownName + " holds more than the " +
+                                    std::to_string(MaxNameTableBytes) +
+                                    " bytes this viewer can hold");
+    } else {
+        CheckIO(code);
+    }
     CheckIO(file.CloseFile());
     SetText(text);
+} catch (EQuillError& error) {
+    error.SetConcerns(FileInFolder(path));
+    throw;
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

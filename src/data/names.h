@@ -10,6 +10,9 @@
 
 namespace qm {
 
+// The most a name table may hold; real ones hold well under a megabyte.
+inline constexpr std::size_t MaxNameTableBytes = std::size_t{64} << 20;
+
 // An ordered list of byte texts; positions outside it raise EListError.
 class TStringList {
 public:

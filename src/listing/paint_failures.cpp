@@ -2,16 +2,20 @@
 
 namespace qm {
 
-void PaintFailures::Meet(std::string_view iconName, std::string_view message) {
+void PaintFailures::Meet(std::string_view iconName, std::string_view message,
+                         std::string_view concerns) {
     const bool isNew = met_.emplace(std::string(iconName), std::string(message)).second;
     if (isNew && !toShow_) {
         toShow_.emplace(message);
+        toShowConcerns_.assign(concerns);
     }
 }
 
 std::optional<std::string> PaintFailures::EndRepaint() {
     std::optional<std::string> shown = std::move(toShow_);
     toShow_.reset();
+    shownConcerns_ = shown ? std::move(toShowConcerns_) : std::string();
+    toShowConcerns_.clear();
     return shown;
 }
 

@@ -22,16 +22,22 @@ class PaintFailures {
 public:
     // A repaint begins: it has nothing to show yet.
     void BeginRepaint() { toShow_.reset(); }
-    // A cell of the row whose icon name is iconName failed with message.
-    void Meet(std::string_view iconName, std::string_view message);
+    // A cell of the row whose icon name is iconName failed with message,
+    // concerning the file `concerns` names.
+    void Meet(std::string_view iconName, std::string_view message,
+              std::string_view concerns = {});
     // The repaint is over: the message its box shows, if any.
     std::optional<std::string> EndRepaint();
+    // The file the message EndRepaint returned last concerns.
+    const std::string& ShownConcerns() const { return shownConcerns_; }
     // Every failure shows once more, the next time a repaint meets it.
     void Forget() { met_.clear(); }
 
 private:
     std::set<std::pair<std::string, std::string>> met_;
     std::optional<std::string> toShow_;
+    std::string toShowConcerns_;
+    std::string shownConcerns_;
 };
 
 } // namespace qm

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -224,6 +227,56 @@ TEST_F(FileTest, ReadsExactlyAndSeeksAbsolutely) {
     EXPECT_EQ(file.BlockRead(bytes, 0), 0);
     EXPECT_EQ(file.CloseFile(), 0);
     EXPECT_FALSE(file.IsOpen());
+}
+
+TEST_F(FileTest, ReadsToTheEndAndMeasuresWithoutMovingTheReadPosition) {
+    writer::Bytes bytes(40000); // more than one read's chunk
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    file.AssignFile(Make("long", bytes));
+    ASSERT_EQ(file.Reset(), 0);
+    std::uint8_t first[3] = {};
+    ASSERT_EQ(file.BlockRead(first, sizeof first), 0);
+    std::uint64_t size = 0;
+    ASSERT_EQ(file.MeasureToEnd(3, 100000, size), 0);
+    EXPECT_EQ(size, bytes.size());
+    ASSERT_EQ(file.MeasureToEnd(3, 20000, size), 0);
+    EXPECT_EQ(size, 20000u); // counted no further than asked
+    std::string text;
+    ASSERT_EQ(file.ReadToEnd(text, bytes.size()), 0); // from offset 3, where the measures left it
+    ASSERT_EQ(text.size(), bytes.size() - 3);
+    EXPECT_TRUE(std::equal(text.begin(), text.end(), bytes.begin() + 3, [](char c, std::uint8_t b) {
+        return static_cast<std::uint8_t>(c) == b;
+    }));
+    std::size_t got = 1;
+    EXPECT_EQ(file.ReadSome(text.data(), 1, got), 0);
+    EXPECT_EQ(got, 0u); // at the end
+    // More than the limit is refused: a pseudo-file may never end.
+    ASSERT_EQ(file.Seek(0), 0);
+    std::string most;
+    EXPECT_EQ(file.ReadToEnd(most, 30000), ioTooManyRecords);
+}
+
+// Pseudo-files report size 0; reading to the end and measuring ignore it.
+TEST_F(FileTest, AFileReportingSizeZeroIsReadAndMeasuredWhole) {
+#ifdef _WIN32
+    GTEST_SKIP() << "/proc is Linux's";
+#else
+    std::string expected;
+    std::getline(std::ifstream("/proc/self/cmdline"), expected, '\x01'); // all of it
+    ASSERT_FALSE(expected.empty());
+    file.AssignFile("/proc/self/cmdline");
+    ASSERT_EQ(file.Reset(), 0);
+    std::uint64_t size = 1;
+    ASSERT_EQ(file.FileSize(size), 0);
+    EXPECT_EQ(size, 0u);
+    ASSERT_EQ(file.MeasureToEnd(0, 1u << 20, size), 0);
+    EXPECT_EQ(size, expected.size());
+    std::string text;
+    ASSERT_EQ(file.ReadToEnd(text, 1u << 20), 0);
+    EXPECT_EQ(text, expected);
+#endif
 }
 
 TEST_F(FileTest, ShortReadIsReadBeyondEndAndKeepsWhatArrived) {

@@ -88,6 +88,22 @@ TEST(HostileFolder, AnArchiveWhoseReadTheSystemRefusesGivesItsNumber) {
 #endif
 }
 
+// A pseudo-file reports size 0 and may hold more than any table: it is read
+// to a bound, never without end.
+TEST(HostileFolder, ANameTableThatNeverEndsIsRefusedAtItsBound) {
+#ifdef _WIN32
+    GTEST_SKIP() << "/proc is Linux's";
+#else
+    HostileFolder run;
+    std::filesystem::remove(run.folder / UnitNamesFileName);
+    std::filesystem::create_symlink("/proc/self/pagemap", run.folder / UnitNamesFileName);
+    EXPECT_EQ(run.LoadFailure(), "equip97.txt holds more than the " +
+                                     std::to_string(MaxNameTableBytes) +
+                                     " bytes this viewer can hold");
+    EXPECT_EQ(run.data->UnitNames.Count(), 0u);
+#endif
+}
+
 // Both systems refuse a folder where a game file should be, Windows at the
 // open itself with its own 5.
 TEST(HostileFolder, AFolderInPlaceOfAGameFileIsRefused) {

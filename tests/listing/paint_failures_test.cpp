@@ -94,5 +94,17 @@ TEST(PaintFailures, WhatARepaintShowsIsHandedOutOnce) {
     EXPECT_EQ(failures.EndRepaint(), std::nullopt);
 }
 
+TEST(PaintFailures, TheShownFailureBringsTheFileItConcerns) {
+    PaintFailures failures;
+    failures.BeginRepaint();
+    failures.Meet("BAD", "I/O error 5", "vostrel.dat in /games/a");
+    failures.Meet("WORSE", "Read beyond end of file", "vostrel.dat in /games/b");
+    EXPECT_EQ(failures.EndRepaint(), std::optional<std::string>("I/O error 5"));
+    EXPECT_EQ(failures.ShownConcerns(), "vostrel.dat in /games/a"); // the first one's
+    failures.BeginRepaint();
+    EXPECT_EQ(failures.EndRepaint(), std::nullopt);
+    EXPECT_EQ(failures.ShownConcerns(), "");
+}
+
 } // namespace
 } // namespace qm
