@@ -22,9 +22,11 @@ QString ApplicationTitle(const QString& programPath);
 
 class ErrorDisplay : public QObject {
 public:
-    // Shows one error; the default presenter is a modal stop box with one OK button.
-    using Presenter =
-        std::function<void(QWidget* parent, const QString& caption, const QString& text)>;
+    // Shows one error; the default presenter is a modal stop box with one OK
+    // button, the text as its message and, below it, the file it concerns
+    // ("equip97.eqp in /games/vostrel"; empty when none).
+    using Presenter = std::function<void(QWidget* parent, const QString& caption,
+                                         const QString& text, const QString& concerns)>;
 
     explicit ErrorDisplay(QString title, Presenter presenter = {});
 
@@ -32,12 +34,15 @@ public:
     // Owner of the boxes while it is on screen.
     void SetParentWindow(QWidget* window) { parentWindow_ = window; }
 
-    // Shows message (bytes, Windows-1252) now, with the closing period rule.
-    void Show(std::string_view message);
+    // Shows message (bytes, Windows-1252) now, with the closing period rule,
+    // and the file it concerns (file-name bytes).
+    void Show(std::string_view message, std::string_view concerns = {});
 
     // Runs body; an error leaving it is shown. False when body raised.
     template <class Body> bool Guard(Body&& body) {
-        return Catch(body, [this](std::string_view message) { Show(message); });
+        return Catch(body, [this](std::string_view message, std::string_view concerns) {
+            Show(message, concerns);
+        });
     }
 
     // The one catch at a handler's edge: every error becomes its message,
@@ -48,7 +53,7 @@ public:
 
     // For paint handlers: shows message once the paint has returned; while a
     // box is up or one is waiting, it is dropped.
-    void QueuePaintError(std::string_view message);
+    void QueuePaintError(std::string_view message, std::string_view concerns = {});
     bool BoxUp() const { return boxUp_; }
 
 private:

@@ -32,9 +32,13 @@ void Settle() {
 int RunScreenshot(GameData& data, const StartOptions& options) {
     bool anyError = false;
     ErrorDisplay errors(ApplicationTitle(QCoreApplication::applicationFilePath()),
-                        [&anyError](QWidget*, const QString&, const QString& text) {
+                        [&anyError](QWidget*, const QString&, const QString& text,
+                                    const QString& concerns) {
                             anyError = true;
-                            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+                            // The message, then the file it concerns.
+                            const QString line =
+                                concerns.isEmpty() ? text : text + " (" + concerns + ")";
+                            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
                             std::fflush(stderr);
                         });
     TApplication application;

@@ -131,13 +131,14 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
                 continue;
             }
             ErrorDisplay::Catch([&] { OnDrawCell(canvas, col, row, r, CellState(col, row)); },
-                                [&](std::string_view message) {
-                                    failures_.Meet(CellText(IconNameColumn, row), message);
+                                [&](std::string_view message, std::string_view concerns) {
+                                    failures_.Meet(CellText(IconNameColumn, row), message,
+                                                   concerns);
                                 });
         }
     }
     if (const std::optional<std::string> shown = failures_.EndRepaint()) {
-        errors_.QueuePaintError(*shown);
+        errors_.QueuePaintError(*shown, failures_.ShownConcerns());
     }
 }
 

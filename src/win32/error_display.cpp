@@ -31,10 +31,13 @@ void ShowStopBox(HWND owner, const std::wstring& caption, const std::wstring& te
 ErrorDisplay::ErrorDisplay(std::wstring title, Presenter presenter)
     : title_(std::move(title)), presenter_(presenter ? std::move(presenter) : ShowStopBox) {}
 
-void ErrorDisplay::Show(std::string_view message) {
+void ErrorDisplay::Show(std::string_view message, std::string_view concerns) {
     std::u16string decoded;
     DecodeGameText(WithClosingPeriod(std::string(message)), decoded);
-    const std::wstring text(decoded.begin(), decoded.end());
+    std::wstring text(decoded.begin(), decoded.end());
+    if (!concerns.empty()) {
+        text += L"\n\n" + WideFromUtf8(concerns);
+    }
     // A window not yet on screen (the start-up load) makes no good owner.
     HWND owner = mainWindow_ != nullptr && ::IsWindowVisible(mainWindow_) ? mainWindow_ : nullptr;
     const bool outerBox = !boxUp_;
@@ -49,12 +52,13 @@ void ErrorDisplay::Show(std::string_view message) {
     }
 }
 
-void ErrorDisplay::QueuePaintError(std::string_view message) {
+void ErrorDisplay::QueuePaintError(std::string_view message, std::string_view concerns) {
     if (boxUp_ || paintErrorPending_ || mainWindow_ == nullptr) {
         return;
     }
     paintErrorPending_ = true;
     pendingText_.assign(message);
+    pendingConcerns_.assign(concerns);
     ::PostMessageW(mainWindow_, PaintErrorMessage, 0, 0);
 }
 
@@ -65,7 +69,7 @@ void ErrorDisplay::ShowQueuedPaintError() {
     paintErrorPending_ = false;
     // A box that came up meanwhile (another handler's error) takes its place.
     if (!boxUp_) {
-        Show(pendingText_);
+        Show(pendingText_, pendingConcerns_);
     }
 }
 

@@ -30,11 +30,14 @@ public:
     // Owner of the boxes once it is on screen; it receives the posted paint errors.
     void SetMainWindow(HWND window) { mainWindow_ = window; }
 
-    // Shows message (bytes, Windows-1252) now, with the closing period rule.
-    void Show(std::string_view message);
+    // Shows message (bytes, Windows-1252) now, with the closing period rule,
+    // and below it the file it concerns (UTF-8, as the folder argument is).
+    void Show(std::string_view message, std::string_view concerns = {});
 
     template <class Body> bool Guard(Body&& body) {
-        return Catch(body, [this](std::string_view message) { Show(message); });
+        return Catch(body, [this](std::string_view message, std::string_view concerns) {
+            Show(message, concerns);
+        });
     }
 
     template <class Body, class Report> static bool Catch(Body&& body, Report&& report) {
@@ -44,7 +47,7 @@ public:
     // For paint handlers: shows message once the paint has returned (a
     // message posted to the main window); while a box is up or one is
     // waiting, it is dropped.
-    void QueuePaintError(std::string_view message);
+    void QueuePaintError(std::string_view message, std::string_view concerns = {});
     // The main window calls this for the posted message.
     void ShowQueuedPaintError();
     bool BoxUp() const { return boxUp_; }
@@ -58,6 +61,7 @@ private:
     HWND mainWindow_ = nullptr;
     bool boxUp_ = false;
     bool paintErrorPending_ = false;
+    std::string pendingConcerns_;
     std::string pendingText_;
 };
 

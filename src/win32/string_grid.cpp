@@ -200,13 +200,13 @@ void TStringGrid::PaintTo(HDC dc, int width, int height, const RECT& dirty) {
                 }
                 ErrorDisplay::Catch(
                     [&] { OnDrawCell(canvas, col, row, r, model_.CellState(col, row, focused)); },
-                    [&](std::string_view message) {
-                        failures_.Meet(model_.CellText(IconNameColumn, row), message);
+                    [&](std::string_view message, std::string_view concerns) {
+                        failures_.Meet(model_.CellText(IconNameColumn, row), message, concerns);
                     });
             }
         }
         if (const std::optional<std::string> shown = failures_.EndRepaint()) {
-            errors_.QueuePaintError(*shown);
+            errors_.QueuePaintError(*shown, failures_.ShownConcerns());
         }
     }
     buffer_.CopyTo(dc, dirty);

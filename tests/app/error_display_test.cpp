@@ -97,11 +97,24 @@ TEST(ErrorDisplay, CatchHandsEveryErrorsMessageToTheReportAndShowsNothing) {
     testing::CapturedErrors captured;
     ErrorDisplay errors("quillmark", captured.Presenter());
     std::vector<std::string> reported;
-    const auto report = [&](std::string_view message) { reported.emplace_back(message); };
+    std::vector<std::string> concerns;
+    const auto report = [&](std::string_view message, std::string_view file) {
+        reported.emplace_back(message);
+        concerns.emplace_back(file);
+    };
     EXPECT_FALSE(ErrorDisplay::Catch([] { throw EInOutError(100); }, report));
     EXPECT_FALSE(ErrorDisplay::Catch([] { throw 7; }, report));
+    EXPECT_FALSE(ErrorDisplay::Catch(
+        [] {
+            EInOutError error(2);
+            error.SetConcerns("equip97.eqp in /games/vostrel");
+            throw error;
+        },
+        report));
     EXPECT_TRUE(ErrorDisplay::Catch([] {}, report));
-    EXPECT_EQ(reported, (std::vector<std::string>{"Read beyond end of file", "Unknown error"}));
+    EXPECT_EQ(reported, (std::vector<std::string>{"Read beyond end of file", "Unknown error",
+                                                  "File not found"}));
+    EXPECT_EQ(concerns, (std::vector<std::string>{"", "", "equip97.eqp in /games/vostrel"}));
     QCoreApplication::processEvents();
     EXPECT_TRUE(captured.Messages.empty());
 }

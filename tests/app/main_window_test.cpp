@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -40,6 +41,7 @@ struct StartCase {
     const char* Name;
     GameFiles Files;
     std::vector<QString> Messages;
+    const char* File; // the file the message concerns
     std::size_t UnitNames;
     std::size_t CountryNames;
     int EquipCount;
@@ -50,11 +52,39 @@ TEST(MainWindow, StartUpLoadRunsOnFirstShowAndReportsBeforeTheWindowAppears) {
     const int units = testing::FixtureUnitNames;
     const int countries = testing::FixtureCountryNames + 1;
     const StartCase cases[] = {
-        {"all four files", {}, {}, units, countries, 4, testing::FixtureArchiveMembers},
-        {"no equip97.txt", {.UnitNames = false}, {"Cannot open file equip97.txt."}, 0, 0, 0, 0},
-        {"no gui97.txt", {.CountryNames = false}, {"Cannot open file gui97.txt."}, units, 0, 0, 0},
-        {"no equip97.eqp", {.Equip = false}, {"File not found."}, units, countries, 0, 0},
-        {"no vostrel.dat", {.Archive = false}, {"File not found."}, units, countries, 4, 0},
+        {"all four files", {}, {}, "", units, countries, 4, testing::FixtureArchiveMembers},
+        {"no equip97.txt",
+         {.UnitNames = false},
+         {"Cannot open file equip97.txt."},
+         "equip97.txt",
+         0,
+         0,
+         0,
+         0},
+        {"no gui97.txt",
+         {.CountryNames = false},
+         {"Cannot open file gui97.txt."},
+         "gui97.txt",
+         units,
+         0,
+         0,
+         0},
+        {"no equip97.eqp",
+         {.Equip = false},
+         {"File not found."},
+         "equip97.eqp",
+         units,
+         countries,
+         0,
+         0},
+        {"no vostrel.dat",
+         {.Archive = false},
+         {"File not found."},
+         "vostrel.dat",
+         units,
+         countries,
+         4,
+         0},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -62,6 +92,10 @@ TEST(MainWindow, StartUpLoadRunsOnFirstShowAndReportsBeforeTheWindowAppears) {
         WindowRun run(folder);
         run.Show();
         EXPECT_EQ(run.captured.Messages, c.Messages);
+        for (const QString& concerns : run.captured.Concerns) {
+            EXPECT_EQ(concerns, QString::fromLatin1(c.File) + " in " +
+                                    QDir(QString::fromStdString(folder.Path())).absolutePath());
+        }
         for (bool visible : run.visibleAtMessage) {
             EXPECT_FALSE(visible);
         }

@@ -205,7 +205,9 @@ TEST_F(GridTest, APaintErrorEndsOnlyItsCellAndIsShownOnceAfterTheRepaint) {
         inPaint = true;
         Drawn.push_back({col, row});
         if ((col == 2 && row == 0) || (col == 4 && row == 1)) {
-            throw EInOutError(100);
+            EInOutError error(100);
+            error.SetConcerns(row == 0 ? "vostrel.dat in /games/a" : "vostrel.dat in /games/b");
+            throw error;
         }
         canvas.SetBrushColor(CellColour(col, row));
         canvas.FillRect(rect);
@@ -230,6 +232,7 @@ TEST_F(GridTest, APaintErrorEndsOnlyItsCellAndIsShownOnceAfterTheRepaint) {
     // One box for the repaint, though it met two failures.
     ASSERT_EQ(captured.Messages.size(), 1u);
     EXPECT_EQ(captured.Messages[0], "Read beyond end of file.");
+    EXPECT_EQ(captured.Concerns[0], "vostrel.dat in /games/a"); // the shown failure's file
     EXPECT_FALSE(shownInPaint);
 
     // The second damaged icon of that repaint was remembered, not dropped:

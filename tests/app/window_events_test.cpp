@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
@@ -61,6 +62,9 @@ struct SeenBox {
     QMessageBox::StandardButtons Buttons;
     QString Title;
     QString Text;
+    QString InformativeText;
+    int Width = 0;
+    int TitleWidth = 0; // the caption's width in the box's font
     QWidget* Parent = nullptr;
     bool MainWindowOnScreen = false;
 };
@@ -83,6 +87,9 @@ void AnswerTheBox(SeenBox& seen, const TForm1& form, int triesLeft = 300) {
         seen.Buttons = box->standardButtons();
         seen.Title = box->windowTitle();
         seen.Text = box->text();
+        seen.InformativeText = box->informativeText();
+        seen.Width = box->width();
+        seen.TitleWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
         seen.Parent = box->parentWidget();
         seen.MainWindowOnScreen = form.windowHandle() && form.windowHandle()->isVisible();
         QAbstractButton* ok = box->button(QMessageBox::Ok);
@@ -145,7 +152,11 @@ TEST(WindowEventsBox, AStartUpErrorShowsTheStopBoxBeforeTheWindowAppears) {
     EXPECT_EQ(seen.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_EQ(seen.Title, "quillmark");
     EXPECT_EQ(seen.Text, "Cannot open file equip97.txt.");
-    EXPECT_EQ(seen.Parent, nullptr); // no owner that is not yet on screen
+    // Below the message: which file, in which folder.
+    EXPECT_EQ(seen.InformativeText, QStringLiteral("equip97.txt in ") +
+                                        QDir(QString::fromStdString(folder.Path())).absolutePath());
+    EXPECT_GT(seen.Width, seen.TitleWidth * 2); // the caption and the title bar's buttons fit
+    EXPECT_EQ(seen.Parent, nullptr);            // no owner that is not yet on screen
     EXPECT_FALSE(seen.MainWindowOnScreen);
     // After OK the window comes up all the same, nothing loaded.
     EXPECT_TRUE(QTest::qWaitForWindowExposed(run.form.get()));

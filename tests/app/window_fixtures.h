@@ -95,16 +95,19 @@ private:
 struct CapturedErrors {
     std::vector<QString> Messages;
     std::vector<QString> Captions;
+    std::vector<QString> Concerns;    // the file line below each message
     std::function<void()> WhileShown; // runs inside the presenter, as if the box were up
 
     ErrorDisplay::Presenter Presenter() {
-        return [this](QWidget*, const QString& caption, const QString& text) {
-            Captions.push_back(caption);
-            Messages.push_back(text);
-            if (WhileShown) {
-                WhileShown();
-            }
-        };
+        return
+            [this](QWidget*, const QString& caption, const QString& text, const QString& concerns) {
+                Captions.push_back(caption);
+                Messages.push_back(text);
+                Concerns.push_back(concerns);
+                if (WhileShown) {
+                    WhileShown();
+                }
+            };
     }
 };
 
