@@ -1,11 +1,10 @@
 #include "app/command_line.h"
 
-#include <QByteArray>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm {
 
@@ -18,14 +17,16 @@ QString Text(std::string_view text) {
 } // namespace
 
 FolderState CheckFolder(const std::string& path) {
-    const QFileInfo folder(QFile::decodeName(QByteArray::fromStdString(path)));
-    if (!folder.exists()) {
+    // File names are bytes: a name that is not UTF-8 has no QString that
+    // names it, so the system is asked with the bytes as given.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
         return FolderState::Missing;
     }
-    if (!folder.isDir()) {
+    if (!S_ISDIR(info.st_mode)) {
         return FolderState::NotAFolder;
     }
-    if (!folder.isExecutable()) {
+    if (::access(path.c_str(), X_OK) != 0) {
         return FolderState::CannotEnter;
     }
     return FolderState::Folder;

@@ -250,6 +250,28 @@ int IconPixels(const QImage& image, const QRect& area) {
     return count;
 }
 
+// File names are bytes: a folder whose name is not UTF-8 (Latin-1 "café")
+// is taken as given and opens.
+TEST(CommandLine, AFolderWhoseNameIsNotUtf8Opens) {
+    testing::Folder complete;
+    const std::string folder = complete.Path() + "/caf\xe9";
+    std::filesystem::create_directory(folder);
+    for (const char* name :
+         {UnitNamesFileName, CountryNamesFileName, EquipFileName, ArchiveFileName}) {
+        std::filesystem::copy_file(complete.Path() + "/" + name, folder + "/" + name);
+    }
+    const ParsedCommandLine parsed = ParseCommandLine({"quillmark", folder});
+    ASSERT_EQ(parsed.What, Outcome::Run) << parsed.Error;
+    EXPECT_EQ(parsed.Options.Folder, folder);
+
+    testing::Window run(parsed.Options.Folder);
+    run.Show();
+    EXPECT_TRUE(run.captured.Messages.empty());
+    EXPECT_EQ(run.data->EquipCount, 4);
+    EXPECT_TRUE(run.data->ArchiveFile.IsOpen());
+    run.form->close();
+}
+
 class Screenshot : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -311,7 +333,9 @@ TEST_F(Screenshot, OverAFolderWithoutTheArchiveExitsOneWithTheMessageOnStandardE
     const QString file = dir_.filePath(QStringLiteral("no-archive.png"));
     const ProcessRun run = RunQuillmark({QStringLiteral("--screenshot"), file, demo_}, dir_.path());
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Errors, QStringLiteral("File not found.\n"));
+    // The message, then the file it concerns.
+    EXPECT_EQ(run.Errors, QStringLiteral("File not found. (vostrel.dat in ") +
+                              QDir(demo_).absolutePath() + QStringLiteral(")\n"));
     const QImage picture(file);
     EXPECT_EQ(picture.size(), QSize(650, 406)); // written all the same
 }
