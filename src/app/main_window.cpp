@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFontDatabase>
 #include <QPushButton>
@@ -108,6 +110,11 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
     auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
     reload->setContext(Qt::WindowShortcut);
     connect(reload, &QShortcut::activated, this, [this] { Reload(); });
+    auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    open->setContext(Qt::WindowShortcut);
+    connect(open, &QShortcut::activated, this,
+            [this] { errors_.Guard([this] { AskForFolder(); }); });
+    setAcceptDrops(true);
     watch_ = new FolderWatch(this);
     watch_->OnChange = [this] { Reload(); };
 
@@ -122,6 +129,38 @@ void TForm1::WatchFiles() {
     }
     files << QFile::decodeName(data_.ArchiveFilePath().c_str());
     watch_->Watch(files);
+}
+
+void TForm1::AskForFolder() {
+    const QString chosen = ChooseFolder(
+        this, QFile::decodeName(data_.DataFolder.empty() ? "." : data_.DataFolder.c_str()));
+    if (!chosen.isEmpty()) {
+        OpenFolder(QFile::encodeName(chosen).toStdString());
+    }
+}
+
+void TForm1::OpenFolder(std::string folder) {
+    requestedFolder_ = std::move(folder);
+    Reload();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData() && GameFolderOfDrop(*event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const std::optional<std::string> folder =
+        event->mimeData() ? GameFolderOfDrop(*event->mimeData()) : std::nullopt;
+    if (!folder) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // The drag's source waits for the drop to return; the reload runs after it.
+    QMetaObject::invokeMethod(
+        this, [this, folder = *folder] { OpenFolder(folder); }, Qt::QueuedConnection);
 }
 
 void TForm1::Reload() {
@@ -147,6 +186,12 @@ void TForm1::Reload() {
             row == sg->SelectionTop() ? sg->SelectionBottom() : sg->SelectionTop();
 
         errors_.Guard([this] { FormClose(); });
+        // Another folder lists from its first row.
+        const bool sameFolder = !requestedFolder_ || *requestedFolder_ == data_.DataFolder;
+        if (requestedFolder_) {
+            data_.DataFolder = std::move(*requestedFolder_);
+            requestedFolder_.reset();
+        }
         // What this load does not get to stays empty, as at start-up.
         data_.UnitNames.Clear();
         data_.CountryNames.Clear();
@@ -158,12 +203,16 @@ void TForm1::Reload() {
             rgSort->SetItemIndex(listingOrder_);
             errors_.Guard([this] { Button1Click(); });
             FrameIndex = frame;
-            if (row < sg->RowCount() && anchorRow < sg->RowCount()) {
-                sg->SetCurrentCell(anchorCol, anchorRow);
-                sg->SetCurrentCell(col, row, true);
-            }
-            if (top < sg->RowCount()) {
-                sg->verticalScrollBar()->setValue(top);
+            if (!sameFolder) {
+                sg->SetCurrentCell(0, 0);
+            } else {
+                if (row < sg->RowCount() && anchorRow < sg->RowCount()) {
+                    sg->SetCurrentCell(anchorCol, anchorRow);
+                    sg->SetCurrentCell(col, row, true);
+                }
+                if (top < sg->RowCount()) {
+                    sg->verticalScrollBar()->setValue(top);
+                }
             }
         }
         sg->InvalidateGrid();

@@ -5,7 +5,11 @@
 #include <QFont>
 #include <QRect>
 #include <QWidget>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include "app/folder_open.h"
 
 #include "data/game_data.h"
 #include "listing/cell_painter.h"
@@ -59,11 +63,18 @@ public:
     // same folder, then "GO" again if a listing was shown, keeping the
     // view, the top row and the selection where the same rows exist.
     void Reload();
+    // Ctrl+O and a drop: a reload over another folder (bytes). A reload that
+    // has to wait runs over the folder asked for last.
+    void OpenFolder(std::string folder);
+    // Ctrl+O's dialog; tests put their own.
+    FolderChooser ChooseFolder = ChooseFolderByDialog;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // A control's design place and which of the right and bottom edges it follows.
@@ -84,6 +95,8 @@ private:
     bool startupLoadDone_ = false;
 
     void WatchFiles();
+    void AskForFolder();
+    std::optional<std::string> requestedFolder_;
     FolderWatch* watch_;
     int building_ = 0;       // listing builds running, nested ones included
     bool reloading_ = false; // a reload (and its error boxes) is running
