@@ -15,6 +15,7 @@
 #include "app/application.h"
 #include "app/button_keys.h"
 #include "app/error_display.h"
+#include "app/find_bar.h"
 #include "app/folder_watch.h"
 #include "app/program_icon.h"
 #include "app/progress_bar.h"
@@ -78,6 +79,8 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
 
     progBar = new TProgressBar(this);
     Place(progBar, {8, 384, 635, 17}, true, true);
+    findBar = new FindBar(*sg, *progBar, errors_, this);
+    Place(findBar, {8, 384, 635, 17}, true, true);
 
     Button1 = new QPushButton(QStringLiteral("GO"), this);
     Place(Button1, {8, 8, 75, 25}, false, false);

@@ -22,6 +22,7 @@ class QPushButton;
 namespace qm {
 
 class ErrorDisplay;
+class FindBar;
 class FolderWatch;
 class TApplication;
 class TProgressBar;
@@ -48,6 +49,7 @@ public:
     QPushButton* Button1;
     QPushButton* Button2;
     TRadioGroup* rgSort;
+    FindBar* findBar; // hidden until Ctrl+F
 
     // The icon view the icon column shows: 0 at start, then 1 to 9.
     int FrameIndex = 0;
