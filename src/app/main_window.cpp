@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -21,6 +22,7 @@
 #include "app/progress_bar.h"
 #include "app/radio_group.h"
 #include "app/string_grid.h"
+#include "app/view_keys.h"
 #include "app/win1252.h"
 #include "listing/grid_layout.h"
 #include "listing/listing_build.h"
@@ -107,8 +109,16 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
 
     connect(Button1, &QPushButton::clicked, this,
             [this] { errors_.Guard([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { errors_.Guard([this] { Button2Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] {
+        errors_.Guard([this] {
+            if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
+                PreviousView();
+            } else {
+                Button2Click();
+            }
+        });
+    });
+    ShowViewOnDigitKeys(sg, [this](int view) { errors_.Guard([this, view] { ShowView(view); }); });
 
     auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
     reload->setContext(Qt::WindowShortcut);
@@ -315,6 +325,20 @@ void TForm1::Button2Click() {
         FrameIndex = 1;
     }
     sg->InvalidateGrid();
+}
+
+void TForm1::PreviousView() {
+    ShowView(FrameIndex <= 1 ? 9 : FrameIndex - 1);
+}
+
+void TForm1::ShowView(int view) {
+    // Every view change goes through Next View's one step.
+    if (view < 1 || view > 9) {
+        return;
+    }
+    while (FrameIndex != view) {
+        Button2Click();
+    }
 }
 
 } // namespace qm

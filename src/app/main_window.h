@@ -60,6 +60,10 @@ public:
     void Button1Click();
     void sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect, TGridDrawState State);
     void Button2Click();
+    // Shift+click on "Next View": the view before (1 -> 9, and 0 -> 9).
+    void PreviousView();
+    // The keys 1 to 9: "Next View" pressed until `view` (1 to 9) shows.
+    void ShowView(int view);
 
     // F5, and a change of the four files: the start-up load again over the
     // same folder, then "GO" again if a listing was shown, keeping the
