@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -18,6 +19,7 @@
 #include "app/error_display.h"
 #include "app/find_bar.h"
 #include "app/folder_watch.h"
+#include "app/grid_copy.h"
 #include "app/program_icon.h"
 #include "app/progress_bar.h"
 #include "app/radio_group.h"
@@ -128,6 +130,14 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
     connect(open, &QShortcut::activated, this,
             [this] { errors_.Guard([this] { AskForFolder(); }); });
     setAcceptDrops(true);
+    auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this);
+    copy->setContext(Qt::WindowShortcut);
+    connect(copy, &QShortcut::activated, this, [this] {
+        errors_.Guard([this] {
+            QGuiApplication::clipboard()->setMimeData(
+                SelectionForClipboard(data_, *sg, FrameIndex));
+        });
+    });
     watch_ = new FolderWatch(this);
     watch_->OnChange = [this] { Reload(); };
 
