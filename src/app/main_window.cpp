@@ -16,6 +16,7 @@
 
 #include "app/application.h"
 #include "app/button_keys.h"
+#include "app/cell_tooltip.h"
 #include "app/error_display.h"
 #include "app/find_bar.h"
 #include "app/folder_watch.h"
@@ -71,6 +72,7 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
     sg->OnDrawCell = [this](Canvas& canvas, int ACol, int ARow, const TRect& Rect,
                             TGridDrawState State) { sgDrawCell(canvas, ACol, ARow, Rect, State); };
     Place(sg, {8, 72, 635, 305}, true, true);
+    ShowCutTextsInTooltips(sg);
 
     cbNames = new QComboBox(this);
     cbNames->setEditable(true);
