@@ -187,5 +187,30 @@ TEST(WindowOpenBuild, AFolderOpenedWhileGoRunsIsOpenedWhenTheBuildEnds) {
     EXPECT_TRUE(run.captured.Messages.empty());
 }
 
+TEST(WindowOpenBox, AFolderOpenedBehindAReloadsErrorBoxIsOpenedWhenTheBoxCloses) {
+    Folder a = Named("Alpha", 4);
+    Folder b = Named("Bravo", 3);
+    Window run(a);
+    run.Show();
+    run.ClickGo();
+    Drain();
+    std::filesystem::remove(std::filesystem::path(a.Path()) / ArchiveFileName);
+    bool opened = false;
+    run.captured.WhileShown = [&] {
+        if (!opened) {
+            opened = true;
+            run.form->OpenFolder(b.Path());
+            EXPECT_EQ(run.data->DataFolder, a.Path()); // not while the box is up
+        }
+    };
+    QTest::keyClick(run.form->sg, Qt::Key_F5);
+    Drain();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(run.captured.Messages.size(), 1u); // the missing archive's, once
+    EXPECT_EQ(run.data->DataFolder, b.Path());
+    EXPECT_EQ(run.form->sg->RowCount(), 3);
+    EXPECT_EQ(run.form->sg->CellText(UnitNameColumn, 0), "Bravo 1");
+}
+
 } // namespace
 } // namespace qm
