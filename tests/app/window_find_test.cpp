@@ -131,6 +131,13 @@ TEST_F(FindWindow, EnterAndF3GoOnShiftGoesBackBothRoundTheEnds) {
     form().sg->setFocus();
     QTest::keyClick(form().sg, Qt::Key_F3);
     EXPECT_EQ(form().sg->Row(), 26);
+    // Closed, F3 opens it again with its text and goes on.
+    QTest::keyClick(&field(), Qt::Key_Escape);
+    ASSERT_FALSE(form().findBar->isVisible());
+    QTest::keyClick(form().sg, Qt::Key_F3);
+    EXPECT_TRUE(form().findBar->isVisible());
+    EXPECT_FALSE(form().progBar->isVisible());
+    EXPECT_EQ(form().sg->Row(), 5);
     EXPECT_TRUE(run.captured.Messages.empty());
 }
 
