@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMimeData>
 #include <QString>
+#include <memory>
 #include <string>
 
 #include "app/error_display.h"
@@ -43,7 +44,7 @@ QImage IconCellImage(GameData& data, std::string_view iconName, int view) {
 }
 
 QMimeData* SelectionForClipboard(GameData& data, const TStringGrid& grid, int view) {
-    auto* mime = new QMimeData;
+    auto mime = std::make_unique<QMimeData>();
     const int top = grid.SelectionTop();
     const int bottom = grid.SelectionBottom();
     mime->setText(QString::fromStdString(TsvOfRows(grid, top, bottom)));
@@ -53,7 +54,7 @@ QMimeData* SelectionForClipboard(GameData& data, const TStringGrid& grid, int vi
             mime->setImageData(icon);
         }
     }
-    return mime;
+    return mime.release();
 }
 
 } // namespace qm
