@@ -20,7 +20,7 @@ class TStringGrid;
 
 class FindBar : public QWidget {
 public:
-    // The bar stands in for `replaced` while open; its keys are window's.
+    // The bar stands in for `replaced` while open; its keys work anywhere in window.
     FindBar(TStringGrid& grid, QWidget& replaced, ErrorDisplay& errors, QWidget* window);
 
     void Open();
