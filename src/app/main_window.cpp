@@ -1,9 +1,13 @@
 #include "app/main_window.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -12,12 +16,16 @@
 
 #include "app/application.h"
 #include "app/button_keys.h"
+#include "app/cell_tooltip.h"
 #include "app/error_display.h"
+#include "app/find_bar.h"
 #include "app/folder_watch.h"
+#include "app/grid_copy.h"
 #include "app/program_icon.h"
 #include "app/progress_bar.h"
 #include "app/radio_group.h"
 #include "app/string_grid.h"
+#include "app/view_keys.h"
 #include "app/win1252.h"
 #include "listing/grid_layout.h"
 #include "listing/listing_build.h"
@@ -64,6 +72,7 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
     sg->OnDrawCell = [this](Canvas& canvas, int ACol, int ARow, const TRect& Rect,
                             TGridDrawState State) { sgDrawCell(canvas, ACol, ARow, Rect, State); };
     Place(sg, {8, 72, 635, 305}, true, true);
+    ShowCutTextsInTooltips(sg);
 
     cbNames = new QComboBox(this);
     cbNames->setEditable(true);
@@ -76,6 +85,8 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
 
     progBar = new TProgressBar(this);
     Place(progBar, {8, 384, 635, 17}, true, true);
+    findBar = new FindBar(*sg, *progBar, errors_, this);
+    Place(findBar, {8, 384, 635, 17}, true, true);
 
     Button1 = new QPushButton(QStringLiteral("GO"), this);
     Place(Button1, {8, 8, 75, 25}, false, false);
@@ -102,12 +113,33 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
 
     connect(Button1, &QPushButton::clicked, this,
             [this] { errors_.Guard([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { errors_.Guard([this] { Button2Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] {
+        errors_.Guard([this] {
+            if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
+                PreviousView();
+            } else {
+                Button2Click();
+            }
+        });
+    });
+    ShowViewOnDigitKeys(sg, [this](int view) { errors_.Guard([this, view] { ShowView(view); }); });
 
     auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
     reload->setContext(Qt::WindowShortcut);
     connect(reload, &QShortcut::activated, this, [this] { Reload(); });
+    auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    open->setContext(Qt::WindowShortcut);
+    connect(open, &QShortcut::activated, this,
+            [this] { errors_.Guard([this] { AskForFolder(); }); });
+    setAcceptDrops(true);
+    auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this);
+    copy->setContext(Qt::WindowShortcut);
+    connect(copy, &QShortcut::activated, this, [this] {
+        errors_.Guard([this] {
+            QGuiApplication::clipboard()->setMimeData(
+                SelectionForClipboard(data_, *sg, FrameIndex));
+        });
+    });
     watch_ = new FolderWatch(this);
     watch_->OnChange = [this] { Reload(); };
 
@@ -122,6 +154,38 @@ void TForm1::WatchFiles() {
     }
     files << QFile::decodeName(data_.ArchiveFilePath().c_str());
     watch_->Watch(files);
+}
+
+void TForm1::AskForFolder() {
+    const QString chosen = ChooseFolder(
+        this, QFile::decodeName(data_.DataFolder.empty() ? "." : data_.DataFolder.c_str()));
+    if (!chosen.isEmpty()) {
+        OpenFolder(QFile::encodeName(chosen).toStdString());
+    }
+}
+
+void TForm1::OpenFolder(std::string folder) {
+    requestedFolder_ = std::move(folder);
+    Reload();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData() && GameFolderOfDrop(*event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const std::optional<std::string> folder =
+        event->mimeData() ? GameFolderOfDrop(*event->mimeData()) : std::nullopt;
+    if (!folder) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // The drag's source waits for the drop to return; the reload runs after it.
+    QMetaObject::invokeMethod(
+        this, [this, folder = *folder] { OpenFolder(folder); }, Qt::QueuedConnection);
 }
 
 void TForm1::Reload() {
@@ -147,6 +211,12 @@ void TForm1::Reload() {
             row == sg->SelectionTop() ? sg->SelectionBottom() : sg->SelectionTop();
 
         errors_.Guard([this] { FormClose(); });
+        // Another folder lists from its first row.
+        const bool sameFolder = !requestedFolder_ || *requestedFolder_ == data_.DataFolder;
+        if (requestedFolder_) {
+            data_.DataFolder = std::move(*requestedFolder_);
+            requestedFolder_.reset();
+        }
         // What this load does not get to stays empty, as at start-up.
         data_.UnitNames.Clear();
         data_.CountryNames.Clear();
@@ -158,12 +228,16 @@ void TForm1::Reload() {
             rgSort->SetItemIndex(listingOrder_);
             errors_.Guard([this] { Button1Click(); });
             FrameIndex = frame;
-            if (row < sg->RowCount() && anchorRow < sg->RowCount()) {
-                sg->SetCurrentCell(anchorCol, anchorRow);
-                sg->SetCurrentCell(col, row, true);
-            }
-            if (top < sg->RowCount()) {
-                sg->verticalScrollBar()->setValue(top);
+            if (!sameFolder) {
+                sg->SetCurrentCell(0, 0);
+            } else {
+                if (row < sg->RowCount() && anchorRow < sg->RowCount()) {
+                    sg->SetCurrentCell(anchorCol, anchorRow);
+                    sg->SetCurrentCell(col, row, true);
+                }
+                if (top < sg->RowCount()) {
+                    sg->verticalScrollBar()->setValue(top);
+                }
             }
         }
         sg->InvalidateGrid();
@@ -263,6 +337,20 @@ void TForm1::Button2Click() {
         FrameIndex = 1;
     }
     sg->InvalidateGrid();
+}
+
+void TForm1::PreviousView() {
+    ShowView(FrameIndex <= 1 ? 9 : FrameIndex - 1);
+}
+
+void TForm1::ShowView(int view) {
+    // Every view change goes through Next View's one step.
+    if (view < 1 || view > 9) {
+        return;
+    }
+    while (FrameIndex != view) {
+        Button2Click();
+    }
 }
 
 } // namespace qm

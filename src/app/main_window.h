@@ -5,7 +5,11 @@
 #include <QFont>
 #include <QRect>
 #include <QWidget>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include "app/folder_open.h"
 
 #include "data/game_data.h"
 #include "listing/cell_painter.h"
@@ -18,6 +22,7 @@ class QPushButton;
 namespace qm {
 
 class ErrorDisplay;
+class FindBar;
 class FolderWatch;
 class TApplication;
 class TProgressBar;
@@ -44,6 +49,7 @@ public:
     QPushButton* Button1;
     QPushButton* Button2;
     TRadioGroup* rgSort;
+    FindBar* findBar; // hidden until Ctrl+F
 
     // The icon view the icon column shows: 0 at start, then 1 to 9.
     int FrameIndex = 0;
@@ -54,16 +60,27 @@ public:
     void Button1Click();
     void sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect, TGridDrawState State);
     void Button2Click();
+    // Shift+click on "Next View": the view before (1 -> 9, and 0 -> 9).
+    void PreviousView();
+    // The keys 1 to 9: "Next View" pressed until `view` (1 to 9) shows.
+    void ShowView(int view);
 
     // F5, and a change of the four files: the start-up load again over the
     // same folder, then "GO" again if a listing was shown, keeping the
     // view, the top row and the selection where the same rows exist.
     void Reload();
+    // Ctrl+O and a drop: a reload over another folder (bytes). A reload that
+    // has to wait runs over the folder asked for last.
+    void OpenFolder(std::string folder);
+    // Ctrl+O's dialog; tests put their own.
+    FolderChooser ChooseFolder = ChooseFolderByDialog;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // A control's design place and which of the right and bottom edges it follows.
@@ -84,6 +101,8 @@ private:
     bool startupLoadDone_ = false;
 
     void WatchFiles();
+    void AskForFolder();
+    std::optional<std::string> requestedFolder_;
     FolderWatch* watch_;
     int building_ = 0;       // listing builds running, nested ones included
     bool reloading_ = false; // a reload (and its error boxes) is running

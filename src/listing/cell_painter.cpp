@@ -23,7 +23,8 @@ void PaintGridCell(GameData& data, const GridTexts& grid, const GridColors& colo
         canvas.DrawFocusRect(Rect);
     }
     // The text step fills the whole cell first, covering what came before.
-    canvas.TextRect(Rect, Rect.Left + 3, Rect.Top + 3, grid.CellText(ACol, ARow));
+    canvas.TextRect(Rect, Rect.Left + CellTextInset, Rect.Top + CellTextInset,
+                    grid.CellText(ACol, ARow));
 
     if (ACol != IconColumn) {
         return;

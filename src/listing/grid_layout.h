@@ -22,6 +22,9 @@ constexpr int GridRowHeight = 50;
 // Rows the grid holds before the first build.
 constexpr int GridInitialRowCount = 2;
 
+// A cell's text starts this far right of and below the cell's top-left corner.
+constexpr int CellTextInset = 3;
+
 // The icon cell, and the frame's origin two pixels right of and below its
 // top-left corner.
 constexpr int IconCellWidth = GridColumnWidths[IconColumn];

@@ -12,6 +12,7 @@
 #include "icon_commands.h"
 #include "listing/headless.h"
 #include "listing/listing_order.h"
+#include "listing/tsv_rows.h"
 #include "tool_output.h"
 
 #ifndef QUILLMARK_VERSION
@@ -159,22 +160,19 @@ int RunList(const QStringList& arguments, const ToolStreams& streams) {
         "\"number\":", "\"class\":", "\"country\":", "\"unit\":", "\"icon\":"};
     HeadlessGrid rows;
     std::string text;
-    rows.OnRow = [&](int, const HeadlessGrid::RowTexts& row) {
+    rows.OnRow = [&](int rowIndex, const HeadlessGrid::RowTexts& row) {
         text.clear();
+        if (!asJson) {
+            AppendTsvLine(rows, rowIndex, text);
+            out.Line(text);
+            return;
+        }
         for (int col = 0; col < ListedTextColumns; ++col) {
-            const std::string field = Utf8OfGameText(row[col]);
-            if (asJson) {
-                text += col == 0 ? "{" : ",";
-                text += JsonKeys[col];
-                text += JsonString(field);
-            } else {
-                text += col == 0 ? "" : "\t";
-                text += Escaped(field);
-            }
+            text += col == 0 ? "{" : ",";
+            text += JsonKeys[col];
+            text += JsonString(Utf8OfGameText(row[col]));
         }
-        if (asJson) {
-            text += '}';
-        }
+        text += '}';
         out.Line(text);
     };
     try {
