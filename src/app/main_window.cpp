@@ -271,6 +271,7 @@ void TForm1::sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect,
     colors.Color = ToTColor(palette.color(QPalette::Base));
     colors.FixedColor = ToTColor(palette.color(QPalette::Button));
     colors.Highlight = ToTColor(palette.color(QPalette::Highlight));
+    colors.WindowText = ToTColor(palette.color(QPalette::Text)); // Qt's text on Base
     PaintGridCell(data_, *sg, colors, FrameIndex, canvas, ACol, ARow, Rect, State);
 }
 
