@@ -1,6 +1,7 @@
 #include "app/progress_bar.h"
 
 #include <QScreen>
+#include <QStyleOptionProgressBar>
 #include <cmath>
 
 namespace qm {
@@ -48,15 +49,18 @@ int TProgressBar::FrameInterval() const {
 }
 
 void TProgressBar::ShowRange() {
-    // A hidden bar paints nothing anyway. The first change of a frame paints
-    // at once and opens the frame; later ones wait for its end.
-    const bool holdPaint = isVisible() && frame_.isActive();
-    if (holdPaint && !paintWaiting_) {
-        paintWaiting_ = true;
-        setUpdatesEnabled(false);
-    } else if (isVisible() && !frame_.isActive()) {
+    // A hidden bar takes each change at once: it paints nothing anyway.
+    if (isVisible()) {
+        if (frame_.isActive()) {
+            changeWaiting_ = true;
+            return;
+        }
         frame_.start(FrameInterval());
     }
+    HandRange();
+}
+
+void TProgressBar::HandRange() {
     if (range_.Max() == 0) {
         // Qt draws 0..0 as a busy animation; an empty range is an empty bar.
         setRange(0, 1);
@@ -68,12 +72,23 @@ void TProgressBar::ShowRange() {
 }
 
 void TProgressBar::FrameEnded() {
-    if (!paintWaiting_) {
-        return; // a quiet frame: the next change paints at once
+    if (!changeWaiting_) {
+        return; // a quiet frame: the next change is handed over at once
     }
-    paintWaiting_ = false;
-    setUpdatesEnabled(true); // repaints at the next event processing
+    changeWaiting_ = false;
+    // One repaint, at the next event processing, whatever the last paint showed.
+    setUpdatesEnabled(false);
+    HandRange();
+    setUpdatesEnabled(true);
     frame_.start(FrameInterval());
+}
+
+void TProgressBar::initStyleOption(QStyleOptionProgressBar* option) const {
+    QProgressBar::initStyleOption(option);
+    // A paint within a frame, an expose say, shows the range as it is now.
+    option->minimum = 0;
+    option->maximum = range_.Max() == 0 ? 1 : range_.Max();
+    option->progress = range_.Max() == 0 ? 0 : range_.Position();
 }
 
 } // namespace qm

@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QMetaObject>
+#include <QProgressBar>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -15,21 +18,34 @@
 namespace qm {
 namespace {
 
-// The value the bar holds each time it is painted.
+// The position the bar holds each time it is painted, and the value its
+// QProgressBar holds then.
 class PaintedValues : public QObject {
 public:
     explicit PaintedValues(TProgressBar& bar) : bar_(bar) { bar_.installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
-            Values.push_back(bar_.value());
+            Values.push_back(bar_.Position());
+            Handed.push_back(bar_.value());
         }
         return false;
     }
     std::vector<int> Values;
+    std::vector<int> Handed;
 
 private:
     TProgressBar& bar_;
 };
+
+// What a plain QProgressBar beside the bar, of its size, shows at value of max.
+QImage PlainBar(TProgressBar& bar, int value, int max) {
+    QProgressBar plain(bar.parentWidget());
+    plain.setTextVisible(false);
+    plain.setGeometry(bar.geometry());
+    plain.setRange(0, max);
+    plain.setValue(value);
+    return plain.grab().toImage();
+}
 
 TEST(ProgressBar, StartsEmptyAtZeroWithoutTheBusyAnimation) {
     TProgressBar bar;
@@ -102,14 +118,17 @@ TEST(ProgressBar, ChangesWithinAFrameKeepTheValueExactAndAreAllPaintedAtItsEnd) 
     for (int position = 1; position <= 50; ++position) {
         bar.SetPosition(position);
         EXPECT_EQ(bar.Position(), position);
-        EXPECT_EQ(bar.value(), position);
     }
     testing::Drain();
     EXPECT_EQ(painted.Values.size(), before) << "no repaint before the frame ends";
+    // A paint within the frame (an expose, a grab) shows the value as it is.
+    EXPECT_EQ(bar.grab().toImage(), PlainBar(bar, 50, 100));
 
+    // The frame's end hands the value over and repaints once more.
     bar.SetFrameInterval(1);
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return !painted.Values.empty() && painted.Values.back() == 50; }));
+        QTest::qWaitFor([&] { return !painted.Handed.empty() && painted.Handed.back() == 50; }));
+    EXPECT_EQ(painted.Values.back(), 50);
     EXPECT_EQ(bar.value(), 50);
 }
 
@@ -128,7 +147,6 @@ TEST(ProgressBar, GoInTheWindowKeepsTheValueExactAtEveryRowAndPaintsTheLast) {
             return;
         }
         positions.push_back(bar.Position());
-        EXPECT_EQ(bar.value(), bar.Position());
         QMetaObject::invokeMethod(&bar, step, Qt::QueuedConnection);
     };
     QMetaObject::invokeMethod(&bar, step, Qt::QueuedConnection);
@@ -143,8 +161,19 @@ TEST(ProgressBar, GoInTheWindowKeepsTheValueExactAtEveryRowAndPaintsTheLast) {
         every.push_back(std::min(row, 58));
     }
     EXPECT_EQ(positions, every);
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return !painted.Values.empty() && painted.Values.back() == 58; }));
+    // The screen shows the last row's value once its frame has ended.
+    const auto onScreen = [&] {
+        const QImage window = run.form->screen()
+                                  ->grabWindow(run.form->winId())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        return window.copy(bar.geometry()) ==
+               PlainBar(bar, 58, 58).convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(onScreen));
+    EXPECT_FALSE(painted.Values.empty());
+    EXPECT_EQ(painted.Values.back(), 58);
+    EXPECT_EQ(bar.grab().toImage(), PlainBar(bar, 58, 58));
     run.form->close();
 }
 
