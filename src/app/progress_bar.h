@@ -24,7 +24,7 @@ public:
     int Max() const { return range_.Max(); }
     int Position() const { return range_.Position(); }
 
-    // The shortest time between two repaints in milliseconds: one frame of
+    // The shortest time between two hand-overs in milliseconds: one frame of
     // the bar's screen unless set otherwise.
     void SetFrameInterval(int milliseconds);
 
