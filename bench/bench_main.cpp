@@ -129,6 +129,14 @@ void PrintTable(const std::map<std::string, Figure>& figures) {
     const Figure* headless = t.Find("build/class order");
     t.Ratio("\"GO\" in the window / headless build", go ? go->Seconds * 1e3 : 0,
             headless ? headless->Seconds * 1e3 : 0, "ms", "<= 1.3");
+    // What the window adds to each row, against the event-loop pass it must make.
+    const Figure* pass = t.Find("window/event-loop pass");
+    t.Value("one bare event-loop pass, shown window", "window/event-loop pass", 1e6, "us", "-");
+    const double perRow = go && headless && go->Seconds > headless->Seconds
+                              ? (go->Seconds - headless->Seconds) * 1e6 / go->Counters.at("rows")
+                              : 0;
+    t.Ratio("\"GO\" in the window, its cost per row / one event-loop pass", perRow,
+            pass ? pass->Seconds * 1e6 : 0, "us", "<= 1.5");
     t.Value("start-up load", "data/start-up load", 1e3, "ms", "<= 20 ms");
     t.Row("peak memory after \"GO\"",
           go ? Table::Format(go->Counters.at("peak MB"), "MB") : "not run", "<= 80 MB");

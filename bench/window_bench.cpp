@@ -1,5 +1,6 @@
 // The Qt side, offscreen: one icon cell through the QPainter canvas, a full
-// visible repaint of six such icons, and "GO" in the real window.
+// visible repaint of six such icons, "GO" in the real window and one bare
+// pass of its event loop.
 
 #include <benchmark/benchmark.h>
 
@@ -104,6 +105,26 @@ void GoInWindow(benchmark::State& state) {
     }
     OverFreshTables(state, *data, [&form](GameData&) { form.Button1Click(); });
     state.counters["peak MB"] = PeakMemoryMB();
+    state.counters["rows"] = data->EquipCount - 1;
+    form.close();
+    QApplication::processEvents();
+}
+
+// The floor of the window's share of "GO": the one pass of the event loop
+// the build makes after each row, here with nothing waiting.
+void EventLoopPass(benchmark::State& state) {
+    auto data = std::make_unique<GameData>();
+    data->DataFolder = Folder().Path();
+    ErrorDisplay errors("quillmark", [](QWidget*, const QString&, const QString&) {});
+    TApplication application;
+    TForm1 form(*data, errors, application);
+    form.show();
+    for (int round = 0; round < 10; ++round) {
+        QApplication::processEvents();
+    }
+    for (auto _ : state) {
+        application.ProcessMessages();
+    }
     form.close();
     QApplication::processEvents();
 }
@@ -114,6 +135,8 @@ void RegisterWindowBenchmarks() {
     benchmark::RegisterBenchmark("window/GO", GoInWindow)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+    benchmark::RegisterBenchmark("window/event-loop pass", EventLoopPass)
+        ->Unit(benchmark::kMicrosecond);
     const std::pair<const char*, int> cells[] = {
         {"window/icon cell, first entry", 1},
         {"window/icon cell, middle entry", MiddleSlot},

@@ -143,8 +143,25 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
     watch_ = new FolderWatch(this);
     watch_->OnChange = [this] { Reload(); };
 
+    setMinimumSize(MinimumClientSize());
     move(DesignLeft, DesignTop);
     resize(DesignClientWidth, DesignClientHeight);
+}
+
+// The grid keeps one whole row and its scroll bars, and the window is as wide
+// as the controls above the grid: the progress bar never reaches them.
+QSize TForm1::MinimumClientSize() const {
+    const QRect grid = sg->geometry(); // still the design place
+    const int gridHeight = 2 * sg->frameWidth() + GridRowHeight + TStringGrid::GridLineWidth +
+                           sg->horizontalScrollBar()->sizeHint().height();
+    int neededRight = grid.x() + sg->minimumSizeHint().width();
+    for (const Anchored& a : anchored_) {
+        if (!a.Right && a.Control->isVisibleTo(this)) {
+            neededRight = std::max(neededRight, a.Design.x() + a.Design.width());
+        }
+    }
+    const int rightMargin = DesignClientWidth - (grid.x() + grid.width());
+    return {neededRight + rightMargin, DesignClientHeight - grid.height() + gridHeight};
 }
 
 void TForm1::WatchFiles() {
@@ -328,6 +345,7 @@ void TForm1::sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect,
     colors.Color = ToTColor(palette.color(QPalette::Base));
     colors.FixedColor = ToTColor(palette.color(QPalette::Button));
     colors.Highlight = ToTColor(palette.color(QPalette::Highlight));
+    colors.WindowText = ToTColor(palette.color(QPalette::Text)); // Qt's text on Base
     PaintGridCell(data_, *sg, colors, FrameIndex, canvas, ACol, ARow, Rect, State);
 }
 

@@ -91,6 +91,7 @@ private:
         bool Bottom;
     };
     void Place(QWidget* control, const QRect& design, bool right, bool bottom);
+    QSize MinimumClientSize() const;
 
     GameData& data_;
     ErrorDisplay& errors_;

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "app/win1252.h"
 #include "render/line.h"
@@ -48,8 +50,11 @@ void GrowTo(QImage& image, const QSize& size) {
 
 QPainterCanvas::QPainterCanvas(QPainter& painter, const QFont& font, const QRect& device,
                                PaintScratch& scratch)
-    : painter_(painter), metrics_(CellFont(font)), device_(device), scratch_(scratch) {
+    : painter_(painter), metrics_(CellFont(font)), device_(device),
+      scale_(painter.deviceTransform().m11()), scratch_(scratch) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
+    // Icon pixels are scaled to the device by repeating them, never blurred.
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
     painter_.setFont(CellFont(font));
 }
@@ -154,18 +159,25 @@ void QPainterCanvas::TextRect(const TRect& rect, int x, int y, std::string_view 
         return;
     }
     DecodeWindows1252(text, scratch_.Text);
-    // The glyphs go through a coverage image first, where solid pixels are
-    // made exactly the font colour; edges keep their blend.
-    const QRect area(QPoint(0, 0), clip.size());
-    GrowTo(scratch_.Glyphs, clip.size());
+    // The glyphs go through a coverage image first, at the device's
+    // resolution, where solid pixels are made exactly the font colour; edges
+    // keep their blend.
+    const bool scaled = scale_ != 1;
+    const QSize deviceSize = scaled ? QSize(static_cast<int>(std::ceil(clip.width() * scale_)),
+                                            static_cast<int>(std::ceil(clip.height() * scale_)))
+                                    : clip.size();
+    const QRect area(QPoint(0, 0), deviceSize);
+    GrowTo(scratch_.Glyphs, deviceSize);
     QImage& glyphs = scratch_.Glyphs;
+    glyphs.setDevicePixelRatio(scale_);
     const QColor color = ToQColor(font_);
     {
         QPainter ink(&glyphs);
+        const QRectF inked(0, 0, deviceSize.width() / scale_, deviceSize.height() / scale_);
         ink.setCompositionMode(QPainter::CompositionMode_Source);
-        ink.fillRect(area, Qt::transparent);
+        ink.fillRect(inked, Qt::transparent);
         ink.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        ink.setClipRect(area);
+        ink.setClipRect(inked);
         ink.setRenderHint(QPainter::TextAntialiasing, true);
         ink.setFont(painter_.font());
         ink.setPen(color);
@@ -181,7 +193,12 @@ void QPainterCanvas::TextRect(const TRect& rect, int x, int y, std::string_view 
             }
         }
     }
-    painter_.drawImage(clip.topLeft(), glyphs, area);
+    if (scaled) {
+        painter_.drawImage(QRectF(clip), glyphs,
+                           QRectF(0, 0, clip.width() * scale_, clip.height() * scale_));
+    } else {
+        painter_.drawImage(clip.topLeft(), glyphs, area);
+    }
 }
 
 void QPainterCanvas::MoveTo(int x, int y) {
@@ -200,6 +217,8 @@ void QPainterCanvas::LineTo(int x, int y) {
         } else {
             PlotRun(to + 1, from + 1, y, argb);
         }
+    } else if (scale_ != 1) {
+        DeviceLine(penX_, penY_, x, y);
     } else {
         ForEachLinePixel(penX_, penY_, x, y, [&](int px, int py) {
             if (InDevice(px, py)) {
@@ -209,6 +228,38 @@ void QPainterCanvas::LineTo(int x, int y) {
     }
     penX_ = x;
     penY_ = y;
+}
+
+// The line rule over device pixels, each widened to the pixel's thickness
+// across the line, so that the line is continuous and as thick as at one
+// device pixel per pixel. Lines far outside any device keep the pixel rule.
+void QPainterCanvas::DeviceLine(int x0, int y0, int x1, int y1) {
+    constexpr int Reach = 1 << 20;
+    const auto near = [](int v) { return v > -Reach && v < Reach; };
+    if (!(near(x0) && near(y0) && near(x1) && near(y1))) {
+        ForEachLinePixel(x0, y0, x1, y1, [&](int px, int py) {
+            if (InDevice(px, py)) {
+                Batch().Plot(px, py, ToArgb(pen_));
+            }
+        });
+        return;
+    }
+    Flush();
+    const auto toDevice = [this](int v) { return static_cast<int>(std::lround(v * scale_)); };
+    const int thickness = std::max(1, static_cast<int>(std::lround(scale_)));
+    const bool across = std::abs(x1 - x0) >= std::abs(y1 - y0); // runs go down the columns
+    const QRectF deviceArea(device_.left() * scale_, device_.top() * scale_,
+                            device_.width() * scale_, device_.height() * scale_);
+    const QColor color = ToQColor(pen_);
+    ForEachLinePixel(toDevice(x0), toDevice(y0), toDevice(x1), toDevice(y1), [&](int px, int py) {
+        const QRectF run(px, py, across ? 1 : thickness, across ? thickness : 1);
+        const QRectF shown = run.intersected(deviceArea);
+        if (!shown.isEmpty()) {
+            painter_.fillRect(QRectF(shown.x() / scale_, shown.y() / scale_, shown.width() / scale_,
+                                     shown.height() / scale_),
+                              color);
+        }
+    });
 }
 
 void QPainterCanvas::SetPixel(int x, int y, TColor color) {

@@ -1,6 +1,8 @@
 #pragma once
 // The drawing surface on a QPainter, following the raster canvas's pixel
 // rules: aliased, right and bottom edges excluded, lines by ForEachLinePixel.
+// Above one device pixel per pixel, text and lines are drawn at the device's
+// resolution; icon pixels become blocks of device pixels.
 
 #include <QFont>
 #include <QFontMetrics>
@@ -70,10 +72,13 @@ private:
         return batch;
     }
     void PlotRun(long long left, long long right, int y, std::uint32_t argb);
+    // A line at the device's resolution, as thick as one pixel.
+    void DeviceLine(int x0, int y0, int x1, int y1);
 
     QPainter& painter_;
     QFontMetrics metrics_;
     QRect device_;
+    double scale_; // device pixels per pixel
     PaintScratch& scratch_;
     TColor font_ = clBlack;
     TColor brush_ = clWhite;

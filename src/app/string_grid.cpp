@@ -88,17 +88,32 @@ void TStringGrid::PaintLinesAndMargins(QPainter& painter, int lastCol, int lastR
     const int hint = style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this);
     const QColor lineColor =
         hint != -1 ? QColor::fromRgba(static_cast<QRgb>(hint)) : palette().color(QPalette::Mid);
-    for (int c = LeftCol(); c <= lastCol; ++c) {
-        const TRect r = CellRect(c, TopRow());
-        painter.fillRect(QRect(r.Right, 0, GridLineWidth, std::min(cellsBottom, all.height())),
-                         lineColor);
-    }
-    for (int r = TopRow(); r <= lastRow; ++r) {
-        const TRect cell = CellRect(LeftCol(), r);
-        painter.fillRect(QRect(0, cell.Bottom, std::min(cellsRight, all.width()), GridLineWidth),
-                         lineColor);
-    }
     const QColor base = palette().color(QPalette::Base);
+    const auto forEachStrip = [&](auto&& paint) {
+        for (int c = LeftCol(); c <= lastCol; ++c) {
+            const TRect r = CellRect(c, TopRow());
+            paint(QRect(r.Right, 0, GridLineWidth, std::min(cellsBottom, all.height())), true);
+        }
+        for (int r = TopRow(); r <= lastRow; ++r) {
+            const TRect cell = CellRect(LeftCol(), r);
+            paint(QRect(0, cell.Bottom, std::min(cellsRight, all.width()), GridLineWidth), false);
+        }
+    };
+    // A line is one device pixel at any scale: above one device pixel per
+    // pixel the rest of its strip is the grid's background, as between cells;
+    // strips first, then lines, so that crossing lines stay whole.
+    const double scale = painter.deviceTransform().m11();
+    if (scale == 1) {
+        forEachStrip([&](const QRect& strip, bool) { painter.fillRect(strip, lineColor); });
+    } else {
+        forEachStrip([&](const QRect& strip, bool) { painter.fillRect(strip, base); });
+        const double thin = 1 / scale;
+        forEachStrip([&](const QRect& strip, bool vertical) {
+            painter.fillRect(vertical ? QRectF(strip.x(), strip.y(), thin, strip.height())
+                                      : QRectF(strip.x(), strip.y(), strip.width(), thin),
+                             lineColor);
+        });
+    }
     if (cellsRight < all.width()) {
         painter.fillRect(QRect(cellsRight, 0, all.width() - cellsRight, all.height()), base);
     }

@@ -4,9 +4,18 @@
 
 namespace qm {
 
+bool IsDark(TColor color) {
+    const long luma = 2126L * RedOf(color) + 7152L * GreenOf(color) + 722L * BlueOf(color);
+    return 2 * luma < 10000L * 255;
+}
+
+TColor OrdinaryTextColor(const GridColors& colors) {
+    return IsDark(colors.Color) ? colors.WindowText : clBlack;
+}
+
 void PaintGridCell(GameData& data, const GridTexts& grid, const GridColors& colors, int frameIndex,
                    Canvas& canvas, int ACol, int ARow, const TRect& Rect, TGridDrawState State) {
-    canvas.SetFontColor(clBlack);
+    canvas.SetFontColor(OrdinaryTextColor(colors));
     canvas.SetBrushColor(colors.Color);
     if (State.Fixed) {
         canvas.SetBrushColor(colors.FixedColor);

@@ -27,7 +27,17 @@ struct GridColors {
     TColor Color = clWhite;        // the grid's own background
     TColor FixedColor = clSilver;  // fixed cells
     TColor Highlight = 0x00D77800; // selection background
+    TColor WindowText = clBlack;   // the system's text on the window colour
 };
+
+// True when a colour's luma (Rec. 709 weights on its components) is under
+// one half.
+bool IsDark(TColor color);
+
+// The text colour of an unselected cell: black, as designed, unless the
+// window colour is dark; black on near-black is unreadable, so a dark theme
+// gets its own window-text colour.
+TColor OrdinaryTextColor(const GridColors& colors);
 
 // Raises what FetchIcon raises; the cell then keeps its silver fill.
 void PaintGridCell(GameData& data, const GridTexts& grid, const GridColors& colors, int frameIndex,

@@ -234,6 +234,7 @@ void TForm1::sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect,
     colors.Color = SystemColor(COLOR_WINDOW);
     colors.FixedColor = SystemColor(COLOR_BTNFACE);
     colors.Highlight = SystemColor(COLOR_HIGHLIGHT);
+    colors.WindowText = SystemColor(COLOR_WINDOWTEXT);
     PaintGridCell(data_, sg.Model(), colors, FrameIndex, canvas, ACol, ARow, Rect, State);
 }
 

@@ -161,6 +161,37 @@ TEST(MainWindow, ControlsSitAtTheirPlacesAndFollowTheirEdgesOnResize) {
     form.close();
 }
 
+TEST(MainWindow, ShrinkingStopsWhereEveryControlIsStillWholeAndApart) {
+    Folder folder;
+    WindowRun run(folder);
+    run.Show();
+    TForm1& form = *run.form;
+    const QSize tries[] = {{1, 1}, {100, 406}, {650, 60}, {300, 200}};
+    for (const QSize& asked : tries) {
+        SCOPED_TRACE(::testing::Message() << asked.width() << " x " << asked.height());
+        form.resize(asked);
+        QApplication::processEvents();
+        EXPECT_EQ(form.size(), asked.expandedTo(form.minimumSize()));
+        const std::vector<QWidget*> shown = {form.sg, form.progBar, form.Button1, form.Button2,
+                                             form.rgSort};
+        for (QWidget* control : shown) {
+            EXPECT_TRUE(form.rect().contains(control->geometry()))
+                << control->metaObject()->className();
+            for (QWidget* other : shown) {
+                EXPECT_TRUE(control == other || !control->geometry().intersects(other->geometry()))
+                    << control->metaObject()->className() << " over "
+                    << other->metaObject()->className();
+            }
+        }
+        EXPECT_EQ(form.progBar->height(), 17);
+        EXPECT_GE(form.progBar->width(), form.progBar->minimumSizeHint().width());
+        EXPECT_GE(form.sg->viewport()->height(), GridRowHeight + TStringGrid::GridLineWidth)
+            << "one whole row stays in view";
+        EXPECT_GE(form.sg->width(), form.sg->minimumSizeHint().width());
+    }
+    form.close();
+}
+
 TEST(MainWindow, ControlsHaveTheirSettings) {
     Folder folder;
     WindowRun run(folder);

@@ -540,6 +540,40 @@ TEST_F(WindowPaintingSelection, TextIsExactlyItsColourWithEdgesBetweenItAndTheBa
     }
 }
 
+// The palette's text colour reaches unselected cells only on a dark window
+// colour; on a light one their text stays black, whatever the palette says.
+TEST_F(WindowPainting, ADarkPaletteWritesTheWindowTextColourALightOneBlack) {
+    struct Case {
+        const char* Name;
+        QColor Base;
+        QColor Text;
+        TColor Expected;
+    };
+    const Case cases[] = {
+        {"dark", QColor(30, 31, 32), QColor(220, 221, 222), RGBColor(220, 221, 222)},
+        {"light", QColor(250, 250, 250), QColor(0, 0, 160), clBlack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QPalette palette = run.form->palette();
+        palette.setColor(QPalette::Base, c.Base);
+        palette.setColor(QPalette::Text, c.Text);
+        run.form->setPalette(palette);
+        Drain();
+        const QImage image = Grab();
+        const int fontHeight = QFontMetrics(run.form->sg->font()).height();
+        for (const auto& [col, row] : {std::pair{0, 1}, {1, 2}, {3, 3}}) {
+            SCOPED_TRACE(::testing::Message() << col << "," << row);
+            ASSERT_FALSE(run.form->sg->CellState(col, row).Selected);
+            const TextCellLook look =
+                LookAt(image, Cell(col, row), fontHeight, ToTColor(c.Base), c.Expected);
+            EXPECT_EQ(look.OutsideBand, 0);
+            EXPECT_GT(look.Exact, 0);
+            EXPECT_EQ(look.OffBlend, 0);
+        }
+    }
+}
+
 // An entry whose extent reaches past the end of the archive.
 TEST(WindowPaintingErrors, AFetchErrorShowsOneMessageAfterThePaintAndLeavesTheCellSilver) {
     w::Bytes archive = w::ArchiveDirectory({{38, "BAD.SHP"}, {1038, "ICA.SHP"}});

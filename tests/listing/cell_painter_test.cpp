@@ -112,6 +112,42 @@ TEST_F(CellPainter, TextCellsTakeTheirStateColours) {
     }
 }
 
+TEST_F(CellPainter, ADarkWindowColourTakesTheWindowTextColourForOrdinaryText) {
+    constexpr TColor Text = RGBColor(230, 231, 232);
+    struct Case {
+        const char* name;
+        TColor window;
+        bool dark;
+    };
+    // Luma 0.2126 R + 0.7152 G + 0.0722 B against one half of 255.
+    const Case cases[] = {
+        {"white", clWhite, false},
+        {"near black", RGBColor(30, 30, 30), true},
+        {"grey just under one half", RGBColor(127, 127, 127), true},
+        {"grey just over one half", RGBColor(128, 128, 128), false},
+        {"pure green is light", RGBColor(0, 255, 0), false},
+        {"pure blue is dark", RGBColor(0, 0, 255), true},
+        {"pure red is dark", RGBColor(255, 0, 0), true},
+    };
+    const TRect cell{10, 20, 131, 70};
+    texts.cells[{1, 0}] = "A";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        colors = {c.window, Fixed, Highlight, Text};
+        EXPECT_EQ(IsDark(c.window), c.dark);
+        const TColor expected = c.dark ? Text : clBlack;
+        EXPECT_EQ(OrdinaryTextColor(colors), expected);
+        canvas = RasterCanvas(240, 120, Untouched);
+        Paint(1, 0, cell);
+        EXPECT_EQ(canvas.Pixel(13, 23), expected);
+        EXPECT_EQ(canvas.Pixel(12, 23), c.window);
+        // A selected cell keeps its white text, whatever the theme.
+        canvas = RasterCanvas(240, 120, Untouched);
+        Paint(1, 0, cell, {true, false, false});
+        EXPECT_EQ(canvas.Pixel(13, 23), clWhite);
+    }
+}
+
 TEST_F(CellPainter, FocusedCellLooksLikeTheUnfocusedOne) {
     texts.cells[{0, 0}] = "042";
     for (bool selected : {false, true}) {
