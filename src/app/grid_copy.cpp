@@ -22,7 +22,8 @@ QImage IconCellImage(GameData& data, std::string_view iconName, int view) {
     // A damaged entry raises here as in the grid, whose repaint shows it;
     // the copy then holds the text alone.
     bool fetched = false;
-    ErrorDisplay::Catch([&] { fetched = data.FetchIcon(iconName); }, [](std::string_view) {});
+    ErrorDisplay::Catch([&] { fetched = data.FetchIcon(iconName); },
+                        [](std::string_view, std::string_view) {});
     if (!fetched) {
         return {};
     }
