@@ -341,7 +341,7 @@ TEST(ToolCheck, AnIconsProblemIsOneLineHoweverManyRecordsUseIt) {
 TEST(ToolCheck, HelpListsEveryKindWithItsLevel) {
     const ToolRun run = CallTool({"check", "--help"});
     EXPECT_EQ(run.ExitCode, 0);
-    for (const ProblemKind& kind : tool::ProblemKinds) {
+    for (const ProblemKind& kind : ProblemKinds) {
         const std::string entry =
             "  " + std::string(kind.Name) + " (" + std::string(LevelName(kind.Level)) + ")";
         EXPECT_NE(run.Out.toStdString().find(entry), std::string::npos) << entry;
