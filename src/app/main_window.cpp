@@ -14,6 +14,7 @@
 #include "app/button_keys.h"
 #include "app/error_display.h"
 #include "app/folder_watch.h"
+#include "app/icon_window.h"
 #include "app/program_icon.h"
 #include "app/progress_bar.h"
 #include "app/radio_group.h"
@@ -111,6 +112,14 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
     watch_ = new FolderWatch(this);
     watch_->OnChange = [this] { Reload(); };
 
+    IconViews = new IconWindows(data_, errors_, this);
+    sg->OnOpenRow = [this](int row) {
+        errors_.Guard([this, row] {
+            IconViews->Open(std::string(sg->CellText(IconNameColumn, row)),
+                            std::string(sg->CellText(UnitNameColumn, row)), FrameIndex);
+        });
+    };
+
     move(DesignLeft, DesignTop);
     resize(DesignClientWidth, DesignClientHeight);
 }
@@ -169,6 +178,8 @@ void TForm1::Reload() {
         sg->InvalidateGrid();
     } while (reloadPending_ && !closed_);
     reloading_ = false;
+    IconViews->ShowView(FrameIndex);
+    errors_.Guard([this] { IconViews->Refresh(); });
 }
 
 void TForm1::Place(QWidget* control, const QRect& design, bool right, bool bottom) {
@@ -211,6 +222,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // A closed window reloads nothing, not even a change already pending.
     closed_ = true;
     watch_->Watch({});
+    IconViews->CloseAll();
     errors_.Guard([this] { FormClose(); });
     // The window stays alive until the main loop has returned; a listing
     // build running below this handler sees the flag after its current row.
@@ -238,9 +250,11 @@ void TForm1::Button1Click() {
         RunListingBuild(data_, controls);
     } catch (...) {
         --building_;
+        IconViews->ShowView(FrameIndex);
         throw;
     }
     --building_;
+    IconViews->ShowView(FrameIndex);
     if (reloadPending_ && building_ == 0 && !reloading_) {
         QMetaObject::invokeMethod(
             this, [this] { Reload(); }, Qt::QueuedConnection);
@@ -263,6 +277,7 @@ void TForm1::Button2Click() {
         FrameIndex = 1;
     }
     sg->InvalidateGrid();
+    IconViews->ShowView(FrameIndex);
 }
 
 } // namespace qm

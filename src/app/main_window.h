@@ -19,6 +19,7 @@ namespace qm {
 
 class ErrorDisplay;
 class FolderWatch;
+class IconWindows;
 class TApplication;
 class TProgressBar;
 class TRadioGroup;
@@ -44,6 +45,8 @@ public:
     QPushButton* Button1;
     QPushButton* Button2;
     TRadioGroup* rgSort;
+    // The enlarge windows: a double-click on a row or Space opens one.
+    IconWindows* IconViews;
 
     // The icon view the icon column shows: 0 at start, then 1 to 9.
     int FrameIndex = 0;

@@ -29,6 +29,9 @@ struct GridColors {
     TColor Highlight = 0x00D77800; // selection background
 };
 
+// The red cross an icon cell shows when the archive has no entry for its icon.
+void DrawMissingIconCross(Canvas& canvas, const TRect& cell);
+
 // Raises what FetchIcon raises; the cell then keeps its silver fill.
 void PaintGridCell(GameData& data, const GridTexts& grid, const GridColors& colors, int frameIndex,
                    Canvas& canvas, int ACol, int ARow, const TRect& Rect, TGridDrawState State);
