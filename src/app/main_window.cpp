@@ -15,6 +15,7 @@
 #include "app/error_display.h"
 #include "app/folder_watch.h"
 #include "app/icon_window.h"
+#include "app/problems_window.h"
 #include "app/program_icon.h"
 #include "app/progress_bar.h"
 #include "app/radio_group.h"
@@ -119,6 +120,10 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
                             std::string(sg->CellText(UnitNameColumn, row)), FrameIndex);
         });
     };
+    auto* problems = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    problems->setContext(Qt::WindowShortcut);
+    connect(problems, &QShortcut::activated, this,
+            [this] { errors_.Guard([this] { ShowProblems(); }); });
 
     move(DesignLeft, DesignTop);
     resize(DesignClientWidth, DesignClientHeight);
@@ -180,6 +185,19 @@ void TForm1::Reload() {
     reloading_ = false;
     IconViews->ShowView(FrameIndex);
     errors_.Guard([this] { IconViews->Refresh(); });
+    if (ProblemsView && ProblemsView->isVisible()) {
+        errors_.Guard([this] { ProblemsView->Check(); });
+    }
+}
+
+void TForm1::ShowProblems() {
+    if (!ProblemsView) {
+        ProblemsView = new ProblemsWindow(data_, *sg, errors_, this);
+    }
+    ProblemsView->Check();
+    ProblemsView->show();
+    ProblemsView->raise();
+    ProblemsView->activateWindow();
 }
 
 void TForm1::Place(QWidget* control, const QRect& design, bool right, bool bottom) {
@@ -223,6 +241,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     closed_ = true;
     watch_->Watch({});
     IconViews->CloseAll();
+    if (ProblemsView) {
+        ProblemsView->close();
+    }
     errors_.Guard([this] { FormClose(); });
     // The window stays alive until the main loop has returned; a listing
     // build running below this handler sees the flag after its current row.

@@ -20,6 +20,7 @@ namespace qm {
 class ErrorDisplay;
 class FolderWatch;
 class IconWindows;
+class ProblemsWindow;
 class TApplication;
 class TProgressBar;
 class TRadioGroup;
@@ -47,6 +48,9 @@ public:
     TRadioGroup* rgSort;
     // The enlarge windows: a double-click on a row or Space opens one.
     IconWindows* IconViews;
+    // Ctrl+P: the folder's problems; made the first time.
+    ProblemsWindow* ProblemsView = nullptr;
+    void ShowProblems();
 
     // The icon view the icon column shows: 0 at start, then 1 to 9.
     int FrameIndex = 0;
