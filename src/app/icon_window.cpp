@@ -99,10 +99,10 @@ IconWindow::IconWindow(GameData& data, ErrorDisplay& errors, std::string iconNam
       askSaveFile_(std::move(askSaveFile)), view_(view),
       cell_(IconCellWidth, IconCellHeight, clSilver) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // A row without an icon name fetches the entry ".SHP"; the caption says so.
+    const QString icon = iconName_.empty() ? EntryName() : DecodeWindows1252(iconName_);
     const QString unit = DecodeWindows1252(unitName);
-    setWindowTitle(unit.isEmpty()
-                       ? DecodeWindows1252(iconName_)
-                       : DecodeWindows1252(iconName_) + QStringLiteral(" \u2014 ") + unit);
+    setWindowTitle(unit.isEmpty() ? icon : icon + QStringLiteral(" \u2014 ") + unit);
 
     strip_ = new IconStripView(*this);
     scroll_ = new IconScrollArea(*this);
