@@ -96,7 +96,8 @@ void VisibleRepaint(benchmark::State& state) {
 void GoInWindow(benchmark::State& state) {
     auto data = std::make_unique<GameData>();
     data->DataFolder = Folder().Path();
-    ErrorDisplay errors("quillmark", [](QWidget*, const QString&, const QString&, const QString&) {});
+    ErrorDisplay errors("quillmark",
+                        [](QWidget*, const QString&, const QString&, const QString&) {});
     TApplication application;
     TForm1 form(*data, errors, application);
     form.show();
@@ -115,7 +116,8 @@ void GoInWindow(benchmark::State& state) {
 void EventLoopPass(benchmark::State& state) {
     auto data = std::make_unique<GameData>();
     data->DataFolder = Folder().Path();
-    ErrorDisplay errors("quillmark", [](QWidget*, const QString&, const QString&) {});
+    ErrorDisplay errors("quillmark",
+                        [](QWidget*, const QString&, const QString&, const QString&) {});
     TApplication application;
     TForm1 form(*data, errors, application);
     form.show();

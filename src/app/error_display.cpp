@@ -73,14 +73,13 @@ void ErrorDisplay::QueuePaintError(std::string_view message, std::string_view co
         return;
     }
     paintErrorPending_ = true;
-    QTimer::singleShot(0, this,
-                       [this, text = std::string(message), file = std::string(concerns)] {
-                           paintErrorPending_ = false;
-                           // A box that came up meanwhile (another handler's error) takes its place.
-                           if (!boxUp_) {
-                               Show(text, file);
-                           }
-                       });
+    QTimer::singleShot(0, this, [this, text = std::string(message), file = std::string(concerns)] {
+        paintErrorPending_ = false;
+        // A box that came up meanwhile (another handler's error) takes its place.
+        if (!boxUp_) {
+            Show(text, file);
+        }
+    });
 }
 
 } // namespace qm

@@ -21,6 +21,8 @@
 #include "app/find_bar.h"
 #include "app/folder_watch.h"
 #include "app/grid_copy.h"
+#include "app/icon_window.h"
+#include "app/problems_window.h"
 #include "app/program_icon.h"
 #include "app/progress_bar.h"
 #include "app/radio_group.h"
@@ -144,6 +146,18 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
     watch_->OnChange = [this] { Reload(); };
 
     setMinimumSize(MinimumClientSize());
+    IconViews = new IconWindows(data_, errors_, this);
+    sg->OnOpenRow = [this](int row) {
+        errors_.Guard([this, row] {
+            IconViews->Open(std::string(sg->CellText(IconNameColumn, row)),
+                            std::string(sg->CellText(UnitNameColumn, row)), FrameIndex);
+        });
+    };
+    auto* problems = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    problems->setContext(Qt::WindowShortcut);
+    connect(problems, &QShortcut::activated, this,
+            [this] { errors_.Guard([this] { ShowProblems(); }); });
+
     move(DesignLeft, DesignTop);
     resize(DesignClientWidth, DesignClientHeight);
 }
@@ -260,6 +274,21 @@ void TForm1::Reload() {
         sg->InvalidateGrid();
     } while (reloadPending_ && !closed_);
     reloading_ = false;
+    IconViews->ShowView(FrameIndex);
+    errors_.Guard([this] { IconViews->Refresh(); });
+    if (ProblemsView && ProblemsView->isVisible()) {
+        errors_.Guard([this] { ProblemsView->Check(); });
+    }
+}
+
+void TForm1::ShowProblems() {
+    if (!ProblemsView) {
+        ProblemsView = new ProblemsWindow(data_, *sg, errors_, this);
+    }
+    ProblemsView->Check();
+    ProblemsView->show();
+    ProblemsView->raise();
+    ProblemsView->activateWindow();
 }
 
 void TForm1::Place(QWidget* control, const QRect& design, bool right, bool bottom) {
@@ -302,6 +331,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // A closed window reloads nothing, not even a change already pending.
     closed_ = true;
     watch_->Watch({});
+    IconViews->CloseAll();
+    if (ProblemsView) {
+        ProblemsView->close();
+    }
     errors_.Guard([this] { FormClose(); });
     // The window stays alive until the main loop has returned; a listing
     // build running below this handler sees the flag after its current row.
@@ -329,9 +362,11 @@ void TForm1::Button1Click() {
         RunListingBuild(data_, controls);
     } catch (...) {
         --building_;
+        IconViews->ShowView(FrameIndex);
         throw;
     }
     --building_;
+    IconViews->ShowView(FrameIndex);
     if (reloadPending_ && building_ == 0 && !reloading_) {
         QMetaObject::invokeMethod(
             this, [this] { Reload(); }, Qt::QueuedConnection);
@@ -355,6 +390,7 @@ void TForm1::Button2Click() {
         FrameIndex = 1;
     }
     sg->InvalidateGrid();
+    IconViews->ShowView(FrameIndex);
 }
 
 void TForm1::PreviousView() {

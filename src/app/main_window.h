@@ -24,6 +24,8 @@ namespace qm {
 class ErrorDisplay;
 class FindBar;
 class FolderWatch;
+class IconWindows;
+class ProblemsWindow;
 class TApplication;
 class TProgressBar;
 class TRadioGroup;
@@ -50,6 +52,11 @@ public:
     QPushButton* Button2;
     TRadioGroup* rgSort;
     FindBar* findBar; // hidden until Ctrl+F
+    // The enlarge windows: a double-click on a row or Space opens one.
+    IconWindows* IconViews;
+    // Ctrl+P: the folder's problems; made the first time.
+    ProblemsWindow* ProblemsView = nullptr;
+    void ShowProblems();
 
     // The icon view the icon column shows: 0 at start, then 1 to 9.
     int FrameIndex = 0;

@@ -31,16 +31,15 @@ void Settle() {
 
 int RunScreenshot(GameData& data, const StartOptions& options) {
     bool anyError = false;
-    ErrorDisplay errors(ApplicationTitle(QCoreApplication::applicationFilePath()),
-                        [&anyError](QWidget*, const QString&, const QString& text,
-                                    const QString& concerns) {
-                            anyError = true;
-                            // The message, then the file it concerns.
-                            const QString line =
-                                concerns.isEmpty() ? text : text + " (" + concerns + ")";
-                            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-                            std::fflush(stderr);
-                        });
+    ErrorDisplay errors(
+        ApplicationTitle(QCoreApplication::applicationFilePath()),
+        [&anyError](QWidget*, const QString&, const QString& text, const QString& concerns) {
+            anyError = true;
+            // The message, then the file it concerns.
+            const QString line = concerns.isEmpty() ? text : text + " (" + concerns + ")";
+            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+            std::fflush(stderr);
+        });
     TApplication application;
     auto Form1 = std::make_unique<TForm1>(data, errors, application);
     Form1->show();

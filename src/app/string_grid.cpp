@@ -198,7 +198,23 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
     event->setAccepted(event->button() == Qt::LeftButton);
 }
 
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press still clicks, as it did before rows could be opened.
+    mousePressEvent(event);
+    const QPoint at = event->position().toPoint();
+    int col = 0;
+    int row = 0;
+    if (event->button() == Qt::LeftButton && OnOpenRow &&
+        model_.CellAt(at.x(), at.y(), false, col, row)) {
+        OnOpenRow(row);
+    }
+}
+
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && OnOpenRow) {
+        OnOpenRow(Row());
+        return;
+    }
     GridKey key;
     switch (event->key()) {
     case Qt::Key_Up:

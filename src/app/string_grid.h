@@ -37,6 +37,8 @@ public:
                 int rowHeight, int rowCount, QWidget* parent = nullptr);
 
     DrawCellHandler OnDrawCell;
+    // A double-click on a row's cell, or Space in the grid: open that row.
+    std::function<void(int row)> OnOpenRow;
 
     const GridModel& Model() const { return model_; }
     int ColCount() const { return model_.ColCount(); }
@@ -73,6 +75,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -1,5 +1,7 @@
 #include "data/equip.h"
 
+#include <numeric>
+
 #include "data/errors.h"
 #include "data/game_data.h"
 
@@ -11,6 +13,7 @@ std::string_view IconNameLabel(const TEquipRecord& record) {
 }
 
 void GameData::LoadEquipFile() try {
+    std::iota(FileSlots.begin(), FileSlots.end(), std::uint16_t{0});
     ArchiveFile.AssignFile(PathOf(EquipFileName));
     CheckIO(ArchiveFile.Reset());
 

@@ -35,6 +35,9 @@ public:
     std::uint16_t EquipCount = 0;
     std::array<TEquipRecord, EquipCapacity> EquipRecords{};
     TEquipRecord SwapRecord{};
+    // The equipment file's slot each record was read from: "GO" exchanges
+    // records in place and moves these with them.
+    std::array<std::uint16_t, EquipCapacity> FileSlots{};
 
     TStringList UnitNames;
     TStringList CountryNames;

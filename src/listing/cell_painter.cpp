@@ -13,6 +13,14 @@ TColor OrdinaryTextColor(const GridColors& colors) {
     return IsDark(colors.Color) ? colors.WindowText : clBlack;
 }
 
+void DrawMissingIconCross(Canvas& canvas, const TRect& cell) {
+    canvas.SetPenColor(clRed);
+    canvas.MoveTo(cell.Left, cell.Top);
+    canvas.LineTo(cell.Right, cell.Bottom);
+    canvas.MoveTo(cell.Left, cell.Bottom);
+    canvas.LineTo(cell.Right, cell.Top);
+}
+
 void PaintGridCell(GameData& data, const GridTexts& grid, const GridColors& colors, int frameIndex,
                    Canvas& canvas, int ACol, int ARow, const TRect& Rect, TGridDrawState State) {
     canvas.SetFontColor(OrdinaryTextColor(colors));
@@ -44,11 +52,7 @@ void PaintGridCell(GameData& data, const GridTexts& grid, const GridColors& colo
         DrawIconFrame(Rect.Left + IconOriginX, Rect.Top + IconOriginY, frameIndex, canvas,
                       data.IconImage());
     } else {
-        canvas.SetPenColor(clRed);
-        canvas.MoveTo(Rect.Left, Rect.Top);
-        canvas.LineTo(Rect.Right, Rect.Bottom);
-        canvas.MoveTo(Rect.Left, Rect.Bottom);
-        canvas.LineTo(Rect.Right, Rect.Top);
+        DrawMissingIconCross(canvas, Rect);
     }
 }
 

@@ -38,6 +38,8 @@ bool IsDark(TColor color);
 // window colour is dark; black on near-black is unreadable, so a dark theme
 // gets its own window-text colour.
 TColor OrdinaryTextColor(const GridColors& colors);
+// The red cross an icon cell shows when the archive has no entry for its icon.
+void DrawMissingIconCross(Canvas& canvas, const TRect& cell);
 
 // Raises what FetchIcon raises; the cell then keeps its silver fill.
 void PaintGridCell(GameData& data, const GridTexts& grid, const GridColors& colors, int frameIndex,

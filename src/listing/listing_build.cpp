@@ -172,6 +172,7 @@ private:
                 data.SwapRecord = data.EquipRecords[i];
                 data.EquipRecords[i] = data.EquipRecords[j];
                 data.EquipRecords[j] = data.SwapRecord;
+                std::swap(data.FileSlots[i], data.FileSlots[j]);
                 std::swap(keys_[0][i], keys_[0][j]);
                 std::swap(keys_[1][i], keys_[1][j]);
                 if constexpr (AskNames) {
@@ -245,6 +246,24 @@ std::string ListedText(const GameData& data, const TEquipRecord& r, int column) 
     default:
         return std::string(IconNameLabel(r));
     }
+}
+
+int ListedRowOfFileSlot(const GameData& data, const GridTexts& grid, int rowCount,
+                        std::size_t fileSlot) {
+    const int count = std::min<int>(data.EquipCount, rowCount + 1);
+    for (int i = 1; i < count; ++i) {
+        if (data.FileSlots[i] != fileSlot) {
+            continue;
+        }
+        // A build that stopped early left this row empty, or an older listing's.
+        const TEquipRecord& r = data.EquipRecords[i];
+        const int row = i - 1;
+        const bool shown =
+            grid.CellText(NumberColumn, row) == ListedText(data, r, NumberColumn) &&
+            grid.CellText(IconNameColumn, row) == ListedText(data, r, IconNameColumn);
+        return shown ? row : -1;
+    }
+    return -1;
 }
 
 void RunListingBuild(GameData& data, ListingControls& controls) {

@@ -24,8 +24,7 @@ public:
     void BeginRepaint() { toShow_.reset(); }
     // A cell of the row whose icon name is iconName failed with message,
     // concerning the file `concerns` names.
-    void Meet(std::string_view iconName, std::string_view message,
-              std::string_view concerns = {});
+    void Meet(std::string_view iconName, std::string_view message, std::string_view concerns = {});
     // The repaint is over: the message its box shows, if any.
     std::optional<std::string> EndRepaint();
     // The file the message EndRepaint returned last concerns.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -419,6 +420,36 @@ TEST_F(ListingBuild, BuildStartedBetweenRowsRunsWholeInsideTheFirst) {
     EXPECT_EQ(grid.Invalidations, 2);
     EXPECT_EQ(frameIndex, 1) << "the inner build sets the view back to 1";
     EXPECT_EQ(grid.CellText(0, 2), "003");
+}
+
+TEST_F(ListingBuild, FileSlotsMoveWithTheirRecordsAndNameTheRowThatShowsEach) {
+    SetRecords({Record(1, 3, Country1, "DDD"), Record(2, 1, Country1, "CCC"),
+                Record(3, 2, Country1, "AAA"), Record(4, 1, Country2, "BBB")});
+    std::iota(data->FileSlots.begin(), data->FileSlots.end(), std::uint16_t{0});
+    const auto file = Snapshot();
+    EXPECT_EQ(ListedRowOfFileSlot(*data, grid, grid.RowCount(), 1), -1) << "nothing listed yet";
+    // Each order from the table the one before left.
+    for (ListingOrder o : {ListingOrder::ClassCountryName, ListingOrder::IconCountryName}) {
+        order = o;
+        Run();
+        ASSERT_NE(SlotNumbers(), (std::vector<int>{1, 2, 3, 4}));
+        for (int i = 1; i < data->EquipCount; ++i) {
+            const std::size_t slot = data->FileSlots[i];
+            EXPECT_EQ(data->EquipRecords[i].Bytes, file[slot]) << i;
+            EXPECT_EQ(ListedRowOfFileSlot(*data, grid, grid.RowCount(), slot), i - 1) << i;
+        }
+        EXPECT_EQ(ListedRowOfFileSlot(*data, grid, grid.RowCount(), 0), -1) << "never listed";
+        EXPECT_EQ(ListedRowOfFileSlot(*data, grid, grid.RowCount(), 5), -1) << "past the count";
+    }
+}
+
+TEST_F(ListingBuild, ARowTheBuildDidNotFinishShowsNoFileSlot) {
+    const std::array<std::uint8_t, 4> country5{0x04, 0, 0, 0};
+    SetRecords({Record(1, 1), Record(7, 2, country5)});
+    std::iota(data->FileSlots.begin(), data->FileSlots.end(), std::uint16_t{0});
+    EXPECT_THROW(Run(), EListError);
+    EXPECT_EQ(ListedRowOfFileSlot(*data, grid, grid.RowCount(), 1), 0);
+    EXPECT_EQ(ListedRowOfFileSlot(*data, grid, grid.RowCount(), 2), -1);
 }
 
 } // namespace
