@@ -46,8 +46,13 @@ void TStringGrid::SetCellText(int col, int row, std::string text) {
     if (!model_.SetCellText(col, row, std::move(text))) {
         return;
     }
+    // Most rows "GO" writes lie outside the view; asking Qt to repaint them
+    // costs a region update each for nothing.
     const TRect r = CellRect(col, row);
-    viewport()->update(QRect(r.Left, r.Top, r.Width(), r.Height()));
+    const QRect cell(r.Left, r.Top, r.Width(), r.Height());
+    if (cell.intersects(viewport()->rect())) {
+        viewport()->update(cell);
+    }
 }
 
 void TStringGrid::InvalidateGrid() {
