@@ -16,11 +16,14 @@ namespace {
 
 class CutTextTips : public QObject {
 public:
-    explicit CutTextTips(TStringGrid* grid) : QObject(grid), grid_(grid) {}
+    explicit CutTextTips(TStringGrid* grid)
+        : QObject(grid), grid_(grid), viewport_(grid->viewport()) {}
 
 protected:
+    // Events reach the filter while the grid is being destroyed too, so
+    // nothing of the grid is asked before the event is known to be a tip.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != grid_->viewport() || event->type() != QEvent::ToolTip) {
+        if (event->type() != QEvent::ToolTip || watched != viewport_) {
             return false;
         }
         const auto* help = static_cast<QHelpEvent*>(event);
@@ -42,6 +45,7 @@ protected:
 
 private:
     TStringGrid* grid_;
+    QObject* viewport_;
 };
 
 } // namespace
