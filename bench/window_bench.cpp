@@ -92,43 +92,43 @@ void VisibleRepaint(benchmark::State& state) {
     }
 }
 
-// "GO" in the shown window, events and repaints between rows included.
-void GoInWindow(benchmark::State& state) {
-    auto data = std::make_unique<GameData>();
-    data->DataFolder = Folder().Path();
-    ErrorDisplay errors("quillmark",
-                        [](QWidget*, const QString&, const QString&, const QString&) {});
-    TApplication application;
-    TForm1 form(*data, errors, application);
-    form.show();
-    for (int round = 0; round < 10; ++round) {
+// The main window over the benchmark folder, shown and settled; closed again
+// when it goes.
+struct ShownWindow {
+    ShownWindow() {
+        data->DataFolder = Folder().Path();
+        form.show();
+        for (int round = 0; round < 10; ++round) {
+            QApplication::processEvents();
+        }
+    }
+    ~ShownWindow() {
+        form.close();
         QApplication::processEvents();
     }
-    OverFreshTables(state, *data, [&form](GameData&) { form.Button1Click(); });
+
+    std::unique_ptr<GameData> data = std::make_unique<GameData>();
+    ErrorDisplay errors{"quillmark",
+                        [](QWidget*, const QString&, const QString&, const QString&) {}};
+    TApplication application;
+    TForm1 form{*data, errors, application};
+};
+
+// "GO" in the shown window, events and repaints between rows included.
+void GoInWindow(benchmark::State& state) {
+    ShownWindow window;
+    OverFreshTables(state, *window.data, [&window](GameData&) { window.form.Button1Click(); });
     state.counters["peak MB"] = PeakMemoryMB();
-    state.counters["rows"] = data->EquipCount - 1;
-    form.close();
-    QApplication::processEvents();
+    state.counters["rows"] = window.data->EquipCount - 1;
 }
 
 // The floor of the window's share of "GO": the one pass of the event loop
 // the build makes after each row, here with nothing waiting.
 void EventLoopPass(benchmark::State& state) {
-    auto data = std::make_unique<GameData>();
-    data->DataFolder = Folder().Path();
-    ErrorDisplay errors("quillmark",
-                        [](QWidget*, const QString&, const QString&, const QString&) {});
-    TApplication application;
-    TForm1 form(*data, errors, application);
-    form.show();
-    for (int round = 0; round < 10; ++round) {
-        QApplication::processEvents();
-    }
+    ShownWindow window;
     for (auto _ : state) {
-        application.ProcessMessages();
+        window.application.ProcessMessages();
     }
-    form.close();
-    QApplication::processEvents();
 }
 
 } // namespace
