@@ -125,8 +125,9 @@ void PlainPort(benchmark::State& state) {
     HeadlessProgress progress;
     HeadlessPump pump;
     const ListingOrder order = ListingOrder::ClassCountryName;
-    OverFreshTables(
-        state, [&](GameData& data) { testing::PlainBuild(data, order).Run(grid, progress, pump); });
+    OverFreshTables(state, [&](GameData& data) {
+        test_support::PlainBuild(data, order).Run(grid, progress, pump);
+    });
 }
 
 } // namespace

@@ -9,14 +9,14 @@
 #include <QPainter>
 
 #include "alloc_counter.h"
-#include "app/application.h"
-#include "app/error_display.h"
-#include "app/main_window.h"
-#include "app/painter_canvas.h"
 #include "bench_data.h"
 #include "bench_main.h"
 #include "listing/grid_layout.h"
 #include "listing/headless.h"
+#include "qt/application.h"
+#include "qt/error_display.h"
+#include "qt/main_window.h"
+#include "qt/painter_canvas.h"
 
 namespace qm::bench {
 namespace {
@@ -50,11 +50,11 @@ void IconCell(benchmark::State& state, int slot) {
     QImage view(ViewWidth, ViewHeight, QImage::Format_ARGB32_Premultiplied);
     view.fill(Qt::white);
     QPainter painter(&view);
-    const QFont font = WindowFont();
+    const QFont font = qt::WindowFont();
     const GridColors colors;
-    PaintScratch scratch;
+    qt::PaintScratch scratch;
     // The canvas belongs to the repaint, not to the cell.
-    QPainterCanvas canvas(painter, font, view.rect(), scratch);
+    qt::QPainterCanvas canvas(painter, font, view.rect(), scratch);
     const auto before = AllocationCount();
     for (auto _ : state) {
         PaintGridCell(*data, grid, colors, 1, canvas, IconColumn, 0, CellRect(IconColumn, 0), {});
@@ -79,11 +79,11 @@ void VisibleRepaint(benchmark::State& state) {
     QImage view(ViewWidth, ViewHeight, QImage::Format_ARGB32_Premultiplied);
     view.fill(Qt::white);
     QPainter painter(&view);
-    const QFont font = WindowFont();
+    const QFont font = qt::WindowFont();
     const GridColors colors;
-    PaintScratch scratch; // the grid keeps one across repaints
+    qt::PaintScratch scratch; // the grid keeps one across repaints
     for (auto _ : state) {
-        QPainterCanvas canvas(painter, font, view.rect(), scratch);
+        qt::QPainterCanvas canvas(painter, font, view.rect(), scratch);
         for (int row = 0; row < 6; ++row) {
             for (int col = 0; col < GridColumnCount; ++col) {
                 PaintGridCell(*data, grid, colors, 1, canvas, col, row, CellRect(col, row), {});
@@ -108,10 +108,10 @@ struct ShownWindow {
     }
 
     std::unique_ptr<GameData> data = std::make_unique<GameData>();
-    ErrorDisplay errors{"quillmark",
-                        [](QWidget*, const QString&, const QString&, const QString&) {}};
-    TApplication application;
-    TForm1 form{*data, errors, application};
+    qt::ErrorDisplay errors{"quillmark",
+                            [](QWidget*, const QString&, const QString&, const QString&) {}};
+    qt::TApplication application;
+    qt::TForm1 form{*data, errors, application};
 };
 
 // "GO" in the shown window, events and repaints between rows included.

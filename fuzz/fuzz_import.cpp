@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sheet.h"
+#include "export/sheet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

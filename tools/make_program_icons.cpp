@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/program_icon.h"
+#include "qt/program_icon.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ int WriteIco(const QString& file, const QImage& icon) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const QImage icon = qm::ProgramIconImage();
+    const QImage icon = qm::qt::ProgramIconImage();
     if (argc == 3 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--ico")) {
         return WriteIco(QString::fromLocal8Bit(argv[2]), icon);
     }

@@ -1,6 +1,6 @@
 #include "win32/application.h"
 
-namespace qm {
+namespace qm::win32 {
 
 namespace {
 
@@ -59,4 +59,4 @@ int TApplication::Run() {
     return 0;
 }
 
-} // namespace qm
+} // namespace qm::win32

@@ -4,7 +4,7 @@
 #include "listing/listing_host.h"
 #include "win32/win32.h"
 
-namespace qm {
+namespace qm::win32 {
 
 class TApplication : public EventPump {
 public:
@@ -31,4 +31,4 @@ private:
     bool quitPosted_ = false;
 };
 
-} // namespace qm
+} // namespace qm::win32

@@ -3,7 +3,7 @@
 #include "win32/text_codec.h"
 #include "win32/win32.h"
 
-namespace qm {
+namespace qm::win32 {
 
 std::vector<std::string> Utf8Arguments() {
     int count = 0;
@@ -27,4 +27,4 @@ FolderState CheckFolder(const std::string& path) {
     return FolderState::Folder;
 }
 
-} // namespace qm
+} // namespace qm::win32

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "listing/command_options.h"
+#include "shell/command_options.h"
 
-namespace qm {
+namespace qm::win32 {
 
 // The program's name first, every argument in UTF-8.
 std::vector<std::string> Utf8Arguments();
@@ -16,4 +16,4 @@ std::vector<std::string> Utf8Arguments();
 // What the system says of a path given in UTF-8.
 FolderState CheckFolder(const std::string& path);
 
-} // namespace qm
+} // namespace qm::win32

@@ -6,7 +6,7 @@
 #include "win32/text_codec.h"
 #include "win32/win32.h"
 
-namespace qm {
+namespace qm::win32 {
 
 namespace {
 
@@ -54,4 +54,4 @@ void WriteText(OutputStream stream, std::string_view text) {
     ::WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
-} // namespace qm
+} // namespace qm::win32

@@ -4,11 +4,11 @@
 
 #include <string_view>
 
-namespace qm {
+namespace qm::win32 {
 
 enum class OutputStream { Out, Error };
 
 // text is UTF-8.
 void WriteText(OutputStream stream, std::string_view text);
 
-} // namespace qm
+} // namespace qm::win32

@@ -1,6 +1,6 @@
 #include "win32/controls.h"
 
-namespace qm {
+namespace qm::win32 {
 
 void TProgressBar::SetMax(int max) {
     range_.SetMax(max);
@@ -79,4 +79,4 @@ int TRadioGroup::ItemOfId(int id) const {
     return index >= 0 && index < static_cast<int>(buttons_.size()) ? index : -1;
 }
 
-} // namespace qm
+} // namespace qm::win32

@@ -8,7 +8,7 @@
 #include "listing/listing_order.h"
 #include "win32/win32.h"
 
-namespace qm {
+namespace qm::win32 {
 
 class TProgressBar : public ProgressBar {
 public:
@@ -55,4 +55,4 @@ private:
     ListingOrder order_ = ListingOrder::ClassCountryName;
 };
 
-} // namespace qm
+} // namespace qm::win32

@@ -4,7 +4,7 @@
 
 #include "win32/text_codec.h"
 
-namespace qm {
+namespace qm::win32 {
 
 std::wstring ApplicationTitle(std::wstring_view programPath) {
     const std::size_t slash = programPath.find_last_of(L"\\/");
@@ -73,4 +73,4 @@ void ErrorDisplay::ShowQueuedPaintError() {
     }
 }
 
-} // namespace qm
+} // namespace qm::win32

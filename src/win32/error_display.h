@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "data/text.h" // WithClosingPeriod
-#include "listing/handler_edge.h"
+#include "shell/handler_edge.h"
 #include "win32/win32.h"
 
-namespace qm {
+namespace qm::win32 {
 
 // The program file's name without folder and from its first period on, every
 // character after the first in lower case: "C:\Games\quillmark.exe" -> "quillmark".
@@ -65,4 +65,4 @@ private:
     std::string pendingText_;
 };
 
-} // namespace qm
+} // namespace qm::win32

@@ -5,7 +5,7 @@
 
 #include "win32/win32.h"
 
-namespace qm {
+namespace qm::win32 {
 
 std::wstring ChooseFolder(const std::wstring& start) {
     IFileOpenDialog* dialog = nullptr;
@@ -41,4 +41,4 @@ std::wstring ChooseFolder(const std::wstring& start) {
     return chosen;
 }
 
-} // namespace qm
+} // namespace qm::win32

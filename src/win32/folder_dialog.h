@@ -3,10 +3,10 @@
 
 #include <string>
 
-namespace qm {
+namespace qm::win32 {
 
 // The folder chosen, or empty when the user cancels; start is where the
 // picker opens (empty: its own choice).
 std::wstring ChooseFolder(const std::wstring& start);
 
-} // namespace qm
+} // namespace qm::win32

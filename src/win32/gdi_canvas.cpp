@@ -5,7 +5,7 @@
 #include "render/line.h"
 #include "win32/text_codec.h"
 
-namespace qm {
+namespace qm::win32 {
 
 namespace {
 
@@ -175,4 +175,4 @@ void GdiCanvas::SetPixel(int x, int y, TColor color) {
     Put(x, y, ToDibPixel(color));
 }
 
-} // namespace qm
+} // namespace qm::win32

@@ -10,7 +10,7 @@
 #include "render/canvas.h"
 #include "win32/win32.h"
 
-namespace qm {
+namespace qm::win32 {
 
 // A top-down 32-bit DIB section selected into a memory DC, kept by whoever
 // paints repeatedly (the grid) so that a repaint allocates nothing. Grown to
@@ -95,4 +95,4 @@ private:
     bool gdiPending_ = false;
 };
 
-} // namespace qm
+} // namespace qm::win32

@@ -9,7 +9,7 @@
 #include "win32/owned_window.h"
 #include "win32/text_codec.h"
 
-namespace qm {
+namespace qm::win32 {
 
 namespace {
 
@@ -323,4 +323,4 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::DefWindowProcW(window_, message, wParam, lParam);
 }
 
-} // namespace qm
+} // namespace qm::win32

@@ -13,7 +13,7 @@
 #include "win32/string_grid.h"
 #include "win32/win32.h"
 
-namespace qm {
+namespace qm::win32 {
 
 class ErrorDisplay;
 class TApplication;
@@ -92,4 +92,4 @@ private:
     bool awaitingRestore_ = false; // started minimized, not yet restored
 };
 
-} // namespace qm
+} // namespace qm::win32

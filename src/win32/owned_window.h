@@ -8,7 +8,7 @@
 
 #include "win32/win32.h"
 
-namespace qm {
+namespace qm::win32 {
 
 template <class Owner>
 LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -30,4 +30,4 @@ LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     return result;
 }
 
-} // namespace qm
+} // namespace qm::win32

@@ -11,7 +11,7 @@
 #include "win32/main_window.h"
 #include "win32/text_codec.h"
 
-namespace qm {
+namespace qm::win32 {
 
 namespace {
 
@@ -237,4 +237,4 @@ int RunScreenshot(GameData& data, const ScreenshotRequest& request) {
     return anyError ? 1 : exitCode;
 }
 
-} // namespace qm
+} // namespace qm::win32

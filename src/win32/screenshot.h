@@ -7,7 +7,7 @@
 
 #include "data/game_data.h"
 
-namespace qm {
+namespace qm::win32 {
 
 struct ScreenshotRequest {
     std::wstring File;
@@ -23,4 +23,4 @@ int RunScreenshot(GameData& data, const ScreenshotRequest& request);
 // Writes bytes to path whole, or leaves nothing there. False on failure.
 bool WriteWholeFile(const std::wstring& path, const void* bytes, std::size_t size);
 
-} // namespace qm
+} // namespace qm::win32

@@ -6,7 +6,7 @@
 #include "win32/error_display.h"
 #include "win32/owned_window.h"
 
-namespace qm {
+namespace qm::win32 {
 
 bool TStringGrid::RegisterClass(HINSTANCE instance) {
     WNDCLASSEXW type{};
@@ -375,4 +375,4 @@ LRESULT TStringGrid::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::DefWindowProcW(window_, message, wParam, lParam);
 }
 
-} // namespace qm
+} // namespace qm::win32

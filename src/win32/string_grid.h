@@ -20,7 +20,7 @@
 #include "win32/gdi_canvas.h"
 #include "win32/win32.h"
 
-namespace qm {
+namespace qm::win32 {
 
 class ErrorDisplay;
 
@@ -94,4 +94,4 @@ private:
     int wheelRemainder_ = 0;
 };
 
-} // namespace qm
+} // namespace qm::win32

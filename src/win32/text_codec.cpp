@@ -5,7 +5,7 @@
 #include "data/win1252.h"
 #include "win32/win32.h"
 
-namespace qm {
+namespace qm::win32 {
 
 void DecodeGameText(std::string_view bytes, std::u16string& out) {
     out.resize(bytes.size());
@@ -38,4 +38,4 @@ std::string Utf8FromWide(std::wstring_view text) {
     return narrow;
 }
 
-} // namespace qm
+} // namespace qm::win32

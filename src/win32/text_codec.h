@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace qm {
+namespace qm::win32 {
 
 // Windows-1252 bytes to UTF-16, into out (reused, so a repaint allocates
 // nothing once it has grown).
@@ -14,4 +14,4 @@ void DecodeGameText(std::string_view bytes, std::u16string& out);
 std::wstring WideFromUtf8(std::string_view text);
 std::string Utf8FromWide(std::wstring_view text);
 
-} // namespace qm
+} // namespace qm::win32

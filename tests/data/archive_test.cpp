@@ -25,7 +25,7 @@ Bytes Filled(std::size_t size, std::uint8_t value) {
     return Bytes(size, value);
 }
 
-class ArchiveTest : public testing::GameFolderTest {
+class ArchiveTest : public test_support::GameFolderTest {
 protected:
     void Open(const Bytes& archive) {
         Write(ArchiveFileName, archive);
@@ -33,10 +33,10 @@ protected:
     }
     std::string OpenFailure(const Bytes& archive) {
         Write(ArchiveFileName, archive);
-        return testing::MessageOf<EInOutError>([this] { data->OpenArchive(); });
+        return test_support::MessageOf<EInOutError>([this] { data->OpenArchive(); });
     }
     std::string FetchFailure(std::string_view name) {
-        return testing::MessageOf<EInOutError>([this, name] { data->FetchIcon(name); });
+        return test_support::MessageOf<EInOutError>([this, name] { data->FetchIcon(name); });
     }
     // Marks the buffer so a test can see which bytes a fetch wrote.
     void MarkBuffer() { data->IconBuffer.fill(0xCC); }
@@ -221,7 +221,7 @@ TEST_F(ArchiveTest, EntryLongerThanTheBufferFillsItAndReadsNoMore) {
 }
 
 TEST_F(ArchiveTest, MissingArchiveLeavesNothingOpen) {
-    EXPECT_EQ(testing::MessageOf<EInOutError>([&] { data->OpenArchive(); }), "File not found");
+    EXPECT_EQ(test_support::MessageOf<EInOutError>([&] { data->OpenArchive(); }), "File not found");
     EXPECT_EQ(data->ArchiveCount, 0u);
     EXPECT_FALSE(data->ArchiveFile.IsOpen());
     EXPECT_FALSE(data->FetchIcon("AB12"));
@@ -300,7 +300,7 @@ TEST_F(ArchiveTest, FailedCloseIsRaisedOnceAndTheFileCountsAsClosed) {
     GTEST_SKIP() << "closing behind the facility's back needs /proc";
 #else
     Open(writer::Archive({{"AB12.SHP", {1}}}));
-    const int fd = testing::DescriptorOf(folder / ArchiveFileName);
+    const int fd = test_support::DescriptorOf(folder / ArchiveFileName);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::close(fd), 0); // make the system's close fail
     try {

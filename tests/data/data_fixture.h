@@ -14,7 +14,7 @@
 #include "support/temp_folder.h"
 #include "writer/gamefile_writer.h"
 
-namespace qm::testing {
+namespace qm::test_support {
 
 // A whole folder: two unit names, one country, slot 0 and one listed record
 // whose icon the archive holds.
@@ -53,4 +53,4 @@ protected:
     std::unique_ptr<GameData> data; // about a megabyte: keep it off the stack
 };
 
-} // namespace qm::testing
+} // namespace qm::test_support

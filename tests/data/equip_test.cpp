@@ -12,11 +12,11 @@ namespace {
 
 using writer::RecordFields;
 
-class EquipFileTest : public testing::GameFolderTest {
+class EquipFileTest : public test_support::GameFolderTest {
 protected:
     // Runs the load and returns the message of the error it raised.
     std::string LoadFailure() {
-        return testing::MessageOf<EInOutError>([this] { data->LoadEquipFile(); });
+        return test_support::MessageOf<EInOutError>([this] { data->LoadEquipFile(); });
     }
 };
 
@@ -53,8 +53,8 @@ TEST_F(EquipFileTest, RecordsArriveByteForByteFromSlotZero) {
 
 TEST_F(EquipFileTest, FieldsAreReadInPlace) {
     Write(EquipFileName, writer::EquipFile(std::vector<RecordFields>{
-                             testing::Record(298, 7, {0, 0, 0, 1}, "ab12", 0x55),
-                             testing::Record(1, 0, {0x80, 0, 0, 0}, "SIXSIX"),
+                             test_support::Record(298, 7, {0, 0, 0, 1}, "ab12", 0x55),
+                             test_support::Record(1, 0, {0x80, 0, 0, 0}, "SIXSIX"),
                          }));
     data->LoadEquipFile();
     const TEquipRecord& first = data->EquipRecords[0];
@@ -99,7 +99,8 @@ TEST_F(EquipFileTest, FileShorterThanTheCountFails) {
 
 TEST_F(EquipFileTest, ShortRecordsFailAndKeepWhatArrived) {
     writer::Bytes file = writer::EquipFile(
-        std::vector<RecordFields>{testing::Record(11), testing::Record(22)}, /*countOverride=*/3);
+        std::vector<RecordFields>{test_support::Record(11), test_support::Record(22)},
+        /*countOverride=*/3);
     file.resize(file.size() - 10); // the second record is cut short too
     Write(EquipFileName, file);
     EXPECT_EQ(LoadFailure(), "Read beyond end of file");
@@ -113,7 +114,8 @@ TEST_F(EquipFileTest, ShortRecordsFailAndKeepWhatArrived) {
 }
 
 TEST_F(EquipFileTest, CountAboveTheTableIsRefusedBeforeAnyRecord) {
-    writer::Bytes file = writer::EquipFile(std::vector<RecordFields>{testing::Record(9)}, 10001);
+    writer::Bytes file =
+        writer::EquipFile(std::vector<RecordFields>{test_support::Record(9)}, 10001);
     Write(EquipFileName, file);
     EXPECT_EQ(LoadFailure(),
               "equip97.eqp holds 10001 records, more than the 10000 this viewer can hold");

@@ -22,7 +22,7 @@
 namespace qm {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempFolder;
 
 // Tests of the POSIX half say so and are skipped on Windows, whose own table
 // is in file_windows_test.cpp.
@@ -179,7 +179,7 @@ TEST_F(FileTest, AnOpenedFileReadsWithoutTheNonBlockingFlag) {
 #else
     file.AssignFile(Make("data", {1, 2}));
     ASSERT_EQ(file.Reset(), 0);
-    const int fd = testing::DescriptorOf(folder / "data");
+    const int fd = test_support::DescriptorOf(folder / "data");
     ASSERT_GE(fd, 0);
     const int flags = ::fcntl(fd, F_GETFL);
     ASSERT_GE(flags, 0);
@@ -319,7 +319,7 @@ TEST_F(FileTest, FailedCloseReportsOnceAndLeavesTheFileClosed) {
     const std::string path = Make("doomed", {1});
     file.AssignFile(path);
     ASSERT_EQ(file.Reset(), 0);
-    const int fd = testing::DescriptorOf(path);
+    const int fd = test_support::DescriptorOf(path);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::close(fd), 0);
     EXPECT_EQ(file.CloseFile(), EBADF);

@@ -20,7 +20,7 @@
 namespace qm {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempFolder;
 
 #ifdef _WIN32
 
@@ -135,7 +135,7 @@ TEST_F(WindowsFileTest, ShortReadIsReadBeyondEnd) {
     EXPECT_EQ(file.BlockRead(bytes, 1), ioReadBeyondEnd);
 }
 
-class WindowsArchiveTest : public testing::GameFolderTest {};
+class WindowsArchiveTest : public test_support::GameFolderTest {};
 
 // A modder replaces the archive while the viewer shows it: the open one is
 // moved aside (sharing delete allows that) and a new one written in its

@@ -25,7 +25,7 @@ using writer::RecordFields;
 struct HostileFolder {
     HostileFolder() : data(std::make_unique<GameData>()) {
         data->DataFolder = folder.Path().string();
-        testing::WriteGameFolder(folder.Path(), testing::SmallFolder());
+        test_support::WriteGameFolder(folder.Path(), test_support::SmallFolder());
     }
 #ifndef _WIN32
     void MakeFifo(const char* name) {
@@ -38,14 +38,14 @@ struct HostileFolder {
         // A load that blocks ends the test program instead of holding it.
         ::alarm(10);
 #endif
-        const std::string failure = testing::MessageOf([this] { data->StartupLoad(); });
+        const std::string failure = test_support::MessageOf([this] { data->StartupLoad(); });
 #ifndef _WIN32
         ::alarm(0);
 #endif
         return failure;
     }
 
-    testing::TempFolder folder;
+    test_support::TempFolder folder;
     std::unique_ptr<GameData> data;
 };
 

@@ -9,7 +9,7 @@ namespace {
 
 using writer::Archive;
 
-class IconSlotTest : public testing::GameFolderTest {};
+class IconSlotTest : public test_support::GameFolderTest {};
 
 TEST_F(IconSlotTest, TheSlotAFetchWouldRead) {
     // Member k's one byte is k.

@@ -50,7 +50,7 @@ TEST(TStringList, PositionsOutsideRaiseTheListError) {
     list.SetText("A\nB");
     EXPECT_EQ(list.Get(1), "B");
     for (long long index : {2LL, -1LL, 70000LL}) {
-        EXPECT_EQ(testing::MessageOf<EListError>([&] { (void)list.Get(index); }),
+        EXPECT_EQ(test_support::MessageOf<EListError>([&] { (void)list.Get(index); }),
                   "List index out of bounds (" + std::to_string(index) + ")");
     }
     list.Clear();
@@ -116,7 +116,7 @@ TEST(NumberLabel, TakesDigitsTwoToFourOfNumberPlus1000) {
     }
 }
 
-class NameTablesTest : public testing::GameFolderTest {};
+class NameTablesTest : public test_support::GameFolderTest {};
 
 TEST_F(NameTablesTest, LoadsBothTablesAndPutsAllCountriesFirst) {
     WriteText(UnitNamesFileName, writer::NameTable({"Rifles", "", "Panzer IV"}, "\n"));
@@ -128,7 +128,7 @@ TEST_F(NameTablesTest, LoadsBothTablesAndPutsAllCountriesFirst) {
     EXPECT_EQ(data->CountryNames.Get(CountryIndex(0x40000000)), "A");
     EXPECT_EQ(data->CountryNames.Get(CountryIndex(0x20000000)), "B");
     EXPECT_EQ(data->CountryNames.Get(CountryIndex(0x10000000)), "C");
-    EXPECT_EQ(testing::MessageOf<EListError>(
+    EXPECT_EQ(test_support::MessageOf<EListError>(
                   [&] { (void)data->CountryNames.Get(CountryIndex(0x08000000)); }),
               "List index out of bounds (4)");
 }
@@ -145,7 +145,7 @@ TEST_F(NameTablesTest, RepeatedLoadGivesTheSameTables) {
 TEST_F(NameTablesTest, MissingUnitNamesStopsBeforeTheCountries) {
     WriteText(CountryNamesFileName, "A\r\n");
     // The bare name, even though the folder was set.
-    EXPECT_EQ(testing::MessageOf<EFOpenError>([&] { data->LoadNameTables(); }),
+    EXPECT_EQ(test_support::MessageOf<EFOpenError>([&] { data->LoadNameTables(); }),
               "Cannot open file equip97.txt");
     EXPECT_EQ(data->UnitNames.Count(), 0u);
     EXPECT_EQ(data->CountryNames.Count(), 0u);
@@ -153,7 +153,7 @@ TEST_F(NameTablesTest, MissingUnitNamesStopsBeforeTheCountries) {
 
 TEST_F(NameTablesTest, MissingCountryNamesKeepsTheUnitNames) {
     WriteText(UnitNamesFileName, "U\r\n");
-    EXPECT_EQ(testing::MessageOf<EFOpenError>([&] { data->LoadNameTables(); }),
+    EXPECT_EQ(test_support::MessageOf<EFOpenError>([&] { data->LoadNameTables(); }),
               "Cannot open file gui97.txt");
     EXPECT_EQ(data->UnitNames.Items(), (Lines{"U"}));
     EXPECT_EQ(data->CountryNames.Count(), 0u);
@@ -169,7 +169,7 @@ TEST_F(NameTablesTest, EmptyUnitTableHasNoNameForNumberZero) {
     WriteText(CountryNamesFileName, "");
     data->LoadNameTables();
     EXPECT_EQ(data->CountryNames.Items(), (Lines{"All countries"}));
-    EXPECT_EQ(testing::MessageOf<EListError>([&] { (void)data->UnitNames.Get(0); }),
+    EXPECT_EQ(test_support::MessageOf<EListError>([&] { (void)data->UnitNames.Get(0); }),
               "List index out of bounds (0)");
 }
 

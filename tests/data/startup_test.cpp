@@ -15,11 +15,11 @@ namespace {
 
 using writer::RecordFields;
 
-class StartupLoadTest : public testing::GameFolderTest {
+class StartupLoadTest : public test_support::GameFolderTest {
 protected:
-    void WriteAll() { testing::WriteGameFolder(folder.Path(), testing::SmallFolder()); }
+    void WriteAll() { test_support::WriteGameFolder(folder.Path(), test_support::SmallFolder()); }
     std::string LoadFailure() {
-        return testing::MessageOf([this] { data->StartupLoad(); });
+        return test_support::MessageOf([this] { data->StartupLoad(); });
     }
     // "equip97.eqp in /tmp/...": the line below a load error's message.
     std::string InFolder(const char* name) const {

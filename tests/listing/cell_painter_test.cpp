@@ -15,7 +15,7 @@
 namespace qm {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempFolder;
 
 constexpr TColor Window = RGBColor(250, 250, 250);
 constexpr TColor Fixed = RGBColor(200, 210, 220);

@@ -75,9 +75,9 @@ protected:
     // Records of this fixture: of Country1 and icon "ICON" unless given, the
     // filler byte the record's number, so that every byte can be followed.
     static RecordFields Record(std::uint16_t number, std::uint8_t unitClass,
-                               testing::Mask country = Country1, std::string icon = "ICON") {
-        return testing::Record(number, unitClass, country, std::move(icon),
-                               static_cast<std::uint8_t>(number));
+                               test_support::Mask country = Country1, std::string icon = "ICON") {
+        return test_support::Record(number, unitClass, country, std::move(icon),
+                                    static_cast<std::uint8_t>(number));
     }
 
     std::unique_ptr<GameData> data = std::make_unique<GameData>();
@@ -266,7 +266,7 @@ TEST_F(ListingBuild, ListErrorInATestEndsTheBuildKeepingTheExchangesMade) {
 
 TEST_F(ListingBuild, ListErrorWhileWritingARowKeepsTheColumnsBeforeIt) {
     const std::array<std::uint8_t, 4> country5{0x04, 0, 0, 0};
-    const testing::Mask country31{0x00, 0x00, 0x00, 0x01};
+    const test_support::Mask country31{0x00, 0x00, 0x00, 0x01};
     struct Case {
         const char* name;
         RecordFields record;
@@ -288,7 +288,7 @@ TEST_F(ListingBuild, ListErrorWhileWritingARowKeepsTheColumnsBeforeIt) {
             data->CountryNames.Add("Country " + std::to_string(data->CountryNames.Count()));
         }
         SetRecords({Record(1, 1), c.record});
-        EXPECT_EQ(testing::MessageOf<EListError>([&] { Run(); }), c.message);
+        EXPECT_EQ(test_support::MessageOf<EListError>([&] { Run(); }), c.message);
         // Row 0 is complete; row 1 holds the columns before the failing one.
         for (int col = 0; col < 5; ++col) {
             EXPECT_TRUE(grid.Written(col, 0));

@@ -19,7 +19,7 @@
 namespace qm {
 namespace {
 
-using testing::PlainBuild;
+using test_support::PlainBuild;
 
 // Everything a build leaves behind that a user or a later build can see.
 struct Outcome {

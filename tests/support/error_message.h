@@ -5,7 +5,7 @@
 
 #include "data/errors.h"
 
-namespace qm::testing {
+namespace qm::test_support {
 
 // Runs body; the message of the Error it raised, or "no error". Errors of
 // other types pass through and fail the test.
@@ -18,4 +18,4 @@ template <class Error = EQuillError, class Body> std::string MessageOf(Body&& bo
     return "no error";
 }
 
-} // namespace qm::testing
+} // namespace qm::test_support

@@ -11,7 +11,7 @@
 #include "support/record.h"
 #include "writer/gamefile_writer.h"
 
-namespace qm::testing {
+namespace qm::test_support {
 
 // The country lines most folders hold, and the masks that name them.
 inline const std::vector<std::string> FolderCountryNames{"Germany", "France", "Italy"};
@@ -44,4 +44,4 @@ inline void WriteGameFolder(const std::filesystem::path& folder, const FolderCon
     }
 }
 
-} // namespace qm::testing
+} // namespace qm::test_support

@@ -12,7 +12,7 @@
 #include "listing/listing_host.h"
 #include "listing/listing_order.h"
 
-namespace qm::testing {
+namespace qm::test_support {
 
 class PlainBuild {
 public:
@@ -79,4 +79,4 @@ private:
     const ListingOrder& order_;
 };
 
-} // namespace qm::testing
+} // namespace qm::test_support

@@ -9,7 +9,7 @@
 
 #include "writer/gamefile_writer.h"
 
-namespace qm::testing {
+namespace qm::test_support {
 
 // A country mask in stored order, most significant byte first.
 using Mask = std::array<std::uint8_t, 4>;
@@ -26,4 +26,4 @@ inline writer::RecordFields Record(std::uint16_t number, std::uint8_t unitClass 
     return fields;
 }
 
-} // namespace qm::testing
+} // namespace qm::test_support

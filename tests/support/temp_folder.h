@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-namespace qm::testing {
+namespace qm::test_support {
 
 class TempFolder {
 public:
@@ -55,4 +55,4 @@ private:
     std::filesystem::path path_;
 };
 
-} // namespace qm::testing
+} // namespace qm::test_support

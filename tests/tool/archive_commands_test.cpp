@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window_fixtures.h"
+#include "qt/window_fixtures.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
 #include "writer/icon_writer.h"
@@ -19,8 +19,8 @@ namespace qm {
 namespace {
 
 namespace w = writer;
-using testing::CallTool;
-using testing::ToolRun;
+using test_support::CallTool;
+using test_support::ToolRun;
 
 const std::vector<w::ArchiveMember> Members{
     {"GOOD.SHP", {1, 2, 3, 4, 5}}, // slot 1
@@ -41,11 +41,12 @@ protected:
     void SetUp() override {
         archive_ = w::Archive(Members);
         w::WriteFileBytes(Path("vostrel.dat"), archive_);
-        w::WriteFileBytes(Path("equip97.eqp"),
-                          w::EquipFile({testing::Record(0, 2, testing::GermanyMask, "GOOD"),
-                                        testing::Record(1, 2, testing::GermanyMask, "GOOD"),
-                                        testing::Record(2, 2, testing::GermanyMask, "good"),
-                                        testing::Record(3, 2, testing::GermanyMask, "LAST")}));
+        w::WriteFileBytes(
+            Path("equip97.eqp"),
+            w::EquipFile({test_support::Record(0, 2, test_support::GermanyMask, "GOOD"),
+                          test_support::Record(1, 2, test_support::GermanyMask, "GOOD"),
+                          test_support::Record(2, 2, test_support::GermanyMask, "good"),
+                          test_support::Record(3, 2, test_support::GermanyMask, "LAST")}));
     }
     std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
     QString QPath(const char* name) const { return dir_.filePath(name); }

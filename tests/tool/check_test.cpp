@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/window_fixtures.h"
-#include "listing/game_check.h"
+#include "check/game_check.h"
+#include "qt/window_fixtures.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
 #include "writer/icon_writer.h"
@@ -21,14 +21,14 @@ namespace qm {
 namespace {
 
 namespace w = writer;
-using testing::CallTool;
-using testing::RunTool;
-using testing::ToolRun;
+using test_support::CallTool;
+using test_support::RunTool;
+using test_support::ToolRun;
 
-using testing::Mask;
-using testing::Record;
-constexpr Mask Germany = testing::GermanyMask;
-constexpr Mask France = testing::FranceMask;
+using test_support::Mask;
+using test_support::Record;
+constexpr Mask Germany = test_support::GermanyMask;
+constexpr Mask France = test_support::FranceMask;
 constexpr Mask PastTheCountries{0x08, 0x00, 0x00, 0x00}; // index 4 of 4 names
 
 // Nine one-row frames of three pixels, view k in colour 20 + k; frame

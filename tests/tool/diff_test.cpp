@@ -16,9 +16,9 @@ namespace qm {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using testing::Q;
-using testing::RunTool;
-using testing::TempFolder;
+using test_support::Q;
+using test_support::RunTool;
+using test_support::TempFolder;
 namespace fs = std::filesystem;
 
 // Views 1 to 9 one pixel each; view `changed` gets `extra` more pixels.

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/win1252.h"
-#include "app/window_fixtures.h"
+#include "qt/win1252.h"
+#include "qt/window_fixtures.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
 #include "writer/icon_writer.h"
@@ -23,8 +23,8 @@ namespace qm {
 namespace {
 
 namespace w = writer;
-using testing::CallTool;
-using testing::ToolRun;
+using test_support::CallTool;
+using test_support::ToolRun;
 
 // The rule as the README states it, written out byte by byte.
 bool IsControl(int b) {
@@ -39,7 +39,7 @@ std::string Hex2(int b) {
 
 std::string Utf8(int b) {
     const char c = static_cast<char>(b);
-    return DecodeWindows1252(std::string_view(&c, 1)).toUtf8().toStdString();
+    return qt::DecodeWindows1252(std::string_view(&c, 1)).toUtf8().toStdString();
 }
 
 // TSV and messages; in JSON the quote is escaped too, and controls as \u00hh.
@@ -81,9 +81,10 @@ TEST(ToolEscaping, EveryByteInEveryTextFieldInTsvJsonAndMessages) {
         const std::filesystem::path root = dir.path().toStdString();
         w::WriteFileText(root / "equip97.txt", w::NameTable({"Unit 0", unit}));
         w::WriteFileText(root / "gui97.txt", w::NameTable({country}));
-        w::WriteFileBytes(root / "equip97.eqp",
-                          w::EquipFile({testing::Record(0, 2, testing::GermanyMask, "X"),
-                                        testing::Record(1, 2, testing::GermanyMask, "I" + byte)}));
+        w::WriteFileBytes(
+            root / "equip97.eqp",
+            w::EquipFile({test_support::Record(0, 2, test_support::GermanyMask, "X"),
+                          test_support::Record(1, 2, test_support::GermanyMask, "I" + byte)}));
         w::WriteFileBytes(root / "vostrel.dat",
                           w::Archive({{"E" + byte + ".SHP", w::EncodeRawIcon({}, 8)}}));
 
@@ -119,7 +120,7 @@ TEST(ToolEscaping, EveryByteInEveryTextFieldInTsvJsonAndMessages) {
                                            ".SHP (archive slot 1): cannot be drawn: frame count 8, "
                                            "not 9\n");
         const ToolRun exported = CallTool(
-            {"export", dir.path(), DecodeWindows1252("I" + byte), dir.filePath("one.png")});
+            {"export", dir.path(), qt::DecodeWindows1252("I" + byte), dir.filePath("one.png")});
         EXPECT_EQ(exported.ErrText(), "quillmark-tool export: no entry I" + t + ".SHP in " +
                                           dir.path().toStdString() + "/vostrel.dat\n");
         // Nothing raw anywhere: no control byte but the line ends and the TSV tabs.

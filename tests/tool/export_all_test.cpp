@@ -16,6 +16,7 @@
 
 #include "export_all.h"
 #include "render/palette.h"
+#include "support/private_mount.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
 #include "writer/icon_writer.h"
@@ -24,9 +25,9 @@ namespace qm {
 namespace {
 
 namespace w = writer;
-using testing::CallTool;
-using testing::RunTool;
-using testing::ToolRun;
+using test_support::CallTool;
+using test_support::RunTool;
+using test_support::ToolRun;
 
 constexpr int StripWidth = 9 * 94;
 constexpr int StripHeight = 50;
@@ -281,7 +282,7 @@ TEST_F(ToolExportAll, AFullOrReadOnlyOutdirStopsAtOnce) {
         const std::filesystem::path out = Path("out") + (readOnly ? "-ro" : "-full");
         std::filesystem::create_directory(out);
         const std::string reason = readOnly ? "Read-only file system" : "No space left on device";
-        const int code = testing::InPrivateMount(out, readOnly, [&] {
+        const int code = test_support::InPrivateMount(out, readOnly, [&] {
             const ToolRun run =
                 CallTool({"export-all", "--scale", "8", dir_.path(), QString::fromStdString(out)});
             if (run.ExitCode != 4) {

@@ -28,7 +28,7 @@ struct Result {
 
 Result RunExporter(QStringList arguments) {
     arguments.prepend(QStringLiteral("export"));
-    const testing::ToolRun run = testing::CallTool(arguments);
+    const test_support::ToolRun run = test_support::CallTool(arguments);
     return {run.ExitCode, QString::fromUtf8(run.Err)};
 }
 
@@ -260,10 +260,11 @@ TEST_F(ToolExport, ArchiveInAnEmptyFolderIsALoadFailure) {
 
 // The exit codes as the shell sees them.
 TEST_F(ToolExport, TheProgramExitsWithTheCommandsCode) {
-    EXPECT_EQ(testing::RunTool({"export", dir_.path(), "TANK", QPath("out.png")}).ExitCode, 0);
-    EXPECT_EQ(testing::RunTool({"export", dir_.path(), "BAD", QPath("bad.png")}).ExitCode, 1);
-    EXPECT_EQ(testing::RunTool({"export", QPath("none"), "TANK", QPath("x.png")}).ExitCode, 3);
-    EXPECT_EQ(testing::RunTool({"export", dir_.path(), "TANK", QPath("vostrel.dat")}).ExitCode, 4);
+    EXPECT_EQ(test_support::RunTool({"export", dir_.path(), "TANK", QPath("out.png")}).ExitCode, 0);
+    EXPECT_EQ(test_support::RunTool({"export", dir_.path(), "BAD", QPath("bad.png")}).ExitCode, 1);
+    EXPECT_EQ(test_support::RunTool({"export", QPath("none"), "TANK", QPath("x.png")}).ExitCode, 3);
+    EXPECT_EQ(test_support::RunTool({"export", dir_.path(), "TANK", QPath("vostrel.dat")}).ExitCode,
+              4);
 }
 
 } // namespace

@@ -15,9 +15,9 @@
 namespace qm {
 namespace {
 
-using testing::Q;
-using testing::RunTool;
-using testing::TempFolder;
+using test_support::Q;
+using test_support::RunTool;
+using test_support::TempFolder;
 
 struct GifFile {
     explicit GifFile(const std::filesystem::path& path) {

@@ -16,9 +16,9 @@
 namespace qm {
 namespace {
 
-using testing::Q;
-using testing::RunTool;
-using testing::TempFolder;
+using test_support::Q;
+using test_support::RunTool;
+using test_support::TempFolder;
 
 std::vector<std::uint8_t> SmallIcon(int colour) {
     std::array<writer::IconFrame, 9> frames;

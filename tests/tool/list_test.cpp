@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/radio_group.h"
-#include "app/string_grid.h"
-#include "app/win1252.h"
-#include "app/window_fixtures.h"
+#include "qt/main_window.h"
+#include "qt/radio_group.h"
+#include "qt/string_grid.h"
+#include "qt/win1252.h"
+#include "qt/window_fixtures.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
 
@@ -25,16 +25,16 @@ namespace qm {
 namespace {
 
 namespace w = writer;
-using testing::AllMask;
-using testing::CallTool;
-using testing::Folder;
-using testing::FranceMask;
-using testing::GermanyMask;
-using testing::ItalyMask;
-using testing::Record;
-using testing::RunTool;
-using testing::ToolRun;
-using testing::Window;
+using test_support::AllMask;
+using test_support::CallTool;
+using test_support::Folder;
+using test_support::FranceMask;
+using test_support::GermanyMask;
+using test_support::ItalyMask;
+using test_support::Record;
+using test_support::RunTool;
+using test_support::ToolRun;
+using test_support::Window;
 
 // Equal class texts (5 and 12), equal icon capitals (hawk, HAWK), a class
 // past the table, a name in Windows-1252 and a six-byte icon field.
@@ -57,10 +57,10 @@ QList<QByteArray> WindowRows(const Folder& folder, int sortItem, bool clean = tr
     run.ClickGo();
     EXPECT_EQ(run.captured.Messages.empty(), clean);
     QList<QByteArray> lines;
-    for (const testing::Row& row : testing::GridTexts(*run.form->sg)) {
+    for (const test_support::Row& row : test_support::GridTexts(*run.form->sg)) {
         QByteArray line;
         for (std::size_t c = 0; c < row.size(); ++c) {
-            line += (c ? "\t" : "") + DecodeWindows1252(row[c]).toUtf8();
+            line += (c ? "\t" : "") + qt::DecodeWindows1252(row[c]).toUtf8();
         }
         lines.push_back(line);
     }

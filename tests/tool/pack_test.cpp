@@ -13,10 +13,10 @@
 #include <unistd.h>
 
 #include "data/game_data.h"
+#include "export/safe_writer.h"
+#include "export/sheet.h"
 #include "pack.h"
 #include "path_arguments.h"
-#include "safe_writer.h"
-#include "sheet.h"
 #include "support/temp_folder.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
@@ -26,9 +26,9 @@ namespace qm {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using testing::Q;
-using testing::RunTool;
-using testing::TempFolder;
+using test_support::Q;
+using test_support::RunTool;
+using test_support::TempFolder;
 namespace fs = std::filesystem;
 
 Bytes ReadAll(const fs::path& path) {
@@ -77,7 +77,7 @@ protected:
         writer::WriteFileBytes(folder / "new.shp", Icon(30));
     }
     fs::path archive() const { return folder / "vostrel.dat"; }
-    testing::ToolRun Pack(QStringList arguments) {
+    test_support::ToolRun Pack(QStringList arguments) {
         arguments.prepend(QStringLiteral("pack"));
         return RunTool(arguments);
     }

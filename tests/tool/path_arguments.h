@@ -4,10 +4,10 @@
 #include <QString>
 #include <filesystem>
 
-namespace qm::testing {
+namespace qm::test_support {
 
 inline QString Q(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
 }
 
-} // namespace qm::testing
+} // namespace qm::test_support

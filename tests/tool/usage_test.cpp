@@ -9,8 +9,8 @@
 namespace qm {
 namespace {
 
-using testing::RunTool;
-using testing::ToolRun;
+using test_support::RunTool;
+using test_support::ToolRun;
 
 TEST(ToolUsage, UsageErrorsShowTheUsageAndExitWithTwo) {
     struct Case {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "check/game_check.h"
 #include "commands.h"
 #include "data/archive.h"
 #include "data/errors.h"
 #include "data/file.h"
 #include "data/text.h"
-#include "listing/game_check.h"
 #include "tool_output.h"
 
 namespace qm::tool {

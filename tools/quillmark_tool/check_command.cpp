@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "check/game_check.h"
 #include "commands.h"
-#include "listing/game_check.h"
 #include "tool_output.h"
 
 namespace qm::tool {

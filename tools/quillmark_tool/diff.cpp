@@ -13,8 +13,8 @@
 #include "commands.h"
 #include "data/game_data.h"
 #include "data/text.h"
-#include "picture_file.h"
-#include "sheet.h"
+#include "export/picture_file.h"
+#include "export/sheet.h"
 #include "tool_output.h"
 
 namespace qm::tool {

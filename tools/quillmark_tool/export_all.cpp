@@ -17,14 +17,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "check/game_check.h"
 #include "data/archive.h"
 #include "data/errors.h"
 #include "data/game_data.h"
 #include "data/text.h"
 #include "data/win1252.h"
-#include "listing/game_check.h"
-#include "picture_file.h"
-#include "safe_writer.h"
+#include "export/picture_file.h"
+#include "export/safe_writer.h"
 #include "tool_command.h"
 #include "tool_output.h"
 

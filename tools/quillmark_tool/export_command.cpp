@@ -4,13 +4,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "check/game_check.h"
 #include "commands.h"
 #include "data/archive.h"
 #include "data/errors.h"
 #include "data/text.h"
+#include "export/picture_file.h"
 #include "export_all.h"
-#include "listing/game_check.h"
-#include "picture_file.h"
 #include "tool_output.h"
 
 namespace qm::tool {

@@ -8,7 +8,7 @@
 
 #include "commands.h"
 #include "data/text.h"
-#include "gif_encoder.h"
+#include "export/gif_encoder.h"
 #include "icon_commands.h"
 #include "tool_output.h"
 

@@ -6,9 +6,9 @@
 #include "commands.h"
 #include "data/text.h"
 #include "diff.h"
+#include "export/sheet.h"
 #include "gif.h"
 #include "pack.h"
-#include "sheet.h"
 #include "tool_output.h"
 
 namespace qm::tool {

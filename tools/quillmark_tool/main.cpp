@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "safe_writer.h"
+#include "export/safe_writer.h"
 #include "tool.h"
 
 int main(int argc, char** argv) {

@@ -12,7 +12,7 @@
 #include "commands.h"
 #include "data/game_data.h"
 #include "data/text.h"
-#include "sheet.h"
+#include "export/sheet.h"
 #include "tool_output.h"
 
 namespace qm::tool {

@@ -4,7 +4,7 @@
 
 #include "data/text.h"
 #include "data/win1252.h"
-#include "listing/icon_strip.h"
+#include "export/icon_strip.h"
 #include "tool_output.h"
 
 namespace qm::tool {

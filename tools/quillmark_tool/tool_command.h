@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "data/game_data.h"
-#include "safe_writer.h"
+#include "export/safe_writer.h"
 
 namespace qm::tool {
 

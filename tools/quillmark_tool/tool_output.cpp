@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "safe_writer.h"
+#include "export/safe_writer.h"
 
 namespace qm::tool {
 

@@ -1,0 +1,12 @@
+#pragma once
+// Return and Enter press a focused push button as Space does, without making
+// it a default button.
+
+class QAbstractButton;
+
+namespace qm::qt {
+
+// Installs the keys on button; the filter goes with the button.
+void PressOnReturn(QAbstractButton* button);
+
+} // namespace qm::qt

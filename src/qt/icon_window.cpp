@@ -1,0 +1,434 @@
+#include "qt/icon_window.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+
+#include "check/game_check.h"
+#include "data/text.h"
+#include "export/gif_encoder.h"
+#include "export/icon_strip.h"
+#include "export/picture_file.h"
+#include "export/safe_writer.h"
+#include "listing/cell_painter.h"
+#include "listing/grid_layout.h"
+#include "qt/error_display.h"
+#include "qt/win1252.h"
+#include "render/icon_frame.h"
+
+namespace qm::qt {
+
+QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                        const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+}
+
+// The views, drawn from the window's scaled picture without further scaling.
+class IconStripView : public QWidget {
+public:
+    explicit IconStripView(IconWindow& window) : QWidget(nullptr), window_(window) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QColor background = palette().color(QPalette::Window);
+        painter.fillRect(rect(), background);
+        const int view = window_.View();
+        if (view >= 1 && view <= static_cast<int>(IconFrameCount)) {
+            const QRect cell = window_.CellRect(view);
+            const int ring = IconWindow::MarkWidth + 1;
+            painter.fillRect(cell.adjusted(-ring, -ring, ring, ring),
+                             palette().color(QPalette::Highlight));
+            painter.fillRect(cell.adjusted(-1, -1, 1, 1), background);
+        }
+        const int width = IconCellWidth * window_.Scale();
+        for (int k = 1; k <= static_cast<int>(IconFrameCount); ++k) {
+            painter.drawImage(window_.CellRect(k).topLeft(), window_.scaled_,
+                              QRect((k - 1) * width, 0, width, window_.scaled_.height()));
+        }
+    }
+
+private:
+    IconWindow& window_;
+};
+
+// Ctrl+wheel changes the scale; the wheel alone scrolls.
+class IconScrollArea : public QScrollArea {
+public:
+    explicit IconScrollArea(IconWindow& window) : QScrollArea(&window), window_(window) {}
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        if (!(event->modifiers() & Qt::ControlModifier)) {
+            QScrollArea::wheelEvent(event);
+            return;
+        }
+        event->accept();
+        window_.errors_.Guard([&] {
+            // A notch is 120 eighths of a degree; finer wheels add up to one.
+            window_.wheelSteps_ += event->angleDelta().y();
+            const int steps = window_.wheelSteps_ / 120;
+            window_.wheelSteps_ -= steps * 120;
+            window_.Zoom(steps);
+        });
+    }
+
+private:
+    IconWindow& window_;
+};
+
+IconWindow::IconWindow(GameData& data, ErrorDisplay& errors, std::string iconName,
+                       std::string unitName, int view, SaveFileAsker askSaveFile, QWidget* parent)
+    : QWidget(parent, Qt::Window), data_(data), errors_(errors), iconName_(std::move(iconName)),
+      askSaveFile_(std::move(askSaveFile)), view_(view),
+      cell_(IconCellWidth, IconCellHeight, clSilver) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A row without an icon name fetches the entry ".SHP"; the caption says so.
+    const QString icon = iconName_.empty() ? EntryName() : DecodeWindows1252(iconName_);
+    const QString unit = DecodeWindows1252(unitName);
+    setWindowTitle(unit.isEmpty() ? icon : icon + QStringLiteral(" \u2014 ") + unit);
+
+    strip_ = new IconStripView(*this);
+    scroll_ = new IconScrollArea(*this);
+    scroll_->setWidget(strip_);
+    scroll_->setAlignment(Qt::AlignCenter);
+    scroll_->setFocusPolicy(Qt::StrongFocus);
+
+    SavePngButton = new QPushButton(QStringLiteral("Save as PNG"), this);
+    SaveGifButton = new QPushButton(QStringLiteral("Save as GIF"), this);
+    SavePngButton->setToolTip(QStringLiteral("The nine views side by side at the shown scale"));
+    SaveGifButton->setToolTip(
+        QStringLiteral("The nine views as an animation that turns in a loop, at the shown scale"));
+    status_ = new QLabel(this);
+    status_->setWordWrap(true);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    status_->hide();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(SavePngButton);
+    buttons->addWidget(SaveGifButton);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(scroll_, 1);
+    layout->addWidget(status_);
+    layout->addLayout(buttons);
+
+    connect(SavePngButton, &QPushButton::clicked, this,
+            [this] { errors_.Guard([this] { SavePng(); }); });
+    connect(SaveGifButton, &QPushButton::clicked, this,
+            [this] { errors_.Guard([this] { SaveGif(); }); });
+    const auto zoomKeys = [this](std::initializer_list<QKeySequence> keys, int steps) {
+        for (const QKeySequence& key : keys) {
+            auto* shortcut = new QShortcut(key, this);
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this,
+                    [this, steps] { errors_.Guard([this, steps] { Zoom(steps); }); });
+        }
+    };
+    // Ctrl+= too: on many keyboards plus needs Shift.
+    zoomKeys({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, 1);
+    zoomKeys({QKeySequence::ZoomOut}, -1);
+    scroll_->setToolTip(QStringLiteral("Ctrl+wheel, Ctrl+plus and Ctrl+minus change the scale"));
+
+    Refresh();
+    SetScale(PreferredScale);
+    // Room for the views at the preferred scale, within the screen less
+    // what the window's frame and a panel take.
+    const int frame = 2 * scroll_->frameWidth();
+    const QMargins margins = layout->contentsMargins();
+    const QSize chrome(margins.left() + margins.right() + frame,
+                       margins.top() + margins.bottom() + frame + layout->spacing() +
+                           SavePngButton->sizeHint().height());
+    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize room =
+        screen ? screen->availableGeometry().size() - QSize(32, 64) : QSize(800, 600);
+    resize((ContentSize(PreferredScale) + chrome).boundedTo(room));
+}
+
+QSize IconWindow::ContentSize(int scale) {
+    const int cells = static_cast<int>(IconFrameCount);
+    return {2 * Margin + cells * IconCellWidth * scale + (cells - 1) * Gap,
+            2 * Margin + IconCellHeight * scale};
+}
+
+QRect IconWindow::CellRect(int view) const {
+    return {Margin + (view - 1) * (IconCellWidth * scale_ + Gap), Margin, IconCellWidth * scale_,
+            IconCellHeight * scale_};
+}
+
+QWidget* IconWindow::Strip() const {
+    return strip_;
+}
+
+QString IconWindow::StatusText() const {
+    return status_->text();
+}
+
+QString IconWindow::EntryName() const {
+    return DecodeWindows1252(iconName_) + QStringLiteral(".SHP");
+}
+
+void IconWindow::SetStatus(const QString& text) {
+    status_->setText(text);
+    status_->setVisible(!text.isEmpty());
+}
+
+void IconWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (fitted_) {
+        return;
+    }
+    fitted_ = true;
+    // The largest scale whose views fit the window as it first appears.
+    const QSize room = scroll_->maximumViewportSize();
+    int scale = MaxScale;
+    while (scale > MinScale && !(ContentSize(scale).width() <= room.width() &&
+                                 ContentSize(scale).height() <= room.height())) {
+        --scale;
+    }
+    SetScale(scale);
+}
+
+void IconWindow::Refresh() {
+    image_.clear();
+    fetched_ = false;
+    unreadable_ = false;
+    QString problem;
+    ErrorDisplay::Catch(
+        [this] {
+            fetched_ = data_.FetchIcon(iconName_);
+            if (fetched_) {
+                const ByteSpan image = data_.IconImage();
+                image_.assign(image.begin(), image.end());
+            }
+        },
+        [&](std::string_view message, std::string_view) {
+            unreadable_ = true;
+            problem = EntryName() + QStringLiteral(" cannot be read: ") +
+                      DecodeWindows1252(WithClosingPeriod(std::string(message)));
+        });
+    if (problem.isEmpty() && !fetched_) {
+        problem = QStringLiteral("No entry %1 in the archive.").arg(EntryName());
+    }
+    SetStatus(problem);
+    SavePngButton->setEnabled(fetched_);
+    SaveGifButton->setEnabled(fetched_);
+    DrawCells();
+    ScalePixels();
+    strip_->update();
+}
+
+void IconWindow::DrawCells() {
+    const int cells = static_cast<int>(IconFrameCount);
+    const TRect whole{0, 0, IconCellWidth, IconCellHeight};
+    unscaled_ = QImage(IconCellWidth * cells, IconCellHeight, QImage::Format_RGB32);
+    std::string damage;
+    for (int k = 1; k <= cells; ++k) {
+        // As the grid paints the icon cell: silver, then the view or the cross.
+        cell_.SetBrushColor(clSilver);
+        cell_.FillRect(whole);
+        if (fetched_) {
+            FrameReport report;
+            DrawIconFrame(IconOriginX, IconOriginY, k, cell_, {image_.data(), image_.size()},
+                          &report);
+            if (damage.empty()) {
+                damage = DamageText(report, k, image_.size());
+            }
+        } else if (!unreadable_) {
+            DrawMissingIconCross(cell_, whole);
+        }
+        for (int y = 0; y < IconCellHeight; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(unscaled_.scanLine(y)) + (k - 1) * IconCellWidth;
+            for (int x = 0; x < IconCellWidth; ++x) {
+                const TColor c = cell_.Pixel(x, y);
+                line[x] = qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+            }
+        }
+    }
+    if (!damage.empty()) {
+        SetStatus(EntryName() + QStringLiteral(" is damaged: ") + QString::fromStdString(damage) +
+                  QStringLiteral("."));
+    }
+}
+
+void IconWindow::ScalePixels() {
+    const int s = scale_;
+    scaled_ = QImage(unscaled_.width() * s, unscaled_.height() * s, QImage::Format_RGB32);
+    for (int y = 0; y < unscaled_.height(); ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(unscaled_.constScanLine(y));
+        auto* first = reinterpret_cast<QRgb*>(scaled_.scanLine(y * s));
+        for (int x = 0; x < unscaled_.width(); ++x) {
+            std::fill(first + x * s, first + (x + 1) * s, source[x]);
+        }
+        for (int k = 1; k < s; ++k) {
+            std::copy(first, first + scaled_.width(),
+                      reinterpret_cast<QRgb*>(scaled_.scanLine(y * s + k)));
+        }
+    }
+}
+
+void IconWindow::SetScale(int scale) {
+    scale = std::clamp(scale, MinScale, MaxScale);
+    if (scale == scale_ && scaled_.width() == unscaled_.width() * scale) {
+        return;
+    }
+    scale_ = scale;
+    ScalePixels();
+    strip_->setFixedSize(ContentSize(scale_));
+    strip_->update();
+}
+
+void IconWindow::Zoom(int steps) {
+    SetScale(scale_ + steps);
+}
+
+void IconWindow::ShowView(int view) {
+    if (view == view_) {
+        return;
+    }
+    view_ = view;
+    strip_->update();
+}
+
+QString IconWindow::SuggestedName(const char* extension) const {
+    QString name = DecodeWindows1252(iconName_);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return (name.isEmpty() ? QStringLiteral("icon") : name) + QLatin1String(extension);
+}
+
+void IconWindow::SavePng() {
+    if (!fetched_) {
+        return;
+    }
+    const QString path = askSaveFile_(this, QStringLiteral("Save as PNG"), SuggestedName(".png"),
+                                      QStringLiteral("PNG pictures (*.png)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    tool::PictureOptions options;
+    options.Scale = scale_;
+    auto picture = std::make_unique<tool::StripPicture>(options);
+    FrameReport report;
+    if (!picture->Paint({image_.data(), image_.size()}, &report)) {
+        SetStatus(EntryName() + QStringLiteral(" cannot be drawn: ") +
+                  QString::fromStdString(DamageText(report, 1, image_.size())) +
+                  QStringLiteral("; not saved."));
+        return;
+    }
+    std::string error;
+    if (!picture->Encode(error)) {
+        SetStatus(QStringLiteral("Not saved: ") + path + QStringLiteral(": ") +
+                  QString::fromStdString(WithClosingPeriod(error)));
+        return;
+    }
+    const QByteArray& png = picture->Encoded();
+    Save(path, {png.constData(), static_cast<std::size_t>(png.size())});
+}
+
+void IconWindow::SaveGif() {
+    if (!fetched_) {
+        return;
+    }
+    const QString path = askSaveFile_(this, QStringLiteral("Save as GIF"), SuggestedName(".gif"),
+                                      QStringLiteral("GIF animations (*.gif)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    std::vector<std::uint8_t> gif;
+    FrameReport report;
+    bool made = false;
+    QString failure;
+    ErrorDisplay::Catch(
+        [&] {
+            made = tool::EncodeGif({image_.data(), image_.size()}, scale_, false,
+                                   tool::DefaultDelayMs, gif, report);
+        },
+        [&](std::string_view message, std::string_view) {
+            failure = QStringLiteral("Not saved: ") + path + QStringLiteral(": ") +
+                      QString::fromStdString(WithClosingPeriod(std::string(message)));
+        });
+    if (!failure.isEmpty()) {
+        SetStatus(failure);
+        return;
+    }
+    if (!made) {
+        SetStatus(EntryName() + QStringLiteral(" cannot be drawn; not saved."));
+        return;
+    }
+    Save(path, {reinterpret_cast<const char*>(gif.data()), gif.size()});
+}
+
+void IconWindow::Save(const QString& path, std::string_view bytes) {
+    tool::SafeWriter writer;
+    for (const char* name : {UnitNamesFileName, CountryNamesFileName, EquipFileName}) {
+        writer.ProtectInput(data_.PathOf(name));
+    }
+    writer.ProtectInput(data_.ArchiveFilePath());
+    try {
+        writer.WriteFile(QFile::encodeName(path).toStdString(), bytes);
+    } catch (const tool::EOutputError& e) {
+        SetStatus(QStringLiteral("Not saved: ") + QFile::decodeName(e.Path().c_str()) +
+                  QStringLiteral(": ") +
+                  QString::fromLocal8Bit(WithClosingPeriod(e.Reason()).c_str()));
+        return;
+    }
+    SetStatus(QStringLiteral("Saved as ") + path + QStringLiteral("."));
+}
+
+IconWindows::IconWindows(GameData& data, ErrorDisplay& errors, QWidget* owner)
+    : QObject(owner), data_(data), errors_(errors), owner_(owner) {}
+
+IconWindow* IconWindows::Open(std::string iconName, std::string unitName, int view) {
+    auto* window = new IconWindow(data_, errors_, std::move(iconName), std::move(unitName), view,
+                                  AskSaveFile, owner_);
+    windows_.erase(std::remove(windows_.begin(), windows_.end(), nullptr), windows_.end());
+    windows_.emplace_back(window);
+    window->show();
+    return window;
+}
+
+void IconWindows::ShowView(int view) {
+    for (IconWindow* window : Windows()) {
+        window->ShowView(view);
+    }
+}
+
+void IconWindows::Refresh() {
+    for (IconWindow* window : Windows()) {
+        window->Refresh();
+    }
+}
+
+void IconWindows::CloseAll() {
+    for (IconWindow* window : Windows()) {
+        window->close();
+    }
+}
+
+std::vector<IconWindow*> IconWindows::Windows() const {
+    std::vector<IconWindow*> open;
+    for (const QPointer<IconWindow>& window : windows_) {
+        if (window) {
+            open.push_back(window.data());
+        }
+    }
+    return open;
+}
+
+} // namespace qm::qt

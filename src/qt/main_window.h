@@ -1,0 +1,123 @@
+#pragma once
+// The main window: six controls at fixed places, the start-up load on first
+// show, "GO", "Next View", the grid's cell painting and closing.
+
+#include <QFont>
+#include <QRect>
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qt/folder_open.h"
+
+#include "data/game_data.h"
+#include "listing/cell_painter.h"
+#include "listing/paint_failures.h"
+#include "render/canvas.h"
+
+class QComboBox;
+class QPushButton;
+
+namespace qm::qt {
+
+class ErrorDisplay;
+class FindBar;
+class FolderWatch;
+class IconWindows;
+class ProblemsWindow;
+class TApplication;
+class TProgressBar;
+class TRadioGroup;
+class TStringGrid;
+
+// "MS Sans Serif" 11 pixels high, or the system's sans-serif at that size.
+QFont WindowFont();
+
+class TForm1 : public QWidget {
+public:
+    static constexpr int DesignLeft = 104;
+    static constexpr int DesignTop = 96;
+    static constexpr int DesignClientWidth = 650;
+    static constexpr int DesignClientHeight = 406;
+
+    // The window uses data, errors and application; it owns none of them.
+    TForm1(GameData& data, ErrorDisplay& errors, TApplication& application,
+           QWidget* parent = nullptr);
+
+    TStringGrid* sg;
+    QComboBox* cbNames;
+    TProgressBar* progBar;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    TRadioGroup* rgSort;
+    FindBar* findBar; // hidden until Ctrl+F
+    // The enlarge windows: a double-click on a row or Space opens one.
+    IconWindows* IconViews;
+    // Ctrl+P: the folder's problems; made the first time.
+    ProblemsWindow* ProblemsView = nullptr;
+    void ShowProblems();
+
+    // The icon view the icon column shows: 0 at start, then 1 to 9.
+    int FrameIndex = 0;
+    std::uint64_t ListingGeneration = 0; // shared by the builds "GO" starts
+
+    void FormShow();
+    void FormClose();
+    void Button1Click();
+    void sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect, TGridDrawState State);
+    void Button2Click();
+    // Shift+click on "Next View": the view before (1 -> 9, and 0 -> 9).
+    void PreviousView();
+    // The keys 1 to 9: "Next View" pressed until `view` (1 to 9) shows.
+    void ShowView(int view);
+
+    // F5, and a change of the four files: the start-up load again over the
+    // same folder, then "GO" again if a listing was shown, keeping the
+    // view, the top row and the selection where the same rows exist.
+    void Reload();
+    // Ctrl+O and a drop: a reload over another folder (bytes). A reload that
+    // has to wait runs over the folder asked for last.
+    void OpenFolder(std::string folder);
+    // Ctrl+O's dialog; tests put their own.
+    FolderChooser ChooseFolder = ChooseFolderByDialog;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // A control's design place and which of the right and bottom edges it follows.
+    struct Anchored {
+        QWidget* Control;
+        QRect Design;
+        bool Right;
+        bool Bottom;
+    };
+    void Place(QWidget* control, const QRect& design, bool right, bool bottom);
+    QSize MinimumClientSize() const;
+
+    GameData& data_;
+    ErrorDisplay& errors_;
+    TApplication& application_;
+    // What a failing grid cell shows; "GO" forgets the failures met.
+    PaintFailures paintFailures_;
+    std::vector<Anchored> anchored_;
+    bool startupLoadDone_ = false;
+
+    void WatchFiles();
+    void AskForFolder();
+    std::optional<std::string> requestedFolder_;
+    FolderWatch* watch_;
+    int building_ = 0;       // listing builds running, nested ones included
+    bool reloading_ = false; // a reload (and its error boxes) is running
+    bool reloadPending_ = false;
+    bool closed_ = false;
+    bool listingShown_ = false;
+    int listingOrder_ = 0;
+};
+
+} // namespace qm::qt

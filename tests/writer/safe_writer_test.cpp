@@ -1,0 +1,345 @@
+// The tool's one writer against hostile targets: links laid at the
+// temporary's name, special files and inputs at the target, folders that are
+// read-only or full, and an interrupt in the middle of a write.
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
+#include <sched.h>
+#include <string>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "export/safe_writer.h"
+#include "support/private_mount.h"
+#include "support/temp_folder.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::InPrivateMount;
+using test_support::TempFolder;
+using tool::EOutputError;
+using tool::OutputFolder;
+using tool::SafeWriter;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void MakeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The message of the EOutputError that body raises, or "" when none.
+std::string OutputErrorOf(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const EOutputError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+// Temporaries named from a list, so a test can lay a trap at the first.
+std::function<std::string()> NamesFrom(std::vector<std::string> names) {
+    auto next = std::make_shared<std::size_t>(0);
+    return [names, next] { return names[std::min(names.size() - 1, (*next)++)]; };
+}
+
+TEST(SafeWriter, WritesTheWholeFileAndNothingElse) {
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary" : "named temporary");
+        const TempFolder dir;
+        SafeWriter writer;
+        writer.UseUnnamedTemporaries(unnamed);
+        writer.WriteFile((dir / "out.png").string(), "new bytes");
+        EXPECT_EQ(ReadFile(dir / "out.png"), "new bytes");
+        MakeFile(dir / "old.txt", "old bytes, longer than the new");
+        const OutputFolder folder(dir.Path().string());
+        writer.WriteFile(folder, "old.txt", "short");
+        EXPECT_EQ(ReadFile(dir / "old.txt"), "short");
+        EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"old.txt", "out.png"}));
+    }
+}
+
+TEST(SafeWriter, AnUncommittedFileLeavesNothing) {
+    for (const bool unnamed : {true, false}) {
+        const TempFolder dir;
+        MakeFile(dir / "keep.txt", "kept");
+        SafeWriter writer;
+        writer.UseUnnamedTemporaries(unnamed);
+        const OutputFolder folder(dir.Path().string());
+        {
+            tool::PendingFile file = writer.Create(folder, "keep.txt");
+            file.Write("half of it");
+        }
+        EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"keep.txt"});
+        EXPECT_EQ(ReadFile(dir / "keep.txt"), "kept");
+    }
+}
+
+// Traps laid where the old writer put its fixed temporary, and at the name
+// the writer draws first: it must step past them, touching nothing.
+TEST(SafeWriter, LinksAtTheTemporarysNameAreNeverFollowed) {
+    struct Case {
+        const char* name;
+        bool hardLink;
+        bool unnamed;
+    };
+    const Case cases[] = {
+        {"symlink, named temporary", false, false},
+        {"hard link, named temporary", true, false},
+        {"symlink, unnamed temporary", false, true},
+        {"hard link, unnamed temporary", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder outside;
+        const TempFolder dir;
+        MakeFile(outside / "victim", "victim's bytes");
+        for (const char* trap : {".trap.tmp", ".out.png.part"}) {
+            if (c.hardLink) {
+                fs::create_hard_link(outside / "victim", dir / trap);
+            } else {
+                fs::create_symlink(outside / "victim", dir / trap);
+            }
+        }
+        SafeWriter writer;
+        writer.UseUnnamedTemporaries(c.unnamed);
+        writer.NameTemporariesWith(NamesFrom({".trap.tmp", ".clean.tmp"}));
+        writer.WriteFile((dir / "out.png").string(), "picture");
+        EXPECT_EQ(ReadFile(dir / "out.png"), "picture");
+        EXPECT_EQ(ReadFile(outside / "victim"), "victim's bytes");
+        EXPECT_EQ(Names(dir.Path()),
+                  (std::vector<std::string>{".out.png.part", ".trap.tmp", "out.png"}));
+        EXPECT_EQ(Names(outside.Path()), std::vector<std::string>{"victim"});
+    }
+}
+
+TEST(SafeWriter, ASymlinkAtTheTargetIsReplacedNotFollowed) {
+    const TempFolder outside;
+    const TempFolder dir;
+    MakeFile(outside / "victim", "victim's bytes");
+    fs::create_symlink(outside / "victim", dir / "out.png");
+    SafeWriter writer;
+    writer.WriteFile((dir / "out.png").string(), "picture");
+    EXPECT_FALSE(fs::is_symlink(dir / "out.png"));
+    EXPECT_EQ(ReadFile(dir / "out.png"), "picture");
+    EXPECT_EQ(ReadFile(outside / "victim"), "victim's bytes");
+}
+
+TEST(SafeWriter, TargetsThatAreNoRegularFileOrAreInputsAreRefused) {
+    const TempFolder dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    fs::create_directory(dir / "folder");
+    MakeFile(dir / "vostrel.dat", "archive");
+    fs::create_hard_link(dir / "vostrel.dat", dir / "linked.dat");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (dir / "socket").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const bool device = ::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+
+    SafeWriter writer;
+    writer.ProtectInput((dir / "vostrel.dat").string());
+    struct Case {
+        const char* name;
+        std::string target;
+        std::string message;
+    };
+    const std::string d = dir.Path().string() + "/";
+    std::vector<Case> cases{
+        {"FIFO", d + "fifo", d + "fifo: is a FIFO, not a regular file; not replaced"},
+        {"folder", d + "folder", d + "folder: is a folder, not a regular file; not replaced"},
+        {"socket", d + "socket", d + "socket: is a socket, not a regular file; not replaced"},
+        {"the input", d + "vostrel.dat", d + "vostrel.dat: is one of the files read; not replaced"},
+        {"a hard link of the input", d + "linked.dat",
+         d + "linked.dat: is one of the files read; not replaced"},
+        {"a folder's path", d + "folder/", d + "folder/: names a folder, not a file"},
+        {"no folder there", d + "none/out.png", d + "none: No such file or directory"},
+    };
+    if (device) {
+        cases.push_back(
+            {"device", d + "null", d + "null: is a device, not a regular file; not replaced"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OutputErrorOf([&] { writer.WriteFile(c.target, "bytes"); }), c.message);
+    }
+    ::close(sock);
+    struct stat info {};
+    ASSERT_EQ(::lstat((dir / "fifo").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    if (device) {
+        ASSERT_EQ(::lstat((dir / "null").c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode));
+    } else {
+        std::cout << "[ note ] no device node test: mknod is not allowed here\n";
+    }
+    EXPECT_EQ(ReadFile(dir / "vostrel.dat"), "archive");
+    std::vector<std::string> names{"fifo", "folder", "linked.dat", "socket", "vostrel.dat"};
+    if (device) {
+        names.insert(names.begin() + 3, "null");
+    }
+    EXPECT_EQ(Names(dir.Path()), names);
+}
+
+TEST(SafeWriter, ReadOnlyAndFullFoldersFailWithTheSystemsReasonAndLeaveNothing) {
+    struct Case {
+        const char* name;
+        bool readOnly;
+        std::size_t bytes;
+        int expectedError;
+    };
+    const Case cases[] = {
+        {"read-only", true, 10, EROFS},
+        {"full", false, 1 << 20, ENOSPC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder dir;
+        fs::create_directory(dir / "out");
+        const fs::path out = dir / "out";
+        const int code = InPrivateMount(out, c.readOnly, [&] {
+            for (const bool unnamed : {true, false}) {
+                SafeWriter writer;
+                writer.UseUnnamedTemporaries(unnamed);
+                try {
+                    writer.WriteFile((out / "big.png").string(), std::string(c.bytes, 'x'));
+                    return 1;
+                } catch (const EOutputError& e) {
+                    if (e.SystemError() != c.expectedError || !e.Repeats() ||
+                        e.Path() != (out / "big.png").string()) {
+                        return 2;
+                    }
+                }
+                if (!fs::is_empty(out)) {
+                    return 3;
+                }
+            }
+            return 0;
+        });
+        if (code < 0) {
+            GTEST_SKIP() << "no private mount namespace on this machine";
+        }
+        EXPECT_EQ(code, 0);
+    }
+}
+
+// The child writes half a file, tells the parent, and waits for its signal.
+TEST(SafeWriter, AnInterruptMidWriteLeavesNoTemporaryAndExitsWith128PlusTheSignal) {
+    struct Case {
+        const char* name;
+        int signal;
+        bool unnamed;
+    };
+    const Case cases[] = {
+        {"SIGINT, named temporary", SIGINT, false},
+        {"SIGTERM, named temporary", SIGTERM, false},
+        {"SIGINT, unnamed temporary", SIGINT, true},
+        {"SIGTERM, unnamed temporary", SIGTERM, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder dir;
+        MakeFile(dir / "out.png", "old picture");
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            tool::InstallInterruptCleanup();
+            SafeWriter writer;
+            writer.UseUnnamedTemporaries(c.unnamed);
+            const OutputFolder folder(dir.Path().string());
+            tool::PendingFile file = writer.Create(folder, "out.png");
+            file.Write(std::string(4096, 'x'));
+            const char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1) {
+                ::_exit(1);
+            }
+            for (;;) {
+                ::pause();
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        // A named temporary is there while the write goes on.
+        EXPECT_EQ(Names(dir.Path()).size(), c.unnamed ? 1u : 2u);
+        ::kill(child, c.signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+        EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.png"});
+        EXPECT_EQ(ReadFile(dir / "out.png"), "old picture");
+    }
+}
+
+TEST(SafeWriter, OnlyFailuresOfTheFolderRepeat) {
+    EXPECT_TRUE(EOutputError("a", "full", ENOSPC).Repeats());
+    EXPECT_TRUE(EOutputError("a", "read-only", EROFS).Repeats());
+    EXPECT_TRUE(EOutputError("a", "gone", ENOENT).Repeats());
+    EXPECT_FALSE(EOutputError("a", "is a FIFO").Repeats());
+    EXPECT_FALSE(EOutputError("a", "too long", ENAMETOOLONG).Repeats());
+}
+
+TEST(SafeWriter, OutputPathsSplitIntoFolderAndName) {
+    struct Case {
+        const char* path;
+        bool ok;
+        const char* folder;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"out.png", true, "", "out.png"},
+        {"a/b/out.png", true, "a/b", "out.png"},
+        {"/out.png", true, "/", "out.png"},
+        {"dir/", false, "", ""},
+        {"", false, "", ""},
+        {"a/..", false, "", ""},
+        {"a/.", false, "", ""},
+        {"a..b", true, "", "a..b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string folder;
+        std::string name;
+        ASSERT_EQ(tool::SplitOutputPath(c.path, folder, name), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(folder, c.folder);
+            EXPECT_EQ(name, c.name);
+        }
+    }
+}
+
+} // namespace
+} // namespace qm
