@@ -60,15 +60,15 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-echo "-- unit tests of src/data, src/render and src/listing under Wine"
-for t in data render listing; do
+echo "-- unit tests of src/data, src/render, src/listing and src/shell under Wine"
+for t in data render listing shell; do
   "$wine" "$win/tests/${t}_tests.exe" --gtest_brief=1 >"$work/$t.log" 2>&1 ||
     { quiet <"$work/$t.log"; fail "${t}_tests failed"; }
   grep -E '^\[  (PASSED|SKIPPED) ' "$work/$t.log" | sed "s/^/   $t: /"
 done
 
 echo "-- the command line: the Linux build's answers and exit codes"
-linux=$host/src/app/quillmark
+linux=$host/src/qt/quillmark
 [ "$("$wine" "$exe" --version 2>/dev/null)" = "$(QT_QPA_PLATFORM=offscreen "$linux" --version)" ] ||
   fail "--version differs from the Linux build's"
 for usage in "--view 3" "--sort sideways --screenshot x.png" "--bogus" "$work/nowhere"; do
@@ -90,7 +90,7 @@ echo "-- the demo folder, pictured by both builds"
 demo=$work/demo
 "$host/tools/make_demo_data" "$demo" >/dev/null
 for order in class icon; do
-  QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 "$host/src/app/quillmark" \
+  QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 "$host/src/qt/quillmark" \
     --screenshot "$work/linux-$order.png" --sort "$order" --view 4 "$demo"
   QUILLMARK_SCREENSHOT_TEXTS=$(winpath "$work/windows-$order.txt") \
     "$wine" "$exe" --screenshot "$(winpath "$work/windows-$order.png")" --sort "$order" \
@@ -141,7 +141,7 @@ sleep 3
 keys "$form" Tab Return # and on to "Next View"
 sleep 2
 xwd -root -silent >"$work/window.xwd"
-QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 "$host/src/app/quillmark" \
+QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 "$host/src/qt/quillmark" \
   --screenshot "$work/linux-view2.png" --sort class --view 2 "$demo"
 "$compare" icons "$work/linux-view2.png" "$work/window.xwd" | sed 's/^/   /'
 keys "$form" alt+F4
