@@ -1,0 +1,190 @@
+#include "argument_text.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "data/win1252.h"
+
+namespace qm::tool {
+
+namespace {
+
+constexpr char32_t Replacement = 0xFFFD;
+
+bool IsContinuation(std::uint8_t b) {
+    return (b & 0xC0) == 0x80;
+}
+
+// The code point that starts at text[at], and its length in bytes; a byte
+// that starts no valid sequence is U+FFFD of length 1.
+char32_t DecodeAt(std::string_view text, std::size_t at, std::size_t& length) {
+    length = 1;
+    const auto lead = static_cast<std::uint8_t>(text[at]);
+    if (lead < 0x80) {
+        return lead;
+    }
+    std::size_t needed = 0;
+    char32_t code = 0;
+    char32_t lowest = 0;
+    if (lead >= 0xC2 && lead < 0xE0) {
+        needed = 2;
+        code = lead & 0x1F;
+        lowest = 0x80;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+        needed = 3;
+        code = lead & 0x0F;
+        lowest = 0x800;
+    } else if (lead >= 0xF0 && lead < 0xF5) {
+        needed = 4;
+        code = lead & 0x07;
+        lowest = 0x10000;
+    } else {
+        return Replacement;
+    }
+    if (text.size() - at < needed) {
+        return Replacement;
+    }
+    for (std::size_t k = 1; k < needed; ++k) {
+        const auto b = static_cast<std::uint8_t>(text[at + k]);
+        if (!IsContinuation(b)) {
+            return Replacement;
+        }
+        code = (code << 6) | (b & 0x3F);
+    }
+    if (code < lowest || (code >= 0xD800 && code < 0xE000) || code > 0x10FFFF) {
+        return Replacement;
+    }
+    length = needed;
+    return code;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+bool IsAsciiBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// White space as Unicode counts it: the ASCII blanks, NEL and the space
+// separators, line and paragraph separators.
+bool IsWhiteSpace(char32_t c) {
+    return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
+} // namespace
+
+std::string ValidUtf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t length = 0;
+        const char32_t code = DecodeAt(bytes, at, length);
+        if (code == Replacement && length == 1) {
+            AppendUtf8(text, Replacement);
+        } else {
+            text.append(bytes.substr(at, length));
+        }
+        at += length;
+    }
+    return text;
+}
+
+std::u16string Utf16Of(std::string_view utf8) {
+    std::u16string text;
+    text.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        std::size_t length = 0;
+        const char32_t code = DecodeAt(utf8, at, length);
+        if (code < 0x10000) {
+            text += static_cast<char16_t>(code);
+        } else {
+            text += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            text += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        }
+        at += length;
+    }
+    return text;
+}
+
+std::string ToWindows1252(std::string_view utf8) {
+    return UnicodeToWindows1252(Utf16Of(utf8));
+}
+
+bool ParseWholeNumber(std::string_view text, int& value) {
+    while (!text.empty() && IsAsciiBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsAsciiBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) {
+        return false;
+    }
+    // Summed as a negative number, which reaches one further than a positive.
+    constexpr long long Lowest = std::numeric_limits<int>::min();
+    long long sum = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        sum = sum * 10 - (c - '0');
+        if (sum < Lowest) {
+            return false;
+        }
+    }
+    if (!negative && -sum > std::numeric_limits<int>::max()) {
+        return false;
+    }
+    value = static_cast<int>(negative ? sum : -sum);
+    return true;
+}
+
+std::string_view TrimmedSpace(std::string_view utf8) {
+    std::size_t start = 0;
+    while (start < utf8.size()) {
+        std::size_t length = 0;
+        if (!IsWhiteSpace(DecodeAt(utf8, start, length))) {
+            break;
+        }
+        start += length;
+    }
+    std::size_t end = utf8.size();
+    while (end > start) {
+        // The last code point: back over its continuation bytes.
+        std::size_t begin = end - 1;
+        while (begin > start && IsContinuation(static_cast<std::uint8_t>(utf8[begin]))) {
+            --begin;
+        }
+        std::size_t length = 0;
+        const char32_t code = DecodeAt(utf8, begin, length);
+        if (begin + length != end || !IsWhiteSpace(code)) {
+            break;
+        }
+        end = begin;
+    }
+    return utf8.substr(start, end - start);
+}
+
+} // namespace qm::tool
