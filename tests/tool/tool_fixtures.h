@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tool.h"
 
@@ -70,9 +71,12 @@ inline ToolRun CallTool(const QStringList& arguments, std::FILE* out = nullptr) 
     std::size_t errSize = 0;
     std::FILE* memoryOut = out ? nullptr : ::open_memstream(&outText, &outSize);
     std::FILE* memoryErr = ::open_memstream(&errText, &errSize);
+    std::vector<std::string> line{"quillmark-tool"};
+    for (const QString& argument : arguments) {
+        line.push_back(argument.toStdString());
+    }
     ToolRun run;
-    run.ExitCode = tool::RunTool(QStringList{QStringLiteral("quillmark-tool")} + arguments,
-                                 {out ? out : memoryOut, memoryErr});
+    run.ExitCode = tool::RunTool(line, {out ? out : memoryOut, memoryErr});
     if (memoryOut) {
         std::fclose(memoryOut);
         run.Out = QByteArray(outText, static_cast<qsizetype>(outSize));

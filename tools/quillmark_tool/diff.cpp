@@ -1,54 +1,27 @@
-// quillmark-tool diff: archives compared entry by entry (matched by name as
-// the fetch matches them), icons view by view as the drawer paints them;
-// game folders also record by record and line by line of the name tables.
-
 #include "diff.h"
 
-#include <QString>
 #include <algorithm>
-#include <filesystem>
 #include <map>
-#include <memory>
+#include <utility>
 
-#include "commands.h"
-#include "data/game_data.h"
+#include "data/archive.h"
+#include "data/escaping.h"
 #include "data/text.h"
-#include "export/picture_file.h"
 #include "export/sheet.h"
-#include "tool_output.h"
 
 namespace qm::tool {
 
 namespace {
 
-constexpr int ExitSame = 0;
-constexpr int ExitDifferent = 1;
-constexpr int ExitTrouble = 2;
-
 using Bytes = std::vector<std::uint8_t>;
-
-struct Line {
-    std::string Kind;
-    std::string Item; // escaped UTF-8
-    std::string OldSlot;
-    std::string NewSlot;
-    std::string Detail;
-};
-
-// An icon whose views differ, for the page.
-struct ChangedIcon {
-    std::string Name; // escaped UTF-8
-    Bytes Old;
-    Bytes New;
-    std::string Detail;
-};
 
 std::string Shown(std::string_view gameText) {
     return Escaped(Utf8OfGameText(gameText));
 }
 
 bool IsIconEntry(std::string_view name) {
-    return name.size() >= 4 && UpperCase(name.substr(name.size() - 4)) == ".SHP";
+    std::string_view icon;
+    return IconNameOfEntry(name, icon);
 }
 
 Bytes ReadEntry(GameData& data, std::uint32_t slot) {
@@ -138,11 +111,11 @@ std::map<std::string, std::vector<Slotted>> ByName(const GameData& data) {
     return names;
 }
 
-void CompareArchives(GameData& oldData, GameData& newData, std::vector<Line>& lines,
+void CompareArchives(GameData& oldData, GameData& newData, std::vector<DiffLine>& lines,
                      std::vector<ChangedIcon>& icons) {
     const auto oldNames = ByName(oldData);
     const auto newNames = ByName(newData);
-    std::vector<std::pair<std::uint32_t, Line>> found; // by slot, old or new
+    std::vector<std::pair<std::uint32_t, DiffLine>> found; // by slot, old or new
     for (const auto& [key, olds] : oldNames) {
         const auto match = newNames.find(key);
         const std::size_t common = match == newNames.end() ? 0 : match->second.size();
@@ -193,7 +166,8 @@ void CompareArchives(GameData& oldData, GameData& newData, std::vector<Line>& li
     }
 }
 
-void CompareRecords(const GameData& oldData, const GameData& newData, std::vector<Line>& lines) {
+void CompareRecords(const GameData& oldData, const GameData& newData,
+                    std::vector<DiffLine>& lines) {
     const std::size_t oldCount = oldData.EquipCount;
     const std::size_t newCount = newData.EquipCount;
     for (std::size_t i = 0; i < std::max(oldCount, newCount); ++i) {
@@ -241,7 +215,7 @@ void CompareRecords(const GameData& oldData, const GameData& newData, std::vecto
 }
 
 void CompareNames(const char* kind, const TStringList& a, const TStringList& b,
-                  std::vector<Line>& lines) {
+                  std::vector<DiffLine>& lines) {
     const std::size_t count = std::max(a.Count(), b.Count());
     for (std::size_t i = 0; i < count; ++i) {
         const std::string line = std::to_string(i + 1);
@@ -256,132 +230,17 @@ void CompareNames(const char* kind, const TStringList& a, const TStringList& b,
     }
 }
 
-QString Html(const std::string& utf8) {
-    return QString::fromStdString(utf8).toHtmlEscaped().replace(QLatin1Char('\''),
-                                                                QStringLiteral("&#39;"));
-}
-
-void WritePage(const std::string& outDir, const std::string& oldShown, const std::string& newShown,
-               const std::vector<ChangedIcon>& icons) {
-    std::error_code error;
-    std::filesystem::create_directory(outDir, error);
-    const OutputFolder folder(outDir);
-    SafeWriter writer;
-    PictureOptions options;
-    auto picture = std::make_unique<StripPicture>(options);
-    QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta "
-                                  "charset=\"utf-8\">\n<title>Changed icons</title>\n"
-                                  "<style>img{image-rendering:pixelated}</style>\n</head>\n"
-                                  "<body>\n<h1>Changed icons</h1>\n<p>Old: ") +
-                   Html(oldShown) + QStringLiteral("<br>New: ") + Html(newShown) +
-                   QStringLiteral("</p>\n<table>\n<tr><th>Entry</th><th>Views</th>"
-                                  "<th>Old</th><th>New</th></tr>\n");
-    for (std::size_t i = 0; i < icons.size(); ++i) {
-        QString cells[2];
-        const Bytes* images[2] = {&icons[i].Old, &icons[i].New};
-        for (int side = 0; side < 2; ++side) {
-            const std::string name =
-                "icon-" + std::to_string(i + 1) + (side == 0 ? "-old.png" : "-new.png");
-            const Bytes& bytes = *images[side];
-            std::string reason;
-            if (picture->Paint(ByteSpan(bytes.data(), std::min(bytes.size(), IconBufferSize))) &&
-                picture->Encode(reason)) {
-                const QByteArray& png = picture->Encoded();
-                writer.WriteFile(
-                    folder, name,
-                    std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
-                cells[side] = QStringLiteral("<img src=\"%1\" alt=\"%2\">")
-                                  .arg(QString::fromStdString(name), Html(icons[i].Name));
-            } else {
-                cells[side] = QStringLiteral("not drawn");
-            }
-        }
-        html += QStringLiteral("<tr><td>") + Html(icons[i].Name) + QStringLiteral("</td><td>") +
-                Html(icons[i].Detail) + QStringLiteral("</td><td>") + cells[0] +
-                QStringLiteral("</td><td>") + cells[1] + QStringLiteral("</td></tr>\n");
-    }
-    html += QStringLiteral("</table>\n</body>\n</html>\n");
-    writer.WriteFile(folder, "index.html", html.toStdString());
-}
-
-bool IsFolder(const QString& argument) {
-    std::error_code error;
-    return std::filesystem::is_directory(argument.toStdString(), error);
-}
-
 } // namespace
 
-int RunDiff(const QStringList& arguments, const ToolStreams& streams) {
-    CommandLine line(
-        "diff", "what changed between two archives or game folders",
-        "Lists, one per line as TSV (kind, entry, old slot, new slot, detail), the entries "
-        "added, removed, moved to another slot and changed; for a changed icon, which of the "
-        "nine views differ and in how many pixels, or re-encoded when every view draws the "
-        "same. Two game folders also compare their records (which fields) and name tables. "
-        "Exit code 0 without differences, 1 with, 2 on trouble, like diff.",
-        streams);
-    const QCommandLineOption html(
-        QStringLiteral("html"),
-        QStringLiteral("Also write OUTDIR/index.html with each changed icon's old and new views "
-                       "side by side."),
-        QStringLiteral("OUTDIR"));
-    line.Parser().addOption(html);
-    line.Parser().addPositionalArgument(QStringLiteral("OLD"),
-                                        QStringLiteral("The archive or game folder before."));
-    line.Parser().addPositionalArgument(QStringLiteral("NEW"),
-                                        QStringLiteral("The archive or game folder after."));
-    if (const int code = line.Parse(arguments, 2, 2); code >= 0) {
-        return code;
-    }
-    auto oldData = std::make_unique<GameData>();
-    auto newData = std::make_unique<GameData>();
-    UseGameFiles(*oldData, ArchiveOrFolderArgument(line.Argument(0)));
-    UseGameFiles(*newData, ArchiveOrFolderArgument(line.Argument(1)));
-    const bool folders = IsFolder(line.Argument(0)) && IsFolder(line.Argument(1));
-
-    std::vector<Line> lines;
-    std::vector<ChangedIcon> icons;
-    // The equipment file is read through the archive's file object, so it
-    // comes first, as in the viewer's start-up load.
-    for (GameData* data : {oldData.get(), newData.get()}) {
-        if (folders &&
-            (LoadStep(line, data->PathOf(UnitNamesFileName), [&] { data->LoadUnitNames(); }) >= 0 ||
-             LoadStep(line, data->PathOf(CountryNamesFileName),
-                      [&] { data->LoadCountryNames(); }) >= 0 ||
-             LoadStep(line, data->PathOf(EquipFileName), [&] { data->LoadEquipFile(); }) >= 0)) {
-            return ExitTrouble;
-        }
-        if (LoadStep(line, data->ArchiveFilePath(), [&] { data->OpenArchive(); }) >= 0) {
-            return ExitTrouble;
-        }
-    }
-    try {
-        CompareArchives(*oldData, *newData, lines, icons);
-    } catch (const EQuillError& e) {
-        line.Message("cannot read an entry: " + WithClosingPeriod(e.what()));
-        return ExitTrouble;
-    }
+Differences Compare(GameData& oldData, GameData& newData, bool folders) {
+    Differences found;
+    CompareArchives(oldData, newData, found.Lines, found.Icons);
     if (folders) {
-        CompareRecords(*oldData, *newData, lines);
-        CompareNames("unit-name", oldData->UnitNames, newData->UnitNames, lines);
-        CompareNames("country-name", oldData->CountryNames, newData->CountryNames, lines);
+        CompareRecords(oldData, newData, found.Lines);
+        CompareNames("unit-name", oldData.UnitNames, newData.UnitNames, found.Lines);
+        CompareNames("country-name", oldData.CountryNames, newData.CountryNames, found.Lines);
     }
-    try {
-        CheckedOutput out(streams.Out, "standard output");
-        for (const Line& l : lines) {
-            out.Line(l.Kind + '\t' + l.Item + '\t' + l.OldSlot + '\t' + l.NewSlot + '\t' +
-                     l.Detail);
-        }
-        out.Flush();
-        if (line.Parser().isSet(html)) {
-            WritePage(line.Parser().value(html).toStdString(), line.Argument(0).toStdString(),
-                      line.Argument(1).toStdString(), icons);
-        }
-    } catch (const EOutputError& e) {
-        line.OutputError(e);
-        return ExitTrouble;
-    }
-    return lines.empty() ? ExitSame : ExitDifferent;
+    return found;
 }
 
 } // namespace qm::tool

@@ -1,6 +1,5 @@
 #include "export_all.h"
 
-#include <QUrl>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -17,16 +16,19 @@
 #include <unistd.h>
 #include <vector>
 
+#include "argument_text.h"
 #include "check/game_check.h"
 #include "data/archive.h"
 #include "data/errors.h"
+#include "data/escaping.h"
 #include "data/game_data.h"
 #include "data/text.h"
 #include "data/win1252.h"
 #include "export/picture_file.h"
 #include "export/safe_writer.h"
+#include "export_bytes.h"
+#include "html_text.h"
 #include "tool_command.h"
-#include "tool_output.h"
 
 namespace qm::tool {
 
@@ -142,10 +144,7 @@ public:
                 job.Error = Escaped(job.FileName) + ": " + error;
                 return;
             }
-            const QByteArray& bytes = picture_.Encoded();
-            writer_.WriteFile(
-                out_, job.FileName,
-                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            writer_.WriteFile(out_, job.FileName, PngOf(picture_));
         } catch (const EOutputError& e) {
             if (e.Repeats()) {
                 stop_.Stop(e);
@@ -172,59 +171,51 @@ private:
     std::string openError_;
 };
 
-QString Html(const QString& text) {
-    return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;"));
-}
-
 // Names from the game's files are Windows-1252.
-QString Html(std::string_view bytes) {
-    return Html(QString::fromStdString(Windows1252ToUtf8(bytes)));
+std::string GameHtml(std::string_view bytes) {
+    return HtmlEscaped(Windows1252ToUtf8(bytes));
 }
 
-QByteArray ContactSheet(const std::vector<IconJob>& jobs, const ExportAllOptions& options,
-                        const std::string& archiveShown, bool unitsKnown) {
-    QString html;
-    const QString title = QStringLiteral("Icons of ") + Html(QString::fromStdString(archiveShown));
-    html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                           "%3\n<title>%1</title>\n<style>\n"
-                           "table { border-collapse: collapse; }\n"
-                           "th, td { border: 1px solid #999; padding: 4px; text-align: left; "
-                           "vertical-align: top; }\n"
-                           "img { image-rendering: pixelated; }\n"
-                           ".error { color: #b00; }\n"
-                           "</style>\n</head>\n<body>\n<h1>%1</h1>\n<p>%2 icons</p>\n")
-                .arg(title, QString::number(jobs.size()),
-                     QString::fromLatin1(SheetMarker)); // one pass: names may hold '%'
-    html += QStringLiteral("<table>\n<tr><th>Icon</th><th>Name</th>");
+std::string ContactSheet(const std::vector<IconJob>& jobs, const ExportAllOptions& options,
+                         const std::string& archiveShown, bool unitsKnown) {
+    const std::string title = "Icons of " + HtmlEscaped(archiveShown);
+    std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n" +
+                       std::string(SheetMarker) + "\n<title>" + title +
+                       "</title>\n<style>\n"
+                       "table { border-collapse: collapse; }\n"
+                       "th, td { border: 1px solid #999; padding: 4px; text-align: left; "
+                       "vertical-align: top; }\n"
+                       "img { image-rendering: pixelated; }\n"
+                       ".error { color: #b00; }\n"
+                       "</style>\n</head>\n<body>\n<h1>" +
+                       title + "</h1>\n<p>" + std::to_string(jobs.size()) + " icons</p>\n";
+    html += "<table>\n<tr><th>Icon</th><th>Name</th>";
     if (unitsKnown) {
-        html += QStringLiteral("<th>Units</th>");
+        html += "<th>Units</th>";
     }
-    html += QStringLiteral("</tr>\n");
-    const int width = StripWidth * options.Scale;
-    const int height = IconCellHeight * options.Scale;
+    html += "</tr>\n";
+    const std::string width = std::to_string(StripWidth * options.Scale);
+    const std::string height = std::to_string(IconCellHeight * options.Scale);
     for (const IconJob& job : jobs) {
-        html += QStringLiteral("<tr><td>");
+        html += "<tr><td>";
         if (job.Error.empty()) {
-            html += QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" alt=\"%4\">")
-                        .arg(QString::fromLatin1(
-                                 QUrl::toPercentEncoding(QString::fromStdString(job.FileName))),
-                             QString::number(width), QString::number(height), Html(job.Capitals));
+            html += "<img src=\"" + PercentEncoded(ValidUtf8(job.FileName)) + "\" width=\"" +
+                    width + "\" height=\"" + height + "\" alt=\"" + GameHtml(job.Capitals) + "\">";
         } else {
-            html += QStringLiteral("<span class=\"error\">") +
-                    Html(QString::fromStdString(job.Error)) + QStringLiteral("</span>");
+            html += "<span class=\"error\">" + HtmlEscaped(job.Error) + "</span>";
         }
-        html += QStringLiteral("</td><td>") + Html(job.Capitals) + QStringLiteral("</td>");
+        html += "</td><td>" + GameHtml(job.Capitals) + "</td>";
         if (unitsKnown) {
-            html += QStringLiteral("<td>");
+            html += "<td>";
             for (std::size_t u = 0; u < job.Units.size(); ++u) {
-                html += (u ? QStringLiteral("<br>") : QString()) + Html(job.Units[u]);
+                html += (u ? "<br>" : "") + GameHtml(job.Units[u]);
             }
-            html += QStringLiteral("</td>");
+            html += "</td>";
         }
-        html += QStringLiteral("</tr>\n");
+        html += "</tr>\n";
     }
-    html += QStringLiteral("</table>\n</body>\n</html>\n");
-    return html.toUtf8();
+    html += "</table>\n</body>\n</html>\n";
+    return html;
 }
 
 void ShowProgress(std::FILE* errors, std::size_t done, std::size_t total) {
@@ -286,15 +277,105 @@ FolderState InspectOutDir(const OutputFolder& out, std::set<std::string>& oldPic
         if (end == std::string::npos) {
             break;
         }
-        const std::string name =
-            QUrl::fromPercentEncoding(QByteArray::fromStdString(text.substr(at, end - at)))
-                .toStdString();
+        const std::string name = PercentDecoded(text.substr(at, end - at));
         if (name.find('/') == std::string::npos && name.size() > 4 &&
             name.compare(name.size() - 4, 4, ".png") == 0) {
             oldPictures.insert(name);
         }
     }
     return FolderState::EarlierExport;
+}
+
+// The sheet names the units only where the folder has their files; false
+// with the note that says why when it has not.
+bool LoadUnits(GameData& data, std::string& note) {
+    std::string step = data.PathOf(UnitNamesFileName);
+    try {
+        data.LoadUnitNames();
+        step = data.PathOf(CountryNamesFileName);
+        data.LoadCountryNames();
+        step = data.PathOf(EquipFileName);
+        data.LoadEquipFile();
+        return true;
+    } catch (const EQuillError& e) {
+        data.EquipCount = 0;
+        note =
+            Escaped(step) + ": " + WithClosingPeriod(e.what()) + " The sheet has no Units column.";
+        return false;
+    }
+}
+
+// OUTDIR, created if missing, opened into out; oldPictures gets the
+// pictures an earlier export's sheet there names. -1 to go on, else the
+// exit code (the message printed): a folder that cannot be opened, or one
+// with files of no earlier export when they may not be written over.
+int OpenOutDir(const ExportAllOptions& options, std::FILE* errors, std::optional<OutputFolder>& out,
+               std::set<std::string>& oldPictures) {
+    std::error_code created;
+    std::filesystem::create_directories(options.OutDir, created);
+    try {
+        out.emplace(options.OutDir);
+        const FolderState state = InspectOutDir(*out, oldPictures);
+        if (state == FolderState::Other && !options.Force) {
+            Message(errors, Escaped(options.OutDir) +
+                                ": holds files of no earlier export; give --force to write "
+                                "into it anyway.");
+            return ExitOutput;
+        }
+    } catch (const EOutputError& e) {
+        Message(errors, Escaped(e.Path()) + ": " + WithClosingPeriod(e.Reason()));
+        return ExitOutput;
+    } catch (const std::filesystem::filesystem_error& e) {
+        Message(errors, Escaped(options.OutDir) + ": " + WithClosingPeriod(e.code().message()));
+        return ExitOutput;
+    }
+    return -1;
+}
+
+// Every job's picture, on one thread per core (or options.Workers) with an
+// archive handle each, until done or stopped; the progress line meanwhile.
+void ExportJobs(const GameData& data, const ExportAllOptions& options, const SafeWriter& writer,
+                const OutputFolder& out, std::vector<IconJob>& jobs, StopSignal& stop,
+                std::FILE* errors) {
+    unsigned workers = options.Workers ? options.Workers : std::thread::hardware_concurrency();
+    workers = std::clamp<unsigned>(workers, 1u, 64u);
+    workers =
+        std::min<unsigned>(workers, static_cast<unsigned>(std::max<std::size_t>(jobs.size(), 1)));
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < workers && !jobs.empty(); ++w) {
+        threads.emplace_back([&] {
+            Worker worker(data, options, writer, out, stop);
+            for (std::size_t i = next++; i < jobs.size() && !stop.Stopped(); i = next++) {
+                worker.Export(jobs[i]);
+                ++done;
+            }
+        });
+    }
+    if (options.Progress) {
+        while (done < jobs.size() && !stop.Stopped()) {
+            ShowProgress(errors, done, jobs.size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ShowProgress(errors, done, jobs.size());
+        std::fputc('\n', errors);
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+}
+
+// Pictures of an earlier export that the new sheet no longer shows; only
+// files and links go, never a folder.
+void RemoveStalePictures(const OutputFolder& out, const std::set<std::string>& stale) {
+    for (const std::string& name : stale) {
+        struct stat info {};
+        if (::fstatat(out.Descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) {
+            ::unlinkat(out.Descriptor(), name.c_str(), 0);
+        }
+    }
 }
 
 } // namespace
@@ -346,22 +427,8 @@ int ExportAll(const ExportAllOptions& options, std::FILE* errors) {
     data->DataFolder = options.GameFolder;
     data->ArchivePath = options.ArchivePath;
     const std::string archive = data->ArchiveFilePath();
-    // The sheet names the units only where the folder has their files.
-    bool unitsKnown = false;
     std::string unitsNote;
-    std::string step = data->PathOf(UnitNamesFileName);
-    try {
-        data->LoadUnitNames();
-        step = data->PathOf(CountryNamesFileName);
-        data->LoadCountryNames();
-        step = data->PathOf(EquipFileName);
-        data->LoadEquipFile();
-        unitsKnown = true;
-    } catch (const EQuillError& e) {
-        data->EquipCount = 0;
-        unitsNote =
-            Escaped(step) + ": " + WithClosingPeriod(e.what()) + " The sheet has no Units column.";
-    }
+    const bool unitsKnown = LoadUnits(*data, unitsNote);
     try {
         data->OpenArchive();
     } catch (const EQuillError& e) {
@@ -381,85 +448,32 @@ int ExportAll(const ExportAllOptions& options, std::FILE* errors) {
         writer.ProtectInput(data->PathOf(name));
     }
     writer.ProtectInput(archive);
-
-    std::error_code created;
-    std::filesystem::create_directories(options.OutDir, created);
     std::optional<OutputFolder> out;
     std::set<std::string> oldPictures;
-    try {
-        out.emplace(options.OutDir);
-        const FolderState state = InspectOutDir(*out, oldPictures);
-        if (state == FolderState::Other && !options.Force) {
-            Message(errors, Escaped(options.OutDir) +
-                                ": holds files of no earlier export; give --force to write "
-                                "into it anyway.");
-            return ExitOutput;
-        }
-    } catch (const EOutputError& e) {
-        Message(errors, Escaped(e.Path()) + ": " + WithClosingPeriod(e.Reason()));
-        return ExitOutput;
-    } catch (const std::filesystem::filesystem_error& e) {
-        Message(errors, Escaped(options.OutDir) + ": " + WithClosingPeriod(e.code().message()));
-        return ExitOutput;
+    if (const int code = OpenOutDir(options, errors, out, oldPictures); code >= 0) {
+        return code;
     }
 
     StopSignal stop;
-    unsigned workers = options.Workers ? options.Workers : std::thread::hardware_concurrency();
-    workers = std::clamp<unsigned>(workers, 1u, 64u);
-    workers =
-        std::min<unsigned>(workers, static_cast<unsigned>(std::max<std::size_t>(jobs.size(), 1)));
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> done{0};
-    std::vector<std::thread> threads;
-    for (unsigned w = 0; w < workers && !jobs.empty(); ++w) {
-        threads.emplace_back([&] {
-            Worker worker(*data, options, writer, *out, stop);
-            for (std::size_t i = next++; i < jobs.size() && !stop.Stopped(); i = next++) {
-                worker.Export(jobs[i]);
-                ++done;
-            }
-        });
-    }
-    if (options.Progress) {
-        while (done < jobs.size() && !stop.Stopped()) {
-            ShowProgress(errors, done, jobs.size());
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        ShowProgress(errors, done, jobs.size());
-        std::fputc('\n', errors);
-    }
-    for (std::thread& t : threads) {
-        t.join();
-    }
+    ExportJobs(*data, options, writer, *out, jobs, stop, errors);
     if (stop.First()) {
         const EOutputError& e = *stop.First();
         Message(errors, Escaped(e.Path()) + ": " + WithClosingPeriod(e.Reason()) +
                             " Stopped; no sheet written.");
         return ExitOutput;
     }
-
     int failed = 0;
     for (const IconJob& job : jobs) {
         oldPictures.erase(job.FileName);
         if (!job.Error.empty()) {
             ++failed;
-            Message(errors, Escaped(Utf8OfGameText(job.Name)) + ".SHP (archive slot " +
-                                std::to_string(job.Slot) + "): " + job.Error);
+            Message(errors, Escaped(Utf8OfGameText(job.Name)) + std::string(IconSuffix) +
+                                " (archive slot " + std::to_string(job.Slot) + "): " + job.Error);
         }
     }
-    // Pictures of an earlier export that the new sheet no longer shows.
-    for (const std::string& stale : oldPictures) {
-        struct stat info {};
-        if (::fstatat(out->Descriptor(), stale.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) {
-            ::unlinkat(out->Descriptor(), stale.c_str(), 0);
-        }
-    }
+    RemoveStalePictures(*out, oldPictures);
     try {
-        const QByteArray sheet = ContactSheet(jobs, options, archive, unitsKnown);
-        writer.WriteFile(
-            *out, SheetFileName,
-            std::string_view(sheet.constData(), static_cast<std::size_t>(sheet.size())));
+        writer.WriteFile(*out, SheetFileName, ContactSheet(jobs, options, archive, unitsKnown));
     } catch (const EOutputError& e) {
         Message(errors, Escaped(e.Path()) + ": " + WithClosingPeriod(e.Reason()));
         return ExitOutput;

@@ -1,6 +1,8 @@
 #pragma once
-// export-all: one picture per icon a fetch can reach, and a contact sheet
-// of them all, written into one folder and nowhere else.
+// export-all's work: one picture per icon a fetch can reach, and a contact
+// sheet of them all, written into one folder and nowhere else; its messages
+// go to the error stream as it works. Used by export_all_command.cpp and by
+// the export-all benchmark.
 
 #include <cstdio>
 #include <string>

@@ -1,150 +1,193 @@
-// quillmark-tool export: one icon's views as a PNG picture.
+// quillmark-tool export in its three forms: the views as a PNG picture, an
+// editable sheet (--sheet) and an animated GIF (--gif). The form comes from
+// the parsed options; each form has its own options, messages and help, and
+// "export --help" shows them all. The pictures are export_picture.h's work,
+// the sheet and the GIF src/export's.
 
 #include <memory>
 #include <string>
-#include <unistd.h>
+#include <string_view>
+#include <vector>
 
+#include "argument_text.h"
 #include "check/game_check.h"
 #include "commands.h"
 #include "data/archive.h"
 #include "data/errors.h"
+#include "data/escaping.h"
 #include "data/text.h"
-#include "export/picture_file.h"
-#include "export_all.h"
-#include "tool_output.h"
+#include "export/gif_encoder.h"
+#include "export_bytes.h"
+#include "export_picture.h"
 
 namespace qm::tool {
 
 namespace {
 
-// OUT.png -> OUT-3.png; a name without ".png" gets "-3" at its end.
+constexpr int MinDelayMs = 10;
+constexpr int MaxDelayMs = 655350; // the field holds hundredths of a second in 16 bits
+
+void AddArchiveArgument(CommandLine& line) {
+    line.AddArgument("ARCHIVE", "The game folder, or its archive under any name.",
+                     "ARCHIVE-OR-FOLDER");
+}
+
+struct PictureForm {
+    explicit PictureForm(const ToolStreams& streams)
+        : Line("export", "one icon as a picture",
+               "Writes the nine views of one icon side by side as a PNG picture, each in a "
+               "silver 94 x 50 cell, drawn as the viewer draws them. An image the drawer refuses "
+               "is not written (exit code 1).",
+               streams) {
+        Line.AddScaleOption();
+        Line.AddTransparentOption();
+        View = Line.AddOption({{"view"}, "Only view N (1 to 9), in one cell.", "N", {}});
+        Frames = Line.AddOption(
+            {{"frames"}, "Nine pictures of one view each: OUT-1.png to OUT-9.png.", {}, {}});
+        Entry = Line.AddOption({{"entry"},
+                                "Export the archive entry NAME (NAME.SHP, any case) instead of "
+                                "ICON; the entry .SHP is the one an empty icon field fetches.",
+                                "NAME",
+                                {}});
+        AddArchiveArgument(Line);
+        Line.AddArgument("ICON", "The icon's name exactly as the grid shows it; not with --entry.");
+        Line.AddArgument("OUT.png", "The picture to write.");
+    }
+
+    CommandLine Line;
+    CommandLine::OptionId View = 0;
+    CommandLine::OptionId Frames = 0;
+    CommandLine::OptionId Entry = 0;
+};
+
+struct SheetForm {
+    explicit SheetForm(const ToolStreams& streams)
+        : Line("export", "one icon as an editable sheet",
+               "With --sheet: writes an icon as an editable sheet, an RGBA PNG of its nine "
+               "frames side by side in equal cells, every painted pixel in its palette colour "
+               "and every other pixel transparent. A text chunk keeps the cell size, the "
+               "origin's place in the cell and the image's unused fields, so that \"import\" of "
+               "the untouched sheet gives an image that draws the same.",
+               streams) {
+        Line.AddOption({{"sheet"}, "Write an editable sheet.", {}, {}});
+        AddArchiveArgument(Line);
+        Line.AddArgument("ICON", "The icon's name as the grid shows it.");
+        Line.AddArgument("OUT.png", "The sheet to write.");
+    }
+
+    CommandLine Line;
+};
+
+struct GifForm {
+    explicit GifForm(const ToolStreams& streams)
+        : Line("export", "one icon's nine views as an animated GIF",
+               "With --gif: writes the nine views of one icon as an animated GIF that turns in "
+               "a loop, each view in the grid's silver 94 x 50 cell (or transparent), drawn as "
+               "the viewer draws them.",
+               streams) {
+        Line.AddScaleOption();
+        Line.AddOption({{"gif"}, "Write an animated GIF.", {}, {}});
+        Line.AddTransparentOption();
+        Delay = Line.AddOption({{"delay"},
+                                "Milliseconds each view is shown (default 150).",
+                                "MS",
+                                std::to_string(DefaultDelayMs)});
+        AddArchiveArgument(Line);
+        Line.AddArgument("ICON", "The icon's name as the grid shows it.");
+        Line.AddArgument("OUT.gif", "The GIF to write.");
+    }
+
+    CommandLine Line;
+    CommandLine::OptionId Delay = 0;
+};
+
+// Whether the line asks for --sheet or --gif, read with the options of every
+// form, so that a value is never taken for an option. Errors are left to the
+// chosen form's own parse.
+enum class ExportForm { Picture, Sheet, Gif };
+
+ExportForm FormOf(const Arguments& arguments, const std::vector<const CommandLine*>& forms) {
+    ArgumentParser every;
+    for (const CommandLine* form : forms) {
+        for (const OptionDefinition& option : form->Parser().Options()) {
+            if (!every.Knows(option.Names.front())) {
+                every.AddOption(option);
+            }
+        }
+    }
+    every.Parse(arguments);
+    if (every.IsSet("sheet")) {
+        return ExportForm::Sheet;
+    }
+    return every.IsSet("gif") ? ExportForm::Gif : ExportForm::Picture;
+}
+
+// "AB12.SHP", as messages show the entry an icon name fetches.
+std::string EntryShown(std::string_view icon) {
+    return Escaped(Utf8OfGameText(icon) + std::string(IconSuffix));
+}
+
+// Opens the archive that argument names and fetches icon (Windows-1252) into
+// data's icon buffer; -1 then, else the exit code, the message printed.
+// archive is set for the writes that must not replace it.
+int FetchIcon(const CommandLine& line, const std::string& argument, const std::string& icon,
+              GameData& data, std::string& archive) {
+    UseGameFiles(data, ArchiveOrFolderArgument(argument));
+    archive = data.ArchiveFilePath();
+    if (const int code = LoadStep(line, archive, [&] { data.OpenArchive(); }); code >= 0) {
+        return code;
+    }
+    try {
+        if (!data.FetchIcon(icon)) {
+            line.Message("no entry " + EntryShown(icon) + " in " + Escaped(archive));
+            return ExitProblems;
+        }
+    } catch (const EQuillError& e) {
+        line.Message(Escaped(archive) + ": " + EntryShown(icon) + ": " +
+                     WithClosingPeriod(e.what()));
+        return ExitProblems;
+    }
+    return -1;
+}
+
+// OUT.png -> OUT-3.png; a name without ".png" (in any case) gets "-3" at its end.
 std::string FramePath(const std::string& path, int frame) {
-    const std::string suffix = ".png";
+    const std::string_view suffix = ".png";
     const std::string number = "-" + std::to_string(frame);
-    if (path.size() > suffix.size() &&
-        QString::fromStdString(path.substr(path.size() - suffix.size()))
-                .compare(QString::fromStdString(suffix), Qt::CaseInsensitive) == 0) {
-        return path.substr(0, path.size() - suffix.size()) + number +
-               path.substr(path.size() - suffix.size());
+    if (path.size() > suffix.size()) {
+        const std::string tail = path.substr(path.size() - suffix.size());
+        bool same = true;
+        for (std::size_t i = 0; i < suffix.size(); ++i) {
+            const char c =
+                tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] + 32) : tail[i];
+            same = same && c == suffix[i];
+        }
+        if (same) {
+            return path.substr(0, path.size() - suffix.size()) + number + tail;
+        }
     }
     return path + number;
 }
 
-} // namespace
-
-int RunExport(const QStringList& arguments, const ToolStreams& streams) {
-    CommandLine line("export", "one icon as a picture",
-                     "Writes the nine views of one icon side by side as a PNG picture, "
-                     "each in a silver 94 x 50 cell, drawn as the viewer draws them. An image "
-                     "the drawer refuses is not written (exit code 1).",
-                     streams);
-    line.AddScaleOption();
-    const QCommandLineOption view(QStringLiteral("view"),
-                                  QStringLiteral("Only view N (1 to 9), in one cell."),
-                                  QStringLiteral("N"));
-    const QCommandLineOption frames(
-        QStringLiteral("frames"),
-        QStringLiteral("Nine pictures of one view each: OUT-1.png to OUT-9.png."));
-    line.AddTransparentOption();
-    const QCommandLineOption entry(
-        QStringLiteral("entry"),
-        QStringLiteral("Export the archive entry NAME (NAME.SHP, any case) instead of ICON; "
-                       "the entry .SHP is the one an empty icon field fetches."),
-        QStringLiteral("NAME"));
-    for (const QCommandLineOption* option : {&view, &frames, &entry}) {
-        line.Parser().addOption(*option);
-    }
-    line.Parser().addPositionalArgument(
-        QStringLiteral("ARCHIVE"),
-        QStringLiteral("The game folder, or its archive under any name."),
-        QStringLiteral("ARCHIVE-OR-FOLDER"));
-    line.Parser().addPositionalArgument(
-        QStringLiteral("ICON"),
-        QStringLiteral("The icon's name exactly as the grid shows it; not with --entry."));
-    line.Parser().addPositionalArgument(QStringLiteral("OUT.png"),
-                                        QStringLiteral("The picture to write."));
-    if (const int code = line.Parse(arguments, 2, 3); code >= 0) {
-        return code;
-    }
-    const bool byEntry = line.Parser().isSet(entry);
-    const int positional = byEntry ? 2 : 3;
-    if (line.ArgumentCount() != positional) {
-        return line.UsageError(line.ArgumentCount() < positional
-                                   ? QStringLiteral("Missing arguments.")
-                                   : QStringLiteral("Too many arguments; --entry takes the "
-                                                    "place of ICON."));
-    }
-    PictureOptions options;
-    options.Scale = line.Scale();
-    options.Transparent = line.Transparent();
-    int onlyView = 0;
-    if (line.Parser().isSet(view)) {
-        bool ok = false;
-        onlyView = line.Parser().value(view).toInt(&ok);
-        if (!ok || onlyView < 1 || onlyView > static_cast<int>(IconFrameCount)) {
-            return line.UsageError(QStringLiteral("The view must be a whole number from 1 to 9."));
-        }
-        if (line.Parser().isSet(frames)) {
-            return line.UsageError(QStringLiteral("Give --view or --frames, not both."));
-        }
-    }
-    const bool separate = line.Parser().isSet(frames);
-    if (onlyView || separate) {
-        options.Frames = 1;
-    }
-
-    std::string icon;
-    if (byEntry) {
-        const std::string name = ToWindows1252(line.Parser().value(entry));
-        std::string_view iconPart;
-        if (!IconNameOfEntry(name, iconPart)) {
-            return line.UsageError(QStringLiteral("The entry must be an icon's: NAME.SHP."));
-        }
-        icon = iconPart;
-    } else {
-        icon = ToWindows1252(line.Argument(1));
-    }
-    const std::string out = line.Argument(positional - 1).toStdString();
-    const std::string entryShown = Escaped(Utf8OfGameText(icon) + ".SHP");
-
+int ExportPictures(const CommandLine& line, const std::string& archiveArgument,
+                   const std::string& icon, const PictureOptions& options,
+                   const std::vector<PictureFile>& files) {
     auto data = std::make_unique<GameData>();
-    UseGameFiles(*data, ArchiveOrFolderArgument(line.Argument(0)));
-    const std::string archive = data->ArchiveFilePath();
-    if (const int code = LoadStep(line, archive, [&] { data->OpenArchive(); }); code >= 0) {
+    std::string archive;
+    if (const int code = FetchIcon(line, archiveArgument, icon, *data, archive); code >= 0) {
         return code;
     }
     try {
-        if (!data->FetchIcon(icon)) {
-            line.Message("no entry " + entryShown + " in " + Escaped(archive));
+        const PictureFailure failure = WritePictures(data->IconImage(), options, files, archive);
+        if (failure.What == PictureFailure::Kind::NotDrawn) {
+            line.Message(EntryShown(icon) + ": cannot be drawn: " +
+                         DamageText(failure.Report, failure.View, data->IconLength) +
+                         "; not written");
             return ExitProblems;
         }
-    } catch (const EQuillError& e) {
-        line.Message(Escaped(archive) + ": " + entryShown + ": " + WithClosingPeriod(e.what()));
-        return ExitProblems;
-    }
-
-    SafeWriter writer;
-    writer.ProtectInput(archive);
-    auto picture = std::make_unique<StripPicture>(options);
-    const int first = separate ? 1 : (onlyView ? onlyView : 1);
-    const int last = separate ? static_cast<int>(IconFrameCount) : first;
-    try {
-        for (int frame = first; frame <= last; ++frame) {
-            FrameReport report;
-            if (!picture->Paint(data->IconImage(), &report, frame)) {
-                line.Message(entryShown + ": cannot be drawn: " +
-                             DamageText(report, frame, data->IconLength) + "; not written");
-                return ExitProblems;
-            }
-            std::string error;
-            const std::string path = separate ? FramePath(out, frame) : out;
-            if (!picture->Encode(error)) {
-                line.Message(Escaped(path) + ": " + WithClosingPeriod(error));
-                return ExitOutput;
-            }
-            const QByteArray& bytes = picture->Encoded();
-            writer.WriteFile(
-                path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (failure.What == PictureFailure::Kind::NotEncoded) {
+            line.Message(Escaped(failure.Path) + ": " + WithClosingPeriod(failure.Reason));
+            return ExitOutput;
         }
     } catch (const EOutputError& e) {
         return line.OutputError(e);
@@ -152,42 +195,131 @@ int RunExport(const QStringList& arguments, const ToolStreams& streams) {
     return ExitFine;
 }
 
-} // namespace qm::tool
-
-namespace qm::tool {
-
-int RunExportAll(const QStringList& arguments, const ToolStreams& streams) {
-    CommandLine line("export-all", "every icon as a picture",
-                     "Writes one picture per icon of the archive into OUTDIR, named after the "
-                     "icon in capitals (AB12.png), and OUTDIR/index.html, a contact sheet of "
-                     "them all with the units that use each. An OUTDIR that holds an earlier "
-                     "export is refreshed; any other OUTDIR that is not empty needs --force.",
-                     streams);
-    line.AddScaleOption();
-    const QCommandLineOption force(
-        QStringLiteral("force"),
-        QStringLiteral("Write into an OUTDIR that holds other files (same names are replaced)."));
-    line.AddTransparentOption();
-    line.Parser().addOption(force);
-    line.Parser().addPositionalArgument(
-        QStringLiteral("ARCHIVE"),
-        QStringLiteral("The game folder, or its archive under any name."),
-        QStringLiteral("ARCHIVE-OR-FOLDER"));
-    line.Parser().addPositionalArgument(
-        QStringLiteral("OUTDIR"), QStringLiteral("The folder to write into; created if missing."));
-    if (const int code = line.Parse(arguments, 2, 2); code >= 0) {
+int RunPictureExport(PictureForm& form, const Arguments& arguments) {
+    CommandLine& line = form.Line;
+    if (const int code = line.Parse(arguments, 2, 3); code >= 0) {
         return code;
     }
-    ExportAllOptions options;
-    const GameFiles files = ArchiveOrFolderArgument(line.Argument(0));
-    options.GameFolder = files.Folder;
-    options.ArchivePath = files.Archive;
-    options.OutDir = line.Argument(1).toStdString();
+    const bool byEntry = line.IsSet(form.Entry);
+    const int positional = byEntry ? 2 : 3;
+    if (line.ArgumentCount() != positional) {
+        return line.UsageError(line.ArgumentCount() < positional
+                                   ? "Missing arguments."
+                                   : "Too many arguments; --entry takes the place of ICON.");
+    }
+    PictureOptions options;
     options.Scale = line.Scale();
-    options.Force = line.Parser().isSet(force);
     options.Transparent = line.Transparent();
-    options.Progress = ::isatty(::fileno(streams.Err)) != 0;
-    return ExportAll(options, streams.Err);
+    int onlyView = 0;
+    if (line.IsSet(form.View)) {
+        if (!ParseWholeNumber(line.Value(form.View), onlyView) || onlyView < 1 ||
+            onlyView > static_cast<int>(IconFrameCount)) {
+            return line.UsageError("The view must be a whole number from 1 to 9.");
+        }
+        if (line.IsSet(form.Frames)) {
+            return line.UsageError("Give --view or --frames, not both.");
+        }
+    }
+    const bool separate = line.IsSet(form.Frames);
+    if (onlyView || separate) {
+        options.Frames = 1;
+    }
+    std::string icon;
+    if (byEntry) {
+        std::string_view iconPart;
+        const std::string name = ToWindows1252(line.Value(form.Entry));
+        if (!IconNameOfEntry(name, iconPart)) {
+            return line.UsageError("The entry must be an icon's: NAME.SHP.");
+        }
+        icon = iconPart;
+    } else {
+        icon = ToWindows1252(line.Argument(1));
+    }
+    const std::string out = line.Argument(positional - 1);
+    std::vector<PictureFile> files;
+    if (separate) {
+        for (int view = 1; view <= static_cast<int>(IconFrameCount); ++view) {
+            files.push_back({view, FramePath(out, view)});
+        }
+    } else {
+        files.push_back({onlyView ? onlyView : 1, out});
+    }
+    return ExportPictures(line, line.Argument(0), icon, options, files);
+}
+
+int RunSheetExport(SheetForm& form, const Arguments& arguments) {
+    CommandLine& line = form.Line;
+    if (const int code = line.Parse(arguments, 3, 3); code >= 0) {
+        return code;
+    }
+    const std::string icon = ToWindows1252(line.Argument(1));
+    auto data = std::make_unique<GameData>();
+    std::string archive;
+    if (const int code = FetchIcon(line, line.Argument(0), icon, *data, archive); code >= 0) {
+        return code;
+    }
+    std::vector<std::uint8_t> png;
+    try {
+        png = SheetPngOf(data->IconImage());
+    } catch (const EQuillError& e) {
+        line.Message(EntryShown(icon) + ": " + WithClosingPeriod(e.what()));
+        return ExitProblems;
+    }
+    return WriteOutput(line, archive, line.Argument(2),
+                       std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+}
+
+int RunGifExport(GifForm& form, const Arguments& arguments) {
+    CommandLine& line = form.Line;
+    if (const int code = line.Parse(arguments, 3, 3); code >= 0) {
+        return code;
+    }
+    int delayMs = 0;
+    if (!ParseWholeNumber(line.Value(form.Delay), delayMs) || delayMs < MinDelayMs ||
+        delayMs > MaxDelayMs) {
+        return line.UsageError("The delay must be a whole number of milliseconds from " +
+                               std::to_string(MinDelayMs) + " to " + std::to_string(MaxDelayMs) +
+                               ".");
+    }
+    const std::string icon = ToWindows1252(line.Argument(1));
+    auto data = std::make_unique<GameData>();
+    std::string archive;
+    if (const int code = FetchIcon(line, line.Argument(0), icon, *data, archive); code >= 0) {
+        return code;
+    }
+    std::vector<std::uint8_t> gif;
+    try {
+        FrameReport report;
+        if (!EncodeGif(data->IconImage(), line.Scale(), line.Transparent(), delayMs, gif, report)) {
+            line.Message(EntryShown(icon) +
+                         ": the drawer draws nothing of this image; not written.");
+            return ExitProblems;
+        }
+    } catch (const EQuillError& e) {
+        line.Message(EntryShown(icon) + ": " + WithClosingPeriod(e.what()));
+        return ExitProblems;
+    }
+    return WriteOutput(line, archive, line.Argument(2),
+                       std::string_view(reinterpret_cast<const char*>(gif.data()), gif.size()));
+}
+
+} // namespace
+
+int RunExport(const Arguments& arguments, const ToolStreams& streams) {
+    PictureForm picture(streams);
+    SheetForm sheet(streams);
+    GifForm gif(streams);
+    switch (FormOf(arguments, {&picture.Line, &sheet.Line, &gif.Line})) {
+    case ExportForm::Sheet:
+        return RunSheetExport(sheet, arguments);
+    case ExportForm::Gif:
+        return RunGifExport(gif, arguments);
+    case ExportForm::Picture:
+        break;
+    }
+    // Plain "export --help" is the help of every form.
+    picture.Line.SetFurtherHelp('\n' + sheet.Line.HelpText() + '\n' + gif.Line.HelpText());
+    return RunPictureExport(picture, arguments);
 }
 
 } // namespace qm::tool

@@ -1,21 +1,33 @@
 // quillmark-tool: the viewer's loaders, fetch, drawer and listing build on
 // the command line.
 
-#include <QCoreApplication>
+#include <clocale>
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "export/safe_writer.h"
 #include "tool.h"
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("quillmark-tool"));
-    qm::tool::InstallInterruptCleanup();
+namespace qm::tool {
+namespace {
+
+int Main(int argc, char** argv) {
+    // The system's error texts in the user's language.
+    std::setlocale(LC_ALL, "");
+    InstallInterruptCleanup();
     try {
-        return qm::tool::RunTool(QCoreApplication::arguments(), {stdout, stderr});
+        return RunTool(std::vector<std::string>(argv, argv + argc), {stdout, stderr});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quillmark-tool: %s\n", e.what());
-        return qm::tool::ExitProblems;
+        return ExitProblems;
     }
+}
+
+} // namespace
+} // namespace qm::tool
+
+int main(int argc, char** argv) {
+    return qm::tool::Main(argc, argv);
 }

@@ -1,6 +1,5 @@
 #include "pack.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,11 +8,13 @@
 #include <memory>
 #include <unistd.h>
 
-#include "commands.h"
+#include "data/archive.h"
+#include "data/escaping.h"
 #include "data/game_data.h"
 #include "data/text.h"
-#include "export/sheet.h"
-#include "tool_output.h"
+#include "export/safe_writer.h"
+#include "export_bytes.h"
+#include "file_bytes.h"
 
 namespace qm::tool {
 
@@ -45,8 +46,9 @@ std::string NameOf(const std::array<std::uint8_t, ArchiveNameSize>& field) {
                        : ArchiveNameSize};
 }
 
-bool EndsWithShp(std::string_view name) {
-    return name.size() >= 4 && UpperCase(name.substr(name.size() - 4)) == ".SHP";
+bool IsIconEntryName(std::string_view name) {
+    std::string_view icon;
+    return IconNameOfEntry(name, icon);
 }
 
 void CheckNewName(std::string_view name) {
@@ -75,18 +77,14 @@ std::vector<std::size_t> Matches(const std::vector<PackEntry>& entries, std::str
 }
 
 std::vector<std::uint8_t> ReadPutFile(const PackPut& put) {
-    QFile file(QString::fromStdString(put.File));
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw EQuillError(Escaped(put.File) + ": " + file.errorString().toStdString());
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw EQuillError(Escaped(put.File) + ": " + file.errorString().toStdString());
+    std::vector<std::uint8_t> bytes;
+    if (std::string reason; !ReadFileBytes(put.File, bytes, reason)) {
+        throw EQuillError(Escaped(put.File) + ": " + reason);
     }
     if (put.File.size() >= 4 && UpperCase(put.File.substr(put.File.size() - 4)) == ".PNG") {
         const ImportedSheet sheet = [&] {
             try {
-                return ReadSheet(bytes, {});
+                return ReadSheetPng(bytes, {});
             } catch (const ESheetError& e) {
                 throw EPackRefused(Escaped(put.File) + ": " + e.what());
             }
@@ -102,7 +100,7 @@ std::vector<std::uint8_t> ReadPutFile(const PackPut& put) {
             throw EPackRefused(Escaped(put.File) + ": " + e.what());
         }
     }
-    return {bytes.begin(), bytes.end()};
+    return bytes;
 }
 
 // The old archive's bytes, for a pack that changes nothing.
@@ -173,25 +171,22 @@ void KeepBackup(GameData& data, const std::string& archive, const SafeWriter& wr
     copy.Commit();
 }
 
-} // namespace
-
-PackSummary Pack(const PackRequest& request) {
-    auto data = std::make_unique<GameData>();
-    data->ArchivePath = request.Archive;
-    data->OpenArchive();
-
-    PackSummary summary;
+// The old archive's entries, each in its slot with its bytes where they are.
+std::vector<PackEntry> OldEntries(const GameData& data) {
     std::vector<PackEntry> entries;
-    for (std::uint32_t slot = 1; slot <= data->ArchiveCount; ++slot) {
+    for (std::uint32_t slot = 1; slot <= data.ArchiveCount; ++slot) {
         PackEntry entry;
-        const auto& stored = data->ArchiveEntries[slot].Bytes;
+        const auto& stored = data.ArchiveEntries[slot].Bytes;
         std::copy(stored.begin() + 4, stored.end(), entry.NameField.begin());
         entry.OldSlot = slot;
         entries.push_back(std::move(entry));
     }
+    return entries;
+}
 
-    // Names given twice, in puts and removes alike, make the result depend
-    // on their order: refused.
+// Names given twice, in puts and removes alike, make the result depend on
+// their order: refused.
+void RefuseNamesGivenTwice(const PackRequest& request) {
     std::vector<std::string> given;
     for (const PackPut& put : request.Puts) {
         given.push_back(UpperCase(put.Name));
@@ -207,27 +202,31 @@ PackSummary Pack(const PackRequest& request) {
             }
         }
     }
-    const auto onlyMatch = [&](std::string_view name) -> std::ptrdiff_t {
-        const std::vector<std::size_t> found = Matches(entries, name);
-        if (found.size() > 1) {
-            throw EPackRefused("the name " + Shown(name) + " matches the entries of slots " +
-                               std::to_string(found[0] + 1) + " and " +
-                               std::to_string(found[1] + 1) + "; the fetch reads only the first");
-        }
-        return found.empty() ? -1 : static_cast<std::ptrdiff_t>(found[0]);
-    };
+}
 
-    const bool changes = !request.Puts.empty() || !request.Removes.empty();
-    std::vector<PackEntry> added;
+// The one entry the fetch takes for name, or -1; refused when two match.
+std::ptrdiff_t OnlyMatch(const std::vector<PackEntry>& entries, std::string_view name) {
+    const std::vector<std::size_t> found = Matches(entries, name);
+    if (found.size() > 1) {
+        throw EPackRefused("the name " + Shown(name) + " matches the entries of slots " +
+                           std::to_string(found[0] + 1) + " and " + std::to_string(found[1] + 1) +
+                           "; the fetch reads only the first");
+    }
+    return found.empty() ? -1 : static_cast<std::ptrdiff_t>(found[0]);
+}
+
+// Each put replaces its entry's bytes in place or becomes a new entry.
+void ApplyPuts(const PackRequest& request, std::vector<PackEntry>& entries,
+               std::vector<PackEntry>& added, PackSummary& summary) {
     for (const PackPut& put : request.Puts) {
         CheckNewName(put.Name);
         std::vector<std::uint8_t> bytes = ReadPutFile(put);
-        if (EndsWithShp(put.Name) && bytes.size() > IconBufferSize) {
+        if (IsIconEntryName(put.Name) && bytes.size() > IconBufferSize) {
             throw EPackRefused(Shown(put.Name) + " has " + std::to_string(bytes.size()) +
                                " bytes, more than the 100000-byte icon buffer: the viewer "
                                "could not fetch it");
         }
-        const std::ptrdiff_t at = onlyMatch(put.Name);
+        const std::ptrdiff_t at = OnlyMatch(entries, put.Name);
         if (at >= 0) {
             PackEntry& entry = entries[static_cast<std::size_t>(at)];
             entry.OldSlot = 0;
@@ -241,8 +240,12 @@ PackSummary Pack(const PackRequest& request) {
             ++summary.Added;
         }
     }
+}
+
+void ApplyRemoves(const PackRequest& request, std::vector<PackEntry>& entries,
+                  PackSummary& summary) {
     for (const std::string& name : request.Removes) {
-        const std::ptrdiff_t at = onlyMatch(name);
+        const std::ptrdiff_t at = OnlyMatch(entries, name);
         if (at < 0) {
             throw EPackRefused("no entry " + Shown(name) + " to remove");
         }
@@ -254,9 +257,11 @@ PackSummary Pack(const PackRequest& request) {
         entries.erase(entries.begin() + at);
         ++summary.Removed;
     }
-    // New entries go just before the last one, which stays last.
-    entries.insert(entries.empty() ? entries.end() : entries.end() - 1,
-                   std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+}
+
+// Where each kept entry's bytes lie in the old archive; refused when the new
+// archive would hold more entries or bytes than the format can.
+void MeasureEntries(const GameData& data, std::vector<PackEntry>& entries) {
     if (entries.size() > ArchiveMaxEntries) {
         throw EPackRefused("the new archive would hold " + std::to_string(entries.size()) +
                            " entries, more than the 9999 the viewer can hold");
@@ -265,8 +270,8 @@ PackSummary Pack(const PackRequest& request) {
     for (PackEntry& entry : entries) {
         if (entry.OldSlot) {
             try {
-                const auto [start, end] = data->ExtentOf(entry.OldSlot);
-                if (start > data->ArchiveSize() || (end > start && end > data->ArchiveSize())) {
+                const auto [start, end] = data.ExtentOf(entry.OldSlot);
+                if (start > data.ArchiveSize() || (end > start && end > data.ArchiveSize())) {
                     CheckIO(ioReadBeyondEnd);
                 }
                 entry.Start = start;
@@ -283,11 +288,16 @@ PackSummary Pack(const PackRequest& request) {
         throw EPackRefused("the new archive would have " + std::to_string(size) +
                            " bytes, past the 4 GiB its offsets can reach");
     }
+}
 
+// The new archive written under a temporary name, synced and renamed over
+// request.Out; in place, the old one kept as .bak first.
+void WritePack(GameData& data, const PackRequest& request, const std::vector<PackEntry>& entries,
+               bool changes) {
     SafeWriter writer;
     writer.SyncToDisk(true);
     if (request.InPlace) {
-        KeepBackup(*data, request.Archive, writer);
+        KeepBackup(data, request.Archive, writer);
     } else {
         writer.ProtectInput(request.Archive);
     }
@@ -302,96 +312,34 @@ PackSummary Pack(const PackRequest& request) {
     const OutputFolder folder(folderPath);
     PendingFile out = writer.Create(folder, name);
     if (changes) {
-        WriteArchive(*data, entries, out);
+        WriteArchive(data, entries, out);
     } else {
-        CopyArchive(*data, out);
+        CopyArchive(data, out);
     }
     out.Commit();
+}
+
+} // namespace
+
+PackSummary Pack(const PackRequest& request) {
+    auto data = std::make_unique<GameData>();
+    data->ArchivePath = request.Archive;
+    data->OpenArchive();
+
+    PackSummary summary;
+    std::vector<PackEntry> entries = OldEntries(*data);
+    RefuseNamesGivenTwice(request);
+    std::vector<PackEntry> added;
+    ApplyPuts(request, entries, added, summary);
+    ApplyRemoves(request, entries, summary);
+    // New entries go just before the last one, which stays last.
+    entries.insert(entries.empty() ? entries.end() : entries.end() - 1,
+                   std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    MeasureEntries(*data, entries);
+    WritePack(*data, request, entries, !request.Puts.empty() || !request.Removes.empty());
     data->CloseArchive();
     summary.Entries = static_cast<std::uint32_t>(entries.size());
     return summary;
-}
-
-int RunPack(const QStringList& arguments, const ToolStreams& streams) {
-    CommandLine line(
-        "pack", "a new archive with entries put, replaced or removed",
-        "Writes a new archive: every entry not named keeps its bytes and its slot, a replaced "
-        "entry keeps its slot and its name, a new one goes just before the archive's last "
-        "entry, which stays last. Names match as the fetch matches them (in capitals); new "
-        "names are stored as given. The new archive is written under a temporary name beside "
-        "the target, synced and then renamed into place. Exit code 0 written, 1 refused, "
-        "2 usage, 3 an input cannot be read, 4 the output cannot be written.",
-        streams);
-    const QCommandLineOption put(
-        QStringLiteral("put"),
-        QStringLiteral("Put FILE (an .shp, or a sheet .png imported on the way) as entry NAME, "
-                       "replacing the entry of that name or adding one."),
-        QStringLiteral("NAME=FILE"));
-    const QCommandLineOption remove(QStringLiteral("remove"),
-                                    QStringLiteral("Leave the entry NAME out."),
-                                    QStringLiteral("NAME"));
-    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("The new archive."), QStringLiteral("NEW.dat"));
-    const QCommandLineOption inPlace(
-        QStringLiteral("in-place"),
-        QStringLiteral("Let -o name ARCHIVE itself; the old one is kept as ARCHIVE.bak."));
-    for (const QCommandLineOption* option : {&put, &remove, &output, &inPlace}) {
-        line.Parser().addOption(*option);
-    }
-    line.Parser().addPositionalArgument(
-        QStringLiteral("ARCHIVE"), QStringLiteral("The archive, or the game folder that holds it."),
-        QStringLiteral("ARCHIVE"));
-    if (const int code = line.Parse(arguments, 1, 1); code >= 0) {
-        return code;
-    }
-    if (!line.Parser().isSet(output)) {
-        return line.UsageError(QStringLiteral("-o NEW.dat is missing."));
-    }
-    PackRequest request;
-    auto data = std::make_unique<GameData>();
-    UseGameFiles(*data, ArchiveOrFolderArgument(line.Argument(0)));
-    request.Archive = data->ArchiveFilePath();
-    request.Out = line.Parser().value(output).toStdString();
-    request.InPlace = line.Parser().isSet(inPlace);
-    for (const QString& value : line.Parser().values(put)) {
-        const qsizetype equals = value.indexOf(QLatin1Char('='));
-        if (equals <= 0 || equals + 1 == value.size()) {
-            return line.UsageError(QStringLiteral("--put wants NAME=FILE."));
-        }
-        request.Puts.push_back(
-            {ToWindows1252(value.left(equals)), value.mid(equals + 1).toStdString()});
-    }
-    for (const QString& value : line.Parser().values(remove)) {
-        request.Removes.push_back(ToWindows1252(value));
-    }
-    std::error_code error;
-    const bool outIsInput = std::filesystem::equivalent(request.Out, request.Archive, error);
-    if (outIsInput && !request.InPlace) {
-        return line.UsageError(
-            QStringLiteral("-o names the archive itself; add --in-place to replace it (the "
-                           "old one is kept as .bak)."));
-    }
-    if (request.InPlace && !outIsInput) {
-        return line.UsageError(QStringLiteral("--in-place wants -o to name the archive itself."));
-    }
-    try {
-        const PackSummary summary = Pack(request);
-        line.Message(Escaped(request.Out) + ": " + std::to_string(summary.Entries) + " entries; " +
-                     std::to_string(summary.Replaced) + " replaced, " +
-                     std::to_string(summary.Added) + " added, " + std::to_string(summary.Removed) +
-                     " removed.");
-    } catch (const EOutputError& e) {
-        return line.OutputError(e);
-    } catch (const EPackRefused& e) {
-        line.Message(std::string(e.what()) + "; nothing written.");
-        return ExitProblems;
-    } catch (const EInOutError& e) {
-        return line.LoadError(request.Archive, e.what());
-    } catch (const EQuillError& e) {
-        line.Message(WithClosingPeriod(e.what()));
-        return ExitGameFolder;
-    }
-    return ExitFine;
 }
 
 } // namespace qm::tool

@@ -1,17 +1,16 @@
 #pragma once
-// quillmark-tool pack: a new archive with entries put, replaced or removed.
+// pack's work: a new archive with entries put, replaced or removed.
 // Every entry not named keeps its bytes and its slot; a replaced entry keeps
 // its slot and its stored name; a new one goes just before the archive's
 // last entry, which stays last. The new archive is written whole, synced,
 // and put in place only then; an interruption at any point leaves the old
-// archive as it was.
+// archive as it was. Used by pack_command.cpp and pack's tests.
 
-#include <QStringList>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "data/errors.h"
-#include "tool_command.h"
 
 namespace qm::tool {
 
@@ -46,7 +45,5 @@ struct PackSummary {
 // cannot be read, EOutputError when the output cannot be written; nothing
 // is written then.
 PackSummary Pack(const PackRequest& request);
-
-int RunPack(const QStringList& arguments, const ToolStreams& streams);
 
 } // namespace qm::tool

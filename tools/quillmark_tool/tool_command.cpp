@@ -2,99 +2,91 @@
 
 #include <filesystem>
 
+#include "argument_text.h"
 #include "data/text.h"
-#include "data/win1252.h"
 #include "export/icon_strip.h"
 #include "tool_output.h"
 
 namespace qm::tool {
 
-std::string ToWindows1252(const QString& text) {
-    return UnicodeToWindows1252(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()));
-}
-
 CommandLine::CommandLine(const char* command, const char* summary, const char* description,
                          const ToolStreams& streams)
     : command_(command), streams_(streams) {
-    parser_.setApplicationDescription(QString::fromUtf8(description));
-    parser_.addHelpOption();
-    parser_.addPositionalArgument(QString::fromLatin1(command), QString::fromUtf8(summary),
-                                  QString::fromLatin1(command));
+    parser_.SetDescription(description);
+    help_ = parser_.AddOption({{"h", "help"}, "Displays help on commandline options.", {}, {}});
+    // Kept from the parser this one replaced, whose help it showed with Qt's options.
+    helpAll_ =
+        parser_.AddOption({{"help-all"}, "Displays help including Qt specific options.", {}, {}});
+    // The usage line names the command before the options; the help's
+    // arguments list it with its summary.
+    parser_.AddPositional({command, summary, {}});
+}
+
+void CommandLine::AddArgument(std::string name, std::string description, std::string syntax) {
+    if (syntax.empty()) {
+        syntax = name;
+    }
+    parser_.AddPositional({std::move(name), std::move(description), std::move(syntax)});
 }
 
 void CommandLine::AddScaleOption() {
-    parser_.addOption(scale_);
+    scale_ =
+        parser_.AddOption({{"scale"}, "Scale every pixel by a whole factor K (1 to 8).", "K", "1"});
 }
 
 void CommandLine::AddTransparentOption() {
-    parser_.addOption(transparent_);
+    transparent_ = parser_.AddOption(
+        {{"transparent"}, "Pixels the views skip are transparent instead of silver.", {}, {}});
 }
 
-bool CommandLine::Transparent() const {
-    return parser_.isSet(transparent_);
-}
-
-// Qt's usage line names the program as started and puts the options before
-// the command; show the command first, under the tool's name.
-QString CommandLine::HelpText() const {
-    QString text = parser_.helpText();
-    const qsizetype end = text.indexOf(QLatin1Char('\n'));
-    const QString usage = QStringLiteral("Usage: quillmark-tool ") + QString::fromLatin1(command_) +
-                          QStringLiteral(" [options]");
-    const QString optionsThenCommand =
-        QStringLiteral(" [options] ") + QString::fromLatin1(command_);
-    const qsizetype at = text.indexOf(optionsThenCommand);
-    if (at >= 0 && at < end) {
-        text.replace(0, at + optionsThenCommand.size(), usage);
-    }
+std::string CommandLine::HelpText() const {
+    std::string text = parser_.HelpText(std::string("quillmark-tool ") + command_);
     if (!epilogue_.empty()) {
-        text += QLatin1Char('\n') + QString::fromStdString(epilogue_);
+        text += '\n' + epilogue_;
     }
     return text;
 }
 
-int CommandLine::Parse(const QStringList& arguments, int minArguments, int maxArguments) {
-    if (!parser_.parse(arguments)) {
-        return UsageError(parser_.errorText());
+int CommandLine::Parse(const Arguments& arguments, int minArguments, int maxArguments) {
+    if (!parser_.Parse(arguments)) {
+        return UsageError(parser_.ErrorText());
     }
-    if (parser_.isSet(QStringLiteral("help")) || parser_.isSet(QStringLiteral("help-all"))) {
+    if (parser_.IsSet(*help_) || parser_.IsSet(*helpAll_)) {
         CheckedOutput out(streams_.Out, "standard output");
-        out.Write(HelpText().toStdString());
+        out.Write(HelpText());
+        out.Write(furtherHelp_);
         out.Flush();
         return ExitFine;
     }
     const int count = ArgumentCount();
     if (count < minArguments) {
-        return UsageError(QStringLiteral("Missing arguments."));
+        return UsageError("Missing arguments.");
     }
     if (count > maxArguments) {
-        return UsageError(QStringLiteral("Too many arguments."));
+        return UsageError("Too many arguments.");
     }
-    if (parser_.optionNames().contains(QStringLiteral("scale"))) {
-        bool ok = false;
-        scaleValue_ = parser_.value(scale_).toInt(&ok);
-        if (!ok || scaleValue_ < MinScale || scaleValue_ > MaxScale) {
-            return UsageError(QStringLiteral("The scale must be a whole number from %1 to %2.")
-                                  .arg(MinScale)
-                                  .arg(MaxScale));
+    if (scale_ && parser_.IsSet(*scale_)) {
+        if (!ParseWholeNumber(parser_.Value(*scale_), scaleValue_) || scaleValue_ < MinScale ||
+            scaleValue_ > MaxScale) {
+            return UsageError("The scale must be a whole number from " + std::to_string(MinScale) +
+                              " to " + std::to_string(MaxScale) + ".");
         }
     }
     return -1;
 }
 
-QString CommandLine::Argument(int i, const QString& fallback) const {
-    const QStringList positional = parser_.positionalArguments();
-    return i + 1 < positional.size() ? positional[i + 1] : fallback;
+std::string CommandLine::Argument(int i, const std::string& fallback) const {
+    const std::vector<std::string>& positional = parser_.Positional();
+    return static_cast<std::size_t>(i) + 1 < positional.size() ? positional[i + 1] : fallback;
 }
 
 int CommandLine::ArgumentCount() const {
-    return static_cast<int>(parser_.positionalArguments().size()) - 1;
+    return static_cast<int>(parser_.Positional().size()) - 1;
 }
 
-int CommandLine::UsageError(const QString& message) const {
-    std::fprintf(streams_.Err, "quillmark-tool %s: %s\n\n%s", command_,
-                 Escaped(message.toStdString()).c_str(), HelpText().toUtf8().constData());
+int CommandLine::UsageError(std::string_view message) const {
+    std::fprintf(streams_.Err, "quillmark-tool %s: %s\n\n%s", command_, Escaped(message).c_str(),
+                 HelpText().c_str());
     return ExitUsage;
 }
 
@@ -113,17 +105,28 @@ int CommandLine::OutputError(const EOutputError& error) const {
     return ExitOutput;
 }
 
-GameFiles FolderArgument(const QString& argument) {
-    return {argument.toStdString(), {}};
+int WriteOutput(const CommandLine& line, const std::string& input, const std::string& out,
+                std::string_view bytes) {
+    SafeWriter writer;
+    writer.ProtectInput(input);
+    try {
+        writer.WriteFile(out, bytes);
+    } catch (const EOutputError& e) {
+        return line.OutputError(e);
+    }
+    return ExitFine;
 }
 
-GameFiles ArchiveOrFolderArgument(const QString& argument) {
-    const std::string text = argument.toStdString();
+GameFiles FolderArgument(const std::string& argument) {
+    return {argument, {}};
+}
+
+GameFiles ArchiveOrFolderArgument(const std::string& argument) {
     std::error_code error;
-    if (text.empty() || std::filesystem::is_directory(text, error)) {
-        return {text, {}};
+    if (argument.empty() || std::filesystem::is_directory(argument, error)) {
+        return {argument, {}};
     }
-    return {std::filesystem::path(text).parent_path().string(), text};
+    return {std::filesystem::path(argument).parent_path().string(), argument};
 }
 
 void UseGameFiles(GameData& data, const GameFiles& files) {
