@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/archive.h"
 #include "data/game_data.h"
 #include "demo_silhouettes.h"
 #include "writer/gamefile_writer.h"
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
                 unitNames.push_back(Countries[c].substr(0, 3) + " " + Kinds[k].name);
                 // Every seventh unit has no icon, to show the red cross.
                 if (number % 7 != 0) {
-                    icons.push_back({std::string(icon) + ".SHP",
+                    icons.push_back({std::string(icon) + std::string(qm::IconSuffix),
                                      qm::demo::DemoIcon(Kinds[k].unitClass, Liveries[c])});
                 }
                 ++number;
