@@ -117,5 +117,76 @@ TEST(ToolUsage, HelpOnTheToolAndOnEachCommand) {
     }
 }
 
+TEST(ToolUsage, ExportHelpShowsEveryFormAndEachFormItsOwn) {
+    for (const QStringList& arguments : {QStringList{"export", "--help"}, {"help", "export"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.ExitCode, 0);
+        const std::string out = run.Out.toStdString();
+        EXPECT_TRUE(run.Out.startsWith(
+            "Usage: quillmark-tool export [options] ARCHIVE-OR-FOLDER ICON OUT.png\n"));
+        const std::size_t picture = out.find("\nWrites the nine views of one icon");
+        const std::size_t sheet = out.find("\nWith --sheet: writes an icon as an editable sheet");
+        const std::size_t gif = out.find("\nWith --gif: writes the nine views");
+        EXPECT_LT(picture, sheet);
+        EXPECT_LT(sheet, gif);
+        EXPECT_NE(gif, std::string::npos);
+        EXPECT_NE(out.find("  --sheet     Write an editable sheet.\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("  --delay <MS>   Milliseconds each view is shown"), std::string::npos)
+            << out;
+    }
+    const ToolRun sheet = RunTool({"export", "--sheet", "--help"});
+    EXPECT_EQ(sheet.ExitCode, 0);
+    EXPECT_TRUE(sheet.Out.startsWith("Usage: quillmark-tool export [options] ARCHIVE-OR-FOLDER "
+                                     "ICON OUT.png\nWith --sheet:"));
+    EXPECT_FALSE(sheet.Out.contains("With --gif:"));
+    const ToolRun gif = RunTool({"export", "--gif", "-h"});
+    EXPECT_TRUE(gif.Out.startsWith("Usage: quillmark-tool export [options] ARCHIVE-OR-FOLDER "
+                                   "ICON OUT.gif\nWith --gif:"));
+    EXPECT_FALSE(gif.Out.contains("With --sheet:"));
+}
+
+// --sheet and --gif pick a form only where the parser reads them as options.
+TEST(ToolUsage, ExportTakesItsFormFromTheParsedOptions) {
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        const char* message;
+        const char* formHelp;
+    };
+    const Case cases[] = {
+        {"--sheet as the value of --entry",
+         {"export", "--entry", "--sheet", "a", "x.png"},
+         "The entry must be an icon's: NAME.SHP.",
+         "\nWrites the nine views"},
+        {"--gif as the value of --entry",
+         {"export", "--entry", "--gif", "a", "x.png"},
+         "The entry must be an icon's: NAME.SHP.",
+         "\nWrites the nine views"},
+        {"--sheet after --",
+         {"export", "a", "--", "--sheet"},
+         "Missing arguments.",
+         "\nWrites the nine views"},
+        {"a value given to --sheet",
+         {"export", "--sheet=1", "a", "b", "c.png"},
+         "Unexpected value after '--sheet'.",
+         "\nWith --sheet:"},
+        {"--gif among the options",
+         {"export", "--scale", "2", "--gif", "--delay", "5", "a", "b", "c.gif"},
+         "The delay must be a whole number of milliseconds from 10 to 655350.",
+         "\nWith --gif:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = RunTool(c.arguments);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_TRUE(run.Out.isEmpty());
+        EXPECT_NE(run.ErrText().find(std::string("quillmark-tool export: ") + c.message),
+                  std::string::npos)
+            << run.ErrText();
+        EXPECT_NE(run.ErrText().find(c.formHelp), std::string::npos) << run.ErrText();
+    }
+}
+
 } // namespace
 } // namespace qm
