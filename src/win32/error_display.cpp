@@ -22,8 +22,10 @@ std::wstring ApplicationTitle(std::wstring_view programPath) {
 
 namespace {
 
-void ShowStopBox(HWND owner, const std::wstring& caption, const std::wstring& text) {
-    ::MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
+void ShowStopBox(HWND owner, const std::wstring& caption, const std::wstring& text,
+                 const std::wstring& concerns) {
+    const std::wstring shown = concerns.empty() ? text : text + L"\n\n" + concerns;
+    ::MessageBoxW(owner, shown.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
 }
 
 } // namespace
@@ -38,11 +40,8 @@ bool ErrorDisplay::OwnerOnScreen() const {
 void ErrorDisplay::Present(bool owned, std::string_view text, std::string_view concerns) {
     std::u16string decoded;
     DecodeGameText(text, decoded);
-    std::wstring shown(decoded.begin(), decoded.end());
-    if (!concerns.empty()) {
-        shown += L"\n\n" + WideFromUtf8(concerns);
-    }
-    presenter_(owned ? mainWindow_ : nullptr, title_, shown);
+    presenter_(owned ? mainWindow_ : nullptr, title_, std::wstring(decoded.begin(), decoded.end()),
+               WideFromUtf8(concerns));
 }
 
 bool ErrorDisplay::PostWaitingPaintError() {

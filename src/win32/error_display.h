@@ -23,9 +23,11 @@ std::wstring ApplicationTitle(std::wstring_view programPath);
 // message box and a message posted to the main window.
 class ErrorDisplay : private ErrorBoxShell {
 public:
-    // Shows one error (caption and text); the default is the message box.
-    using Presenter =
-        std::function<void(HWND owner, const std::wstring& caption, const std::wstring& text)>;
+    // Shows one error: caption, the message and the file it concerns (empty
+    // when none); the default is the message box, the file below the
+    // message after an empty line.
+    using Presenter = std::function<void(HWND owner, const std::wstring& caption,
+                                         const std::wstring& text, const std::wstring& concerns)>;
 
     explicit ErrorDisplay(std::wstring title, Presenter presenter = {});
 

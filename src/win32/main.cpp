@@ -96,14 +96,14 @@ int main() {
     data->DataFolder = SystemName(folder);
     int exitCode = 0;
     if (!options.Screenshot.empty()) {
-        qm::win32::ScreenshotRequest request;
-        request.File = qm::win32::WideFromUtf8(options.Screenshot);
+        qm::ScreenshotRequest request;
+        request.Picture = options.Screenshot;
         request.SortIndex = options.SortIndex;
         request.View = options.View;
         // The grid's texts beside the picture, for the tests that compare them.
         wchar_t textsFile[MAX_PATH] = {};
         if (::GetEnvironmentVariableW(L"QUILLMARK_SCREENSHOT_TEXTS", textsFile, MAX_PATH) > 0) {
-            request.TextsFile = textsFile;
+            request.TextsFile = qm::win32::Utf8FromWide(textsFile);
         }
         exitCode = qm::win32::RunScreenshot(*data, request);
     } else {
