@@ -143,7 +143,7 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
         });
     });
     watch_ = new FolderWatch(this);
-    watch_->OnChange = [this] { Reload(); };
+    watch_->OnChange = [this] { session_.FilesChanged(); };
 
     setMinimumSize(MinimumClientSize());
     IconViews = new IconWindows(data_, errors_, this);
@@ -178,15 +178,6 @@ QSize TForm1::MinimumClientSize() const {
     return {neededRight + rightMargin, DesignClientHeight - grid.height() + gridHeight};
 }
 
-void TForm1::WatchFiles() {
-    QStringList files;
-    for (const char* name : {UnitNamesFileName, CountryNamesFileName, EquipFileName}) {
-        files << QFile::decodeName(data_.PathOf(name).c_str());
-    }
-    files << QFile::decodeName(data_.ArchiveFilePath().c_str());
-    watch_->Watch(files);
-}
-
 void TForm1::AskForFolder() {
     const QString chosen = ChooseFolder(
         this, QFile::decodeName(data_.DataFolder.empty() ? "." : data_.DataFolder.c_str()));
@@ -196,8 +187,7 @@ void TForm1::AskForFolder() {
 }
 
 void TForm1::OpenFolder(std::string folder) {
-    requestedFolder_ = std::move(folder);
-    Reload();
+    session_.OpenFolder(std::move(folder));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -220,65 +210,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 void TForm1::Reload() {
-    // A build between two rows, or a reload behind one of its own error
-    // boxes, finishes first; the reload follows it.
-    if (closed_) {
-        return;
-    }
-    if (building_ > 0 || reloading_) {
-        reloadPending_ = true;
-        return;
-    }
-    reloading_ = true;
-    do {
-        reloadPending_ = false;
-        const int frame = FrameIndex;
-        const int top = sg->TopRow();
-        const int col = sg->Col();
-        const int row = sg->Row();
-        const int anchorCol =
-            col == sg->SelectionLeft() ? sg->SelectionRight() : sg->SelectionLeft();
-        const int anchorRow =
-            row == sg->SelectionTop() ? sg->SelectionBottom() : sg->SelectionTop();
-
-        errors_.Guard([this] { FormClose(); });
-        // Another folder lists from its first row.
-        const bool sameFolder = !requestedFolder_ || *requestedFolder_ == data_.DataFolder;
-        if (requestedFolder_) {
-            data_.DataFolder = std::move(*requestedFolder_);
-            requestedFolder_.reset();
-        }
-        // What this load does not get to stays empty, as at start-up.
-        data_.UnitNames.Clear();
-        data_.CountryNames.Clear();
-        data_.EquipCount = 0;
-        data_.ArchiveCount = 0;
-        errors_.Guard([this] { FormShow(); });
-        paintFailures_.Forget();
-        if (listingShown_) {
-            rgSort->SetItemIndex(listingOrder_);
-            errors_.Guard([this] { Button1Click(); });
-            FrameIndex = frame;
-            if (!sameFolder) {
-                sg->SetCurrentCell(0, 0);
-            } else {
-                if (row < sg->RowCount() && anchorRow < sg->RowCount()) {
-                    sg->SetCurrentCell(anchorCol, anchorRow);
-                    sg->SetCurrentCell(col, row, true);
-                }
-                if (top < sg->RowCount()) {
-                    sg->verticalScrollBar()->setValue(top);
-                }
-            }
-        }
-        sg->InvalidateGrid();
-    } while (reloadPending_ && !closed_);
-    reloading_ = false;
-    IconViews->ShowView(FrameIndex);
-    errors_.Guard([this] { IconViews->Refresh(); });
-    if (ProblemsView && ProblemsView->isVisible()) {
-        errors_.Guard([this] { ProblemsView->Check(); });
-    }
+    session_.Reload();
 }
 
 void TForm1::ShowProblems() {
@@ -318,24 +250,13 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm1::showEvent(QShowEvent* event) {
-    // The show event comes before the window is on screen; restoring from
-    // minimized shows it again, and the load runs only the first time.
-    if (!startupLoadDone_) {
-        startupLoadDone_ = true;
-        errors_.Guard([this] { FormShow(); });
-    }
+    // The show event comes before the window is on screen.
+    session_.WindowShown();
     QWidget::showEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // A closed window reloads nothing, not even a change already pending.
-    closed_ = true;
-    watch_->Watch({});
-    IconViews->CloseAll();
-    if (ProblemsView) {
-        ProblemsView->close();
-    }
-    errors_.Guard([this] { FormClose(); });
+    session_.WindowClosing();
     // The window stays alive until the main loop has returned; a listing
     // build running below this handler sees the flag after its current row.
     event->accept();
@@ -343,33 +264,90 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormShow() {
-    WatchFiles(); // before the load: a file written while it runs reloads again
-    data_.StartupLoad();
+    session_.FormShow();
 }
 
 void TForm1::FormClose() {
-    data_.CloseArchive();
+    session_.FormClose();
 }
 
 void TForm1::Button1Click() {
-    paintFailures_.Forget(); // a new listing shows each damaged icon's failure again
-    ListingControls controls{*sg,          *progBar,   rgSort->Order(),
-                             application_, FrameIndex, ListingGeneration};
-    listingShown_ = true;
-    listingOrder_ = rgSort->ItemIndex();
-    ++building_;
-    try {
-        RunListingBuild(data_, controls);
-    } catch (...) {
-        --building_;
-        IconViews->ShowView(FrameIndex);
-        throw;
+    session_.Go();
+}
+
+// ---------------------------------------------------------------- the session's hold
+
+void TForm1::SessionBinding::ShowError(std::string_view message, std::string_view concerns) {
+    form_.errors_.Show(message, concerns);
+}
+
+int TForm1::SessionBinding::SortIndex() const {
+    return form_.rgSort->ItemIndex();
+}
+
+void TForm1::SessionBinding::SetSortIndex(int index) {
+    form_.rgSort->SetItemIndex(index);
+}
+
+void TForm1::SessionBinding::BuildListing() {
+    ListingControls controls{*form_.sg,          *form_.progBar,   form_.rgSort->Order(),
+                             form_.application_, form_.FrameIndex, form_.ListingGeneration};
+    RunListingBuild(form_.data_, controls);
+}
+
+void TForm1::SessionBinding::ListingEnded() {
+    form_.IconViews->ShowView(form_.FrameIndex);
+}
+
+void TForm1::SessionBinding::CloseOtherWindows() {
+    form_.IconViews->CloseAll();
+    if (form_.ProblemsView) {
+        form_.ProblemsView->close();
     }
-    --building_;
-    IconViews->ShowView(FrameIndex);
-    if (reloadPending_ && building_ == 0 && !reloading_) {
-        QMetaObject::invokeMethod(
-            this, [this] { Reload(); }, Qt::QueuedConnection);
+}
+
+const GridModel& TForm1::SessionBinding::Grid() const {
+    return form_.sg->Model();
+}
+
+void TForm1::SessionBinding::SetCurrentCell(int col, int row, bool extend) {
+    form_.sg->SetCurrentCell(col, row, extend);
+}
+
+void TForm1::SessionBinding::SetTopRow(int row) {
+    form_.sg->verticalScrollBar()->setValue(row);
+}
+
+void TForm1::SessionBinding::InvalidateGrid() {
+    form_.sg->InvalidateGrid();
+}
+
+int TForm1::SessionBinding::View() const {
+    return form_.FrameIndex;
+}
+
+void TForm1::SessionBinding::SetView(int view) {
+    form_.FrameIndex = view;
+}
+
+void TForm1::SessionBinding::Watch(const std::vector<std::string>& files) {
+    QStringList watched;
+    for (const std::string& file : files) {
+        watched << QFile::decodeName(file.c_str());
+    }
+    form_.watch_->Watch(watched);
+}
+
+void TForm1::SessionBinding::PostReload() {
+    QMetaObject::invokeMethod(
+        &form_, [this] { form_.Reload(); }, Qt::QueuedConnection);
+}
+
+void TForm1::SessionBinding::Reloaded() {
+    form_.IconViews->ShowView(form_.FrameIndex);
+    form_.errors_.Guard([this] { form_.IconViews->Refresh(); });
+    if (form_.ProblemsView && form_.ProblemsView->isVisible()) {
+        form_.errors_.Guard([this] { form_.ProblemsView->Check(); });
     }
 }
 

@@ -15,6 +15,7 @@
 #include "listing/cell_painter.h"
 #include "listing/paint_failures.h"
 #include "render/canvas.h"
+#include "shell/viewer_session.h"
 
 class QComboBox;
 class QPushButton;
@@ -106,18 +107,35 @@ private:
     // What a failing grid cell shows; "GO" forgets the failures met.
     PaintFailures paintFailures_;
     std::vector<Anchored> anchored_;
-    bool startupLoadDone_ = false;
 
-    void WatchFiles();
     void AskForFolder();
-    std::optional<std::string> requestedFolder_;
     FolderWatch* watch_;
-    int building_ = 0;       // listing builds running, nested ones included
-    bool reloading_ = false; // a reload (and its error boxes) is running
-    bool reloadPending_ = false;
-    bool closed_ = false;
-    bool listingShown_ = false;
-    int listingOrder_ = 0;
+    // What the session asks of this window, bound to its controls.
+    class SessionBinding : public ReloadWindow {
+    public:
+        explicit SessionBinding(TForm1& form) : form_(form) {}
+        void ShowError(std::string_view message, std::string_view concerns) override;
+        int SortIndex() const override;
+        void BuildListing() override;
+        void ListingEnded() override;
+        void CloseOtherWindows() override;
+        void SetSortIndex(int index) override;
+        const GridModel& Grid() const override;
+        void SetCurrentCell(int col, int row, bool extend) override;
+        void SetTopRow(int row) override;
+        void InvalidateGrid() override;
+        int View() const override;
+        void SetView(int view) override;
+        void Watch(const std::vector<std::string>& files) override;
+        void PostReload() override;
+        void Reloaded() override;
+
+    private:
+        TForm1& form_;
+    };
+    SessionBinding sessionBinding_{*this};
+    // The start-up load, "GO", closing and the reloads.
+    ViewerSession session_{data_, paintFailures_, sessionBinding_};
 };
 
 } // namespace qm::qt

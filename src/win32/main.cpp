@@ -61,11 +61,12 @@ int main() {
         qm::win32::WriteText(qm::win32::OutputStream::Out, qm::HelpText(programPath));
         return 0;
     case qm::ParsedCommandLine::Outcome::Version:
-        qm::win32::WriteText(qm::win32::OutputStream::Out, qm::VersionText(programName, QUILLMARK_VERSION));
+        qm::win32::WriteText(qm::win32::OutputStream::Out,
+                             qm::VersionText(programName, QUILLMARK_VERSION));
         return 0;
     case qm::ParsedCommandLine::Outcome::Usage:
         qm::win32::WriteText(qm::win32::OutputStream::Error,
-                      qm::UsageText(programName, command.Error, programPath));
+                             qm::UsageText(programName, command.Error, programPath));
         return qm::UsageExitCode;
     case qm::ParsedCommandLine::Outcome::Run:
         break;
@@ -76,7 +77,8 @@ int main() {
     ::InitCommonControlsEx(&controls);
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     if (!qm::win32::TForm1::RegisterClass(instance)) {
-        qm::win32::WriteText(qm::win32::OutputStream::Error, programName + ": cannot make the window\n");
+        qm::win32::WriteText(qm::win32::OutputStream::Error,
+                             programName + ": cannot make the window\n");
         return 1;
     }
 
@@ -94,14 +96,14 @@ int main() {
     data->DataFolder = SystemName(folder);
     int exitCode = 0;
     if (!options.Screenshot.empty()) {
-        qm::win32::ScreenshotRequest request;
-        request.File = qm::win32::WideFromUtf8(options.Screenshot);
+        qm::ScreenshotRequest request;
+        request.Picture = options.Screenshot;
         request.SortIndex = options.SortIndex;
         request.View = options.View;
         // The grid's texts beside the picture, for the tests that compare them.
         wchar_t textsFile[MAX_PATH] = {};
         if (::GetEnvironmentVariableW(L"QUILLMARK_SCREENSHOT_TEXTS", textsFile, MAX_PATH) > 0) {
-            request.TextsFile = textsFile;
+            request.TextsFile = qm::win32::Utf8FromWide(textsFile);
         }
         exitCode = qm::win32::RunScreenshot(*data, request);
     } else {
@@ -109,7 +111,8 @@ int main() {
         qm::win32::ErrorDisplay errors(title);
         auto Form1 = std::make_unique<qm::win32::TForm1>(*data, errors, application);
         if (!Form1->Create(instance)) {
-            qm::win32::WriteText(qm::win32::OutputStream::Error, programName + ": cannot make the window\n");
+            qm::win32::WriteText(qm::win32::OutputStream::Error,
+                                 programName + ": cannot make the window\n");
             exitCode = 1;
         } else {
             Form1->Show(StartupShowCommand());

@@ -207,25 +207,33 @@ void TForm1::Show(int showCommand) {
 }
 
 void TForm1::RunStartupLoad() {
-    if (!startupLoadDone_) {
-        startupLoadDone_ = true;
-        errors_.Guard([this] { FormShow(); });
-    }
+    session_.WindowShown();
 }
 
 void TForm1::FormShow() {
-    data_.StartupLoad();
+    session_.FormShow();
 }
 
 void TForm1::FormClose() {
-    data_.CloseArchive();
+    session_.FormClose();
 }
 
 void TForm1::Button1Click() {
-    paintFailures_.Forget(); // a new listing shows each damaged icon's failure again
-    ListingControls controls{sg,           progBar,    rgSort.Order(),
-                             application_, FrameIndex, ListingGeneration};
-    RunListingBuild(data_, controls);
+    session_.Go();
+}
+
+void TForm1::SessionBinding::ShowError(std::string_view message, std::string_view concerns) {
+    form_.errors_.Show(message, concerns);
+}
+
+int TForm1::SessionBinding::SortIndex() const {
+    return form_.rgSort.ItemIndex();
+}
+
+void TForm1::SessionBinding::BuildListing() {
+    ListingControls controls{form_.sg,           form_.progBar,    form_.rgSort.Order(),
+                             form_.application_, form_.FrameIndex, form_.ListingGeneration};
+    RunListingBuild(form_.data_, controls);
 }
 
 void TForm1::sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect,
@@ -304,7 +312,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         errors_.ShowQueuedPaintError();
         return 0;
     case WM_CLOSE:
-        errors_.Guard([this] { FormClose(); });
+        session_.WindowClosing();
         // The window stays until the message loop has returned; a listing
         // build below this handler sees the flag after its current row.
         application_.Terminate();

@@ -9,6 +9,7 @@
 #include "listing/cell_painter.h"
 #include "listing/paint_failures.h"
 #include "render/canvas.h"
+#include "shell/viewer_session.h"
 #include "win32/controls.h"
 #include "win32/string_grid.h"
 #include "win32/win32.h"
@@ -88,8 +89,24 @@ private:
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
     int dpi_ = 96;
-    bool startupLoadDone_ = false;
     bool awaitingRestore_ = false; // started minimized, not yet restored
+    // What the session asks of this window, bound to its controls; this
+    // window does not reload.
+    class SessionBinding : public SessionWindow {
+    public:
+        explicit SessionBinding(TForm1& form) : form_(form) {}
+        void ShowError(std::string_view message, std::string_view concerns) override;
+        int SortIndex() const override;
+        void BuildListing() override;
+        void ListingEnded() override {}
+        void CloseOtherWindows() override {}
+
+    private:
+        TForm1& form_;
+    };
+    SessionBinding sessionBinding_{*this};
+    // The start-up load, "GO" and closing.
+    ViewerSession session_{data_, paintFailures_, sessionBinding_};
 };
 
 } // namespace qm::win32
