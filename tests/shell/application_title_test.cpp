@@ -53,20 +53,13 @@ TEST(ApplicationTitle, BackslashesDivideFoldersOnWindowsOnly) {
 
 TEST(ApplicationTitle, LowersEveryLetterAfterTheFirstCharacterWhateverItsScript) {
     const TitleCase cases[] = {
-        {"/x/\xC3\x89"
-         "COLE",
-         "\xC3\x89"
-         "cole"},                                                        // ÉCOLE
-        {"/x/\xC3\x89\xC3\x89", "\xC3\x89\xC3\xA9"},                     // ÉÉ
-        {"/x/\xCE\x91\xCE\x92\xCE\x93.exe", "\xCE\x91\xCE\xB2\xCE\xB3"}, // ΑΒΓ
-        {"/x/\xD0\x94\xD0\x9E\xD0\x9C", "\xD0\x94\xD0\xBE\xD0\xBC"},     // ДОМ
-        {"/x/Q\xC4\xB0", "Qi\xCC\x87"}, // Qİ: i and a combining dot
-        {"/x/\xF0\x90\x90\x80\xF0\x90\x90\x80",
-         "\xF0\x90\x90\x80\xF0\x90\x90\xA8"}, // two Deseret capitals
-        {"/x/A\xFF"
-         "B\xC3",
-         "A\xFF"
-         "b\xC3"}, // bytes that are no UTF-8 stay
+        {"/x/\u00C9COLE", "\u00C9cole"},
+        {"/x/\u00C9\u00C9", "\u00C9\u00E9"},
+        {"/x/\u0391\u0392\u0393.exe", "\u0391\u03B2\u03B3"}, // Greek
+        {"/x/\u0414\u041E\u041C", "\u0414\u043E\u043C"},     // Cyrillic
+        {"/x/Q\u0130", "Qi\u0307"},                          // i and a combining dot above
+        {"/x/\U00010400\U00010400", "\U00010400\U00010428"}, // Deseret
+        {"/x/A\xFF\x42\xC3", "A\xFF\x62\xC3"}, // bytes that are no UTF-8 stay: A, B to b
     };
     for (const TitleCase& c : cases) {
         EXPECT_EQ(ApplicationTitle(c.Path), c.Title) << c.Path;
