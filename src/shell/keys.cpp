@@ -97,7 +97,7 @@ std::string KeysText(const KeyBinding& binding) {
     while (key != binding.Keys.end()) {
         // A run of three or more digits in a row, with the same modifiers.
         const KeyStroke* run = key;
-        while (run + 1 != binding.Keys.end() && IsDigit(key->Code) &&
+        while (run + 1 != binding.Keys.end() && IsDigit(run->Code) && IsDigit(run[1].Code) &&
                run[1].Modifiers == key->Modifiers &&
                static_cast<std::uint32_t>(run[1].Code) ==
                    static_cast<std::uint32_t>(run->Code) + 1) {
