@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
@@ -11,19 +10,12 @@
 #include <QWindow>
 
 #include "qt/win1252.h"
+#include "shell/application_title.h"
 
 namespace qm::qt {
 
 QString ApplicationTitle(const QString& programPath) {
-    QString name = QFileInfo(programPath).fileName();
-    const qsizetype period = name.indexOf(QLatin1Char('.'));
-    if (period >= 0) {
-        name.truncate(period);
-    }
-    if (name.size() > 1) {
-        name = name.left(1) + name.mid(1).toLower();
-    }
-    return name;
+    return QString::fromStdString(qm::ApplicationTitle(programPath.toStdString()));
 }
 
 namespace {

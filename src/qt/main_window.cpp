@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QShowEvent>
+#include <array>
+#include <string_view>
+#include <vector>
 
 #include "listing/grid_layout.h"
 #include "listing/listing_build.h"
@@ -24,6 +26,7 @@
 #include "qt/folder_watch.h"
 #include "qt/grid_copy.h"
 #include "qt/icon_window.h"
+#include "qt/keys.h"
 #include "qt/problems_window.h"
 #include "qt/program_icon.h"
 #include "qt/progress_bar.h"
@@ -32,6 +35,7 @@
 #include "qt/view_keys.h"
 #include "qt/win1252.h"
 #include "render/canvas.h"
+#include "shell/view_steps.h"
 
 namespace qm::qt {
 
@@ -40,14 +44,15 @@ QFont WindowFont() {
     // measured for it and wider faces clip them), then the system's sans-serif.
     QFont font;
     font.setFamily(QStringLiteral("Sans Serif"));
-    for (const char* family : {"MS Sans Serif", "Liberation Sans", "Arial"}) {
-        if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
-            font.setFamily(QString::fromLatin1(family));
+    for (std::string_view family :
+         {MainForm.FontFace, std::string_view("Liberation Sans"), std::string_view("Arial")}) {
+        if (const QString name = DecodeWindows1252(family); QFontDatabase::hasFamily(name)) {
+            font.setFamily(name);
             break;
         }
     }
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
+    font.setPixelSize(MainForm.FontHeight);
     font.setWeight(QFont::Normal);
     font.setItalic(false);
     return font;
@@ -59,11 +64,15 @@ TColor ToTColor(const QColor& color) {
     return RGBColor(color.red(), color.green(), color.blue());
 }
 
+QRect ToQRect(const FormRect& place) {
+    return {place.Left, place.Top, place.Width, place.Height};
+}
+
 } // namespace
 
 TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, QWidget* parent)
     : QWidget(parent), data_(data), errors_(errors), application_(application) {
-    setWindowTitle(QStringLiteral("Quillmark version 1.6"));
+    setWindowTitle(QString::fromStdString(MainWindowCaption()));
     setWindowIcon(ProgramIcon());
     setFont(WindowFont());
     errors_.SetParentWindow(this);
@@ -73,44 +82,43 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
                         GridRowHeight, GridInitialRowCount, this);
     sg->OnDrawCell = [this](Canvas& canvas, int ACol, int ARow, const TRect& Rect,
                             TGridDrawState State) { sgDrawCell(canvas, ACol, ARow, Rect, State); };
-    Place(sg, {8, 72, 635, 305}, true, true);
+    Place(sg, FormControlId::sg);
     ShowCutTextsInTooltips(sg);
 
+    const FormControl& names = MainForm[FormControlId::cbNames];
     cbNames = new QComboBox(this);
     cbNames->setEditable(true);
-    for (std::string_view name : ClassNames) {
+    for (std::string_view name : names.Items) {
         cbNames->addItem(DecodeWindows1252(name));
     }
-    cbNames->setEditText(QStringLiteral("cbNames"));
-    cbNames->hide(); // its items are a table, never shown
-    Place(cbNames, {216, 176, 145, 21}, false, false);
+    cbNames->setEditText(DecodeWindows1252(names.Caption));
+    Place(cbNames, FormControlId::cbNames);
 
     progBar = new TProgressBar(this);
-    Place(progBar, {8, 384, 635, 17}, true, true);
+    Place(progBar, FormControlId::progBar);
     findBar = new FindBar(*sg, *progBar, errors_, this);
-    Place(findBar, {8, 384, 635, 17}, true, true);
+    Place(findBar, FormControlId::progBar); // in the progress bar's place
 
-    Button1 = new QPushButton(QStringLiteral("GO"), this);
-    Place(Button1, {8, 8, 75, 25}, false, false);
-    Button2 = new QPushButton(QStringLiteral("Next View"), this);
-    Place(Button2, {8, 40, 75, 25}, false, false);
+    Button1 = new QPushButton(DecodeWindows1252(MainForm[FormControlId::Button1].Caption), this);
+    Place(Button1, FormControlId::Button1);
+    Button2 = new QPushButton(DecodeWindows1252(MainForm[FormControlId::Button2].Caption), this);
+    Place(Button2, FormControlId::Button2);
     for (QPushButton* button : {Button1, Button2}) {
         button->setAutoDefault(false);
         button->setDefault(false);
         PressOnReturn(button);
     }
 
-    rgSort = new TRadioGroup(
-        QStringLiteral("Sorting"),
-        {QStringLiteral("Class, Country, Name"), QStringLiteral("Icon, Country, Name")}, this);
-    rgSort->SetItemIndex(0);
-    Place(rgSort, {96, 8, 137, 57}, false, false);
+    const FormControl& sort = MainForm[FormControlId::rgSort];
+    QStringList sortItems;
+    for (std::string_view item : sort.Items) {
+        sortItems << DecodeWindows1252(item);
+    }
+    rgSort = new TRadioGroup(DecodeWindows1252(sort.Caption), sortItems, this);
+    rgSort->SetItemIndex(sort.ItemIndex);
+    Place(rgSort, FormControlId::rgSort);
 
-    setTabOrder(sg, cbNames);
-    setTabOrder(cbNames, Button1);
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, rgSort->Item(0));
-    setTabOrder(rgSort->Item(0), rgSort->Item(1));
+    SetTabOrder();
     sg->setFocus();
 
     connect(Button1, &QPushButton::clicked, this,
@@ -126,17 +134,11 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
     });
     ShowViewOnDigitKeys(sg, [this](int view) { errors_.Guard([this, view] { ShowView(view); }); });
 
-    auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    reload->setContext(Qt::WindowShortcut);
-    connect(reload, &QShortcut::activated, this, [this] { Reload(); });
-    auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
-    open->setContext(Qt::WindowShortcut);
-    connect(open, &QShortcut::activated, this,
-            [this] { errors_.Guard([this] { AskForFolder(); }); });
+    BindShortcuts(KeyCommand::Reload, KeyPlace::Window, this, this, [this] { Reload(); });
+    BindShortcuts(KeyCommand::OpenFolder, KeyPlace::Window, this, this,
+                  [this] { errors_.Guard([this] { AskForFolder(); }); });
     setAcceptDrops(true);
-    auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this);
-    copy->setContext(Qt::WindowShortcut);
-    connect(copy, &QShortcut::activated, this, [this] {
+    BindShortcuts(KeyCommand::Copy, KeyPlace::Window, this, this, [this] {
         errors_.Guard([this] {
             QGuiApplication::clipboard()->setMimeData(
                 SelectionForClipboard(data_, *sg, FrameIndex));
@@ -153,13 +155,34 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
                             std::string(sg->CellText(UnitNameColumn, row)), FrameIndex);
         });
     };
-    auto* problems = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
-    problems->setContext(Qt::WindowShortcut);
-    connect(problems, &QShortcut::activated, this,
-            [this] { errors_.Guard([this] { ShowProblems(); }); });
+    BindShortcuts(KeyCommand::ShowProblems, KeyPlace::Window, this, this,
+                  [this] { errors_.Guard([this] { ShowProblems(); }); });
 
-    move(DesignLeft, DesignTop);
-    resize(DesignClientWidth, DesignClientHeight);
+    move(MainForm.Left, MainForm.Top);
+    resize(MainForm.ClientSize.Width, MainForm.ClientSize.Height);
+}
+
+// The design's tab order; the radio group's items stand in its place, and
+// the progress bar takes no focus.
+void TForm1::SetTabOrder() {
+    const std::array<QWidget*, FormControlCount> controls{sg,      cbNames, progBar,
+                                                          Button1, Button2, rgSort};
+    std::vector<QWidget*> order;
+    for (const FormControl& control : MainForm.Controls) {
+        if (!TakesFocus(control.Kind)) {
+            continue;
+        }
+        if (control.Kind == FormControlKind::RadioGroup) {
+            for (int i = 0; i < rgSort->ItemCount(); ++i) {
+                order.push_back(rgSort->Item(i));
+            }
+        } else {
+            order.push_back(controls[static_cast<std::size_t>(control.Id)]);
+        }
+    }
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 // The grid keeps one whole row and its scroll bars, and the window is as wide
@@ -170,12 +193,13 @@ QSize TForm1::MinimumClientSize() const {
                            sg->horizontalScrollBar()->sizeHint().height();
     int neededRight = grid.x() + sg->minimumSizeHint().width();
     for (const Anchored& a : anchored_) {
-        if (!a.Right && a.Control->isVisibleTo(this)) {
-            neededRight = std::max(neededRight, a.Design.x() + a.Design.width());
+        if (!a.Design->Follows.Right && a.Control->isVisibleTo(this)) {
+            neededRight = std::max(neededRight, a.Design->Design.Right());
         }
     }
-    const int rightMargin = DesignClientWidth - (grid.x() + grid.width());
-    return {neededRight + rightMargin, DesignClientHeight - grid.height() + gridHeight};
+    const FormSize design = MainForm.ClientSize;
+    const int rightMargin = design.Width - (grid.x() + grid.width());
+    return {neededRight + rightMargin, design.Height - grid.height() + gridHeight};
 }
 
 void TForm1::AskForFolder() {
@@ -223,29 +247,20 @@ void TForm1::ShowProblems() {
     ProblemsView->activateWindow();
 }
 
-void TForm1::Place(QWidget* control, const QRect& design, bool right, bool bottom) {
-    control->setGeometry(design);
-    anchored_.push_back({control, design, right, bottom});
+void TForm1::Place(QWidget* control, FormControlId design) {
+    const FormControl& entry = MainForm[design];
+    control->setGeometry(ToQRect(entry.Design));
+    if (!entry.Shown) {
+        control->hide();
+    }
+    anchored_.push_back({control, &entry});
 }
 
 // Controls that follow the right or bottom edge keep their design distance to it.
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const int grow = width() - DesignClientWidth;
-    const int growDown = height() - DesignClientHeight;
     for (const Anchored& a : anchored_) {
-        QRect place = a.Design;
-        if (a.Right) {
-            place.setWidth(std::max(0, a.Design.width() + grow));
-        }
-        if (a.Bottom) {
-            if (a.Control == sg) {
-                place.setHeight(std::max(0, a.Design.height() + growDown));
-            } else {
-                place.moveTop(a.Design.top() + growDown);
-            }
-        }
-        a.Control->setGeometry(place);
+        a.Control->setGeometry(ToQRect(PlaceInClient(*a.Design, {width(), height()})));
     }
 }
 
@@ -363,26 +378,17 @@ void TForm1::sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect,
 }
 
 void TForm1::Button2Click() {
-    ++FrameIndex;
-    if (FrameIndex == 10) {
-        FrameIndex = 1;
-    }
+    FrameIndex = NextView(FrameIndex);
     sg->InvalidateGrid();
     IconViews->ShowView(FrameIndex);
 }
 
 void TForm1::PreviousView() {
-    ShowView(FrameIndex <= 1 ? 9 : FrameIndex - 1);
+    ShowView(qm::PreviousView(FrameIndex));
 }
 
 void TForm1::ShowView(int view) {
-    // Every view change goes through Next View's one step.
-    if (view < 1 || view > 9) {
-        return;
-    }
-    while (FrameIndex != view) {
-        Button2Click();
-    }
+    StepToView(FrameIndex, view, [this] { Button2Click(); });
 }
 
 } // namespace qm::qt

@@ -1,6 +1,7 @@
 #pragma once
-// The main window: six controls at fixed places, the start-up load on first
-// show, "GO", "Next View", the grid's cell painting and closing.
+// The main window: six controls at the places shell/form.h designs, the
+// start-up load on first show, "GO", "Next View", the grid's cell painting
+// and closing; the keys of shell/keys.h.
 
 #include <QFont>
 #include <QRect>
@@ -15,6 +16,7 @@
 #include "listing/cell_painter.h"
 #include "listing/paint_failures.h"
 #include "render/canvas.h"
+#include "shell/form.h"
 #include "shell/viewer_session.h"
 
 class QComboBox;
@@ -32,16 +34,12 @@ class TProgressBar;
 class TRadioGroup;
 class TStringGrid;
 
-// "MS Sans Serif" 11 pixels high, or the system's sans-serif at that size.
+// The design's face ("MS Sans Serif") 11 pixels high, or the system's
+// sans-serif at that size.
 QFont WindowFont();
 
 class TForm1 : public QWidget {
 public:
-    static constexpr int DesignLeft = 104;
-    static constexpr int DesignTop = 96;
-    static constexpr int DesignClientWidth = 650;
-    static constexpr int DesignClientHeight = 406;
-
     // The window uses data, errors and application; it owns none of them.
     TForm1(GameData& data, ErrorDisplay& errors, TApplication& application,
            QWidget* parent = nullptr);
@@ -91,14 +89,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // A control's design place and which of the right and bottom edges it follows.
+    // A control and the design entry it is placed by.
     struct Anchored {
         QWidget* Control;
-        QRect Design;
-        bool Right;
-        bool Bottom;
+        const FormControl* Design;
     };
-    void Place(QWidget* control, const QRect& design, bool right, bool bottom);
+    void Place(QWidget* control, FormControlId design);
+    void SetTabOrder();
     QSize MinimumClientSize() const;
 
     GameData& data_;

@@ -1,23 +1,12 @@
 #include "win32/error_display.h"
 
-#include <cwctype>
-
+#include "shell/application_title.h"
 #include "win32/text_codec.h"
 
 namespace qm::win32 {
 
 std::wstring ApplicationTitle(std::wstring_view programPath) {
-    const std::size_t slash = programPath.find_last_of(L"\\/");
-    std::wstring name(slash == std::wstring_view::npos ? programPath
-                                                       : programPath.substr(slash + 1));
-    const std::size_t period = name.find(L'.');
-    if (period != std::wstring::npos) {
-        name.resize(period);
-    }
-    for (std::size_t i = 1; i < name.size(); ++i) {
-        name[i] = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(name[i])));
-    }
-    return name;
+    return WideFromUtf8(qm::ApplicationTitle(Utf8FromWide(programPath)));
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
-// The main window: six controls at their design places, scaled by the
-// monitor's DPI, the start-up load before the window is first on screen,
-// "GO", "Next View", the grid's cell painting and closing.
+// The main window: six controls at the places shell/form.h designs, scaled
+// by the monitor's DPI, the start-up load before the window is first on
+// screen, "GO", "Next View", the grid's cell painting and closing.
 
 #include <memory>
 
@@ -9,6 +9,7 @@
 #include "listing/cell_painter.h"
 #include "listing/paint_failures.h"
 #include "render/canvas.h"
+#include "shell/form.h"
 #include "shell/viewer_session.h"
 #include "win32/controls.h"
 #include "win32/string_grid.h"
@@ -21,15 +22,7 @@ class TApplication;
 
 class TForm1 {
 public:
-    static constexpr int DesignLeft = 104;
-    static constexpr int DesignTop = 96;
-    static constexpr int DesignWidth = 658;
-    static constexpr int DesignHeight = 433;
-    // The client area the controls' places and edges were designed in.
-    static constexpr int DesignClientWidth = 650;
-    static constexpr int DesignClientHeight = 406;
     static constexpr const wchar_t* ClassName = L"TForm1";
-    static constexpr const wchar_t* Caption = L"Quillmark version 1.6";
 
     // Control ids.
     enum : int { IdGrid = 100, IdNames, IdProgress, IdButton1, IdButton2, IdSortFirst };
