@@ -2,6 +2,7 @@
 // The problems of a game folder, found with the viewer's own load, fetch and
 // drawer: the folder's first, then the records in slot order (an icon's
 // problems once, at the first record that uses it), then the archive.
+// quillmark-tool check prints them; the Qt window's problems table shows them.
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,7 @@
 #pragma once
 // Painting one grid cell: text cells in their state colours, the icon column
-// in silver with the current frame of the row's icon or a red cross.
+// in silver with the current frame of the row's icon or a red cross. Every
+// shell's draw-cell handler and the benchmarks paint through it.
 
 #include <string_view>
 

@@ -1,6 +1,7 @@
 #pragma once
 // The "GO" build: sort the records in place by the chosen order, writing each
-// row as soon as its record is settled.
+// row as soon as its record is settled. Every shell's "GO", quillmark-tool
+// list, the benchmarks and the fuzz targets run it.
 
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QObject>
 
+#include "qt/keys.h"
+
 namespace qm::qt {
 
 namespace {
@@ -19,8 +21,7 @@ protected:
             return false;
         }
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
-            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        if (!IsBound(KeyCommand::PressButton, KeyPlace::PushButton, KeyStrokeOf(*key))) {
             return false;
         }
         // Held down, it presses once, like Space.

@@ -1,6 +1,6 @@
 #pragma once
-// Return and Enter press a focused push button as Space does, without making
-// it a default button.
+// Return and Enter (the key table's keys on a push button) press a focused
+// push button as Space does, without making it a default button.
 
 class QAbstractButton;
 

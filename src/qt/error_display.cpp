@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
@@ -11,19 +10,12 @@
 #include <QWindow>
 
 #include "qt/win1252.h"
+#include "shell/application_title.h"
 
 namespace qm::qt {
 
 QString ApplicationTitle(const QString& programPath) {
-    QString name = QFileInfo(programPath).fileName();
-    const qsizetype period = name.indexOf(QLatin1Char('.'));
-    if (period >= 0) {
-        name.truncate(period);
-    }
-    if (name.size() > 1) {
-        name = name.left(1) + name.mid(1).toLower();
-    }
-    return name;
+    return QString::fromStdString(qm::ApplicationTitle(programPath.toStdString()));
 }
 
 namespace {
@@ -47,39 +39,20 @@ void ShowStopBox(QWidget* parent, const QString& caption, const QString& text,
 ErrorDisplay::ErrorDisplay(QString title, Presenter presenter)
     : title_(std::move(title)), presenter_(presenter ? std::move(presenter) : ShowStopBox) {}
 
-void ErrorDisplay::Show(std::string_view message, std::string_view concerns) {
-    const QString text = DecodeWindows1252(WithClosingPeriod(std::string(message)));
-    const QString concernsText =
-        QFile::decodeName(QByteArray(concerns.data(), static_cast<qsizetype>(concerns.size())));
-    // A window not yet on screen (the start-up load) makes no good owner.
-    QWidget* parent =
-        parentWindow_ && parentWindow_->windowHandle() && parentWindow_->windowHandle()->isVisible()
-            ? parentWindow_
-            : nullptr;
-    const bool outerBox = !boxUp_;
-    boxUp_ = true;
-    try {
-        presenter_(parent, title_, text, concernsText);
-    } catch (...) {
-        // A failing presenter must not take the event loop down with it.
-    }
-    if (outerBox) {
-        boxUp_ = false;
-    }
+bool ErrorDisplay::OwnerOnScreen() const {
+    return parentWindow_ && parentWindow_->windowHandle() &&
+           parentWindow_->windowHandle()->isVisible();
 }
 
-void ErrorDisplay::QueuePaintError(std::string_view message, std::string_view concerns) {
-    if (boxUp_ || paintErrorPending_) {
-        return;
-    }
-    paintErrorPending_ = true;
-    QTimer::singleShot(0, this, [this, text = std::string(message), file = std::string(concerns)] {
-        paintErrorPending_ = false;
-        // A box that came up meanwhile (another handler's error) takes its place.
-        if (!boxUp_) {
-            Show(text, file);
-        }
-    });
+void ErrorDisplay::Present(bool owned, std::string_view text, std::string_view concerns) {
+    presenter_(
+        owned ? parentWindow_ : nullptr, title_, DecodeWindows1252(text),
+        QFile::decodeName(QByteArray(concerns.data(), static_cast<qsizetype>(concerns.size()))));
+}
+
+bool ErrorDisplay::PostWaitingPaintError() {
+    QTimer::singleShot(0, this, [this] { boxes_.ShowWaitingPaintError(); });
+    return true; // Qt's queue takes every post
 }
 
 } // namespace qm::qt

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "data/text.h" // WithClosingPeriod
+#include "shell/error_boxes.h"
 #include "shell/handler_edge.h"
 
 class QWidget;
@@ -20,7 +21,9 @@ namespace qm::qt {
 // character after the first in lower case: "/usr/bin/quillmark" -> "quillmark".
 QString ApplicationTitle(const QString& programPath);
 
-class ErrorDisplay : public QObject {
+// Binds the error boxes' rule (shell/error_boxes.h) to Qt: the stop box and
+// a zero timer for the waiting paint error.
+class ErrorDisplay : public QObject, private ErrorBoxShell {
 public:
     // Shows one error; the default presenter is a modal stop box with one OK
     // button, the text as its message and, below it, the file it concerns
@@ -36,7 +39,9 @@ public:
 
     // Shows message (bytes, Windows-1252) now, with the closing period rule,
     // and the file it concerns (file-name bytes).
-    void Show(std::string_view message, std::string_view concerns = {});
+    void Show(std::string_view message, std::string_view concerns = {}) {
+        boxes_.Show(message, concerns);
+    }
 
     // Runs body; an error leaving it is shown. False when body raised.
     template <class Body> bool Guard(Body&& body) {
@@ -53,15 +58,21 @@ public:
 
     // For paint handlers: shows message once the paint has returned; while a
     // box is up or one is waiting, it is dropped.
-    void QueuePaintError(std::string_view message, std::string_view concerns = {});
-    bool BoxUp() const { return boxUp_; }
+    void QueuePaintError(std::string_view message, std::string_view concerns = {}) {
+        boxes_.QueuePaintError(message, concerns);
+    }
+    bool BoxUp() const { return boxes_.BoxUp(); }
 
 private:
+    // ErrorBoxShell
+    bool OwnerOnScreen() const override;
+    void Present(bool owned, std::string_view text, std::string_view concerns) override;
+    bool PostWaitingPaintError() override;
+
     QString title_;
     Presenter presenter_;
     QWidget* parentWindow_ = nullptr;
-    bool boxUp_ = false;
-    bool paintErrorPending_ = false;
+    ErrorBoxes boxes_{*this};
 };
 
 } // namespace qm::qt

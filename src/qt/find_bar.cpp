@@ -9,19 +9,10 @@
 
 #include "data/win1252.h"
 #include "qt/error_display.h"
+#include "qt/keys.h"
 #include "qt/string_grid.h"
 
 namespace qm::qt {
-
-namespace {
-
-QShortcut* WindowKey(const QKeySequence& keys, QWidget* window) {
-    auto* shortcut = new QShortcut(keys, window);
-    shortcut->setContext(Qt::WindowShortcut);
-    return shortcut;
-}
-
-} // namespace
 
 FindBar::FindBar(TStringGrid& grid, QWidget& replaced, ErrorDisplay& errors, QWidget* window)
     : QWidget(window), grid_(grid), replaced_(replaced), errors_(errors) {
@@ -41,16 +32,22 @@ FindBar::FindBar(TStringGrid& grid, QWidget& replaced, ErrorDisplay& errors, QWi
 
     connect(field_, &QLineEdit::textEdited, this,
             [this] { errors_.Guard([this] { Find(0, SearchDirection::Forward); }); });
-    connect(WindowKey(QKeySequence(Qt::CTRL | Qt::Key_F), window), &QShortcut::activated, this,
-            [this] { errors_.Guard([this] { Open(); }); });
-    connect(WindowKey(QKeySequence(Qt::Key_F3), window), &QShortcut::activated, this,
-            [this] { errors_.Guard([this] { Step(SearchDirection::Forward); }); });
-    connect(WindowKey(QKeySequence(Qt::SHIFT | Qt::Key_F3), window), &QShortcut::activated, this,
-            [this] { errors_.Guard([this] { Step(SearchDirection::Backward); }); });
+    BindShortcuts(KeyCommand::Find, KeyPlace::Window, window, this,
+                  [this] { errors_.Guard([this] { Open(); }); });
+    BindShortcuts(KeyCommand::FindNext, KeyPlace::Window, window, this,
+                  [this] { errors_.Guard([this] { Step(SearchDirection::Forward); }); });
+    BindShortcuts(KeyCommand::FindPrevious, KeyPlace::Window, window, this,
+                  [this] { errors_.Guard([this] { Step(SearchDirection::Backward); }); });
     // Escape is the bar's only while it is open.
-    escape_ = WindowKey(QKeySequence(Qt::Key_Escape), window);
-    escape_->setEnabled(false);
-    connect(escape_, &QShortcut::activated, this, [this] { errors_.Guard([this] { Close(); }); });
+    escape_ = BindShortcuts(KeyCommand::CloseFind, KeyPlace::Finding, window, this,
+                            [this] { errors_.Guard([this] { Close(); }); });
+    EnableEscape(false);
+}
+
+void FindBar::EnableEscape(bool enabled) {
+    for (QShortcut* shortcut : escape_) {
+        shortcut->setEnabled(enabled);
+    }
 }
 
 bool FindBar::NoMatchShown() const {
@@ -60,14 +57,14 @@ bool FindBar::NoMatchShown() const {
 void FindBar::Open() {
     replaced_.hide();
     show();
-    escape_->setEnabled(true);
+    EnableEscape(true);
     field_->setFocus();
     field_->selectAll();
 }
 
 void FindBar::Close() {
     hide();
-    escape_->setEnabled(false);
+    EnableEscape(false);
     replaced_.show();
     grid_.setFocus();
 }
@@ -97,11 +94,11 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched != field_ || event->type() != QEvent::KeyPress) {
         return false;
     }
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) {
+    const KeyStroke key = KeyStrokeOf(*static_cast<QKeyEvent*>(event));
+    const bool back = IsBound(KeyCommand::FindPrevious, KeyPlace::FindField, key);
+    if (!back && !IsBound(KeyCommand::FindNext, KeyPlace::FindField, key)) {
         return false;
     }
-    const bool back = key->modifiers() & Qt::ShiftModifier;
     errors_.Guard([this, back] {
         Find(back ? -1 : 1, back ? SearchDirection::Backward : SearchDirection::Forward);
     });

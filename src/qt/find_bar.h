@@ -6,6 +6,7 @@
 // grid the focus back. "No match" shows beside the field.
 
 #include <QWidget>
+#include <vector>
 
 #include "listing/row_search.h"
 
@@ -25,6 +26,7 @@ public:
 
     void Open();
     void Close();
+    void EnableEscape(bool enabled);
     // The next or previous matching row; the bar opens if closed.
     void Step(SearchDirection direction);
 
@@ -43,7 +45,7 @@ private:
     ErrorDisplay& errors_;
     QLineEdit* field_;
     QLabel* noMatch_;
-    QShortcut* escape_;
+    std::vector<QShortcut*> escape_; // enabled while the bar is open
 };
 
 } // namespace qm::qt

@@ -7,21 +7,29 @@
 namespace qm::qt {
 
 FolderWatch::FolderWatch(QObject* parent) : QObject(parent) {
+    clock_.start();
     quiet_.setSingleShot(true);
-    quiet_.setInterval(QuietMs);
     connect(&quiet_, &QTimer::timeout, this, [this] { Quiet(); });
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { Signalled(); });
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { Signalled(); });
 }
 
-FolderWatch::Stamp FolderWatch::StampOf(const QString& file) {
+FileStamp FolderWatch::StampOf(const QString& file) {
     struct stat info {};
     if (::stat(QFile::encodeName(file).constData(), &info) != 0) {
         return {};
     }
-    return {true, static_cast<qint64>(info.st_size),
-            static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-            static_cast<quint64>(info.st_ino)};
+    return {true, static_cast<std::int64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            static_cast<std::uint64_t>(info.st_ino)};
+}
+
+std::vector<FileStamp> FolderWatch::StampsNow() const {
+    std::vector<FileStamp> stamps;
+    for (const QString& file : files_) {
+        stamps.push_back(StampOf(file));
+    }
+    return stamps;
 }
 
 void FolderWatch::Watch(const QStringList& files) {
@@ -32,10 +40,9 @@ void FolderWatch::Watch(const QStringList& files) {
         watcher_.removePaths(watcher_.directories());
     }
     files_ = files;
-    seen_.clear();
+    rule_.Watch(StampsNow());
     QStringList paths;
     for (const QString& file : files) {
-        seen_.push_back(StampOf(file));
         if (QFileInfo::exists(file)) {
             paths << file;
         }
@@ -50,16 +57,20 @@ void FolderWatch::Watch(const QStringList& files) {
 }
 
 void FolderWatch::Signalled() {
-    quiet_.start(); // again from the latest write
+    rule_.Signalled(clock_.elapsed());
+    quiet_.start(QuietMs);
 }
 
 void FolderWatch::Quiet() {
-    // Other files of the folder (temporaries, backups) change nothing shown.
-    bool changed = false;
-    for (qsizetype i = 0; i < files_.size(); ++i) {
-        changed = changed || !(StampOf(files_[i]) == seen_[static_cast<std::size_t>(i)]);
+    const qint64 now = clock_.elapsed();
+    if (!rule_.TakeQuiet(now)) {
+        // A timer may run out a little early: the rest of the quiet time.
+        if (const auto wait = rule_.WaitFrom(now)) {
+            quiet_.start(static_cast<int>(*wait));
+        }
+        return;
     }
-    if (changed && OnChange) {
+    if (rule_.Changed(StampsNow()) && OnChange) {
         OnChange();
     }
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Watches the game folder's four files for the viewer: a change, a removal
 // or a replacement by rename (as the tool's writer does it) calls OnChange
-// once the files have been quiet for QuietMs. Only reads file metadata;
-// nothing here changes a file.
+// once the files have been quiet for QuietMs, by the rule of
+// shell/quiet_change.h. Only reads file metadata; nothing here changes a file.
 
+#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QStringList>
@@ -11,11 +12,13 @@
 #include <functional>
 #include <vector>
 
+#include "shell/quiet_change.h"
+
 namespace qm::qt {
 
 class FolderWatch : public QObject {
 public:
-    static constexpr int QuietMs = 300;
+    static constexpr int QuietMs = QuietChange::QuietMs;
 
     explicit FolderWatch(QObject* parent = nullptr);
 
@@ -26,21 +29,16 @@ public:
     void Watch(const QStringList& files);
 
 private:
-    struct Stamp {
-        bool Exists = false;
-        qint64 Size = 0;
-        qint64 ModifiedNs = 0;
-        quint64 Inode = 0;
-        bool operator==(const Stamp&) const = default;
-    };
-    static Stamp StampOf(const QString& file);
+    static FileStamp StampOf(const QString& file);
+    std::vector<FileStamp> StampsNow() const;
     void Signalled();
     void Quiet();
 
     QFileSystemWatcher watcher_;
     QTimer quiet_;
+    QElapsedTimer clock_;
     QStringList files_;
-    std::vector<Stamp> seen_;
+    QuietChange rule_;
 };
 
 } // namespace qm::qt

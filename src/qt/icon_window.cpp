@@ -4,18 +4,15 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
-#include <initializer_list>
 #include <memory>
 
 #include "check/game_check.h"
@@ -27,6 +24,7 @@
 #include "listing/cell_painter.h"
 #include "listing/grid_layout.h"
 #include "qt/error_display.h"
+#include "qt/keys.h"
 #include "qt/win1252.h"
 #include "render/icon_frame.h"
 
@@ -133,17 +131,10 @@ IconWindow::IconWindow(GameData& data, ErrorDisplay& errors, std::string iconNam
             [this] { errors_.Guard([this] { SavePng(); }); });
     connect(SaveGifButton, &QPushButton::clicked, this,
             [this] { errors_.Guard([this] { SaveGif(); }); });
-    const auto zoomKeys = [this](std::initializer_list<QKeySequence> keys, int steps) {
-        for (const QKeySequence& key : keys) {
-            auto* shortcut = new QShortcut(key, this);
-            shortcut->setContext(Qt::WindowShortcut);
-            connect(shortcut, &QShortcut::activated, this,
-                    [this, steps] { errors_.Guard([this, steps] { Zoom(steps); }); });
-        }
-    };
-    // Ctrl+= too: on many keyboards plus needs Shift.
-    zoomKeys({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, 1);
-    zoomKeys({QKeySequence::ZoomOut}, -1);
+    BindShortcuts(KeyCommand::ZoomIn, KeyPlace::EnlargeWindow, this, this,
+                  [this] { errors_.Guard([this] { Zoom(1); }); });
+    BindShortcuts(KeyCommand::ZoomOut, KeyPlace::EnlargeWindow, this, this,
+                  [this] { errors_.Guard([this] { Zoom(-1); }); });
     scroll_->setToolTip(QStringLiteral("Ctrl+wheel, Ctrl+plus and Ctrl+minus change the scale"));
 
     Refresh();

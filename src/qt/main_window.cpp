@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QShowEvent>
+#include <array>
+#include <string_view>
+#include <vector>
 
 #include "listing/grid_layout.h"
 #include "listing/listing_build.h"
@@ -24,6 +26,7 @@
 #include "qt/folder_watch.h"
 #include "qt/grid_copy.h"
 #include "qt/icon_window.h"
+#include "qt/keys.h"
 #include "qt/problems_window.h"
 #include "qt/program_icon.h"
 #include "qt/progress_bar.h"
@@ -32,6 +35,7 @@
 #include "qt/view_keys.h"
 #include "qt/win1252.h"
 #include "render/canvas.h"
+#include "shell/view_steps.h"
 
 namespace qm::qt {
 
@@ -40,14 +44,15 @@ QFont WindowFont() {
     // measured for it and wider faces clip them), then the system's sans-serif.
     QFont font;
     font.setFamily(QStringLiteral("Sans Serif"));
-    for (const char* family : {"MS Sans Serif", "Liberation Sans", "Arial"}) {
-        if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
-            font.setFamily(QString::fromLatin1(family));
+    for (std::string_view family :
+         {MainForm.FontFace, std::string_view("Liberation Sans"), std::string_view("Arial")}) {
+        if (const QString name = DecodeWindows1252(family); QFontDatabase::hasFamily(name)) {
+            font.setFamily(name);
             break;
         }
     }
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
+    font.setPixelSize(MainForm.FontHeight);
     font.setWeight(QFont::Normal);
     font.setItalic(false);
     return font;
@@ -59,11 +64,15 @@ TColor ToTColor(const QColor& color) {
     return RGBColor(color.red(), color.green(), color.blue());
 }
 
+QRect ToQRect(const FormRect& place) {
+    return {place.Left, place.Top, place.Width, place.Height};
+}
+
 } // namespace
 
 TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, QWidget* parent)
     : QWidget(parent), data_(data), errors_(errors), application_(application) {
-    setWindowTitle(QStringLiteral("Quillmark version 1.6"));
+    setWindowTitle(QString::fromStdString(MainWindowCaption()));
     setWindowIcon(ProgramIcon());
     setFont(WindowFont());
     errors_.SetParentWindow(this);
@@ -73,44 +82,43 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
                         GridRowHeight, GridInitialRowCount, this);
     sg->OnDrawCell = [this](Canvas& canvas, int ACol, int ARow, const TRect& Rect,
                             TGridDrawState State) { sgDrawCell(canvas, ACol, ARow, Rect, State); };
-    Place(sg, {8, 72, 635, 305}, true, true);
+    Place(sg, FormControlId::sg);
     ShowCutTextsInTooltips(sg);
 
+    const FormControl& names = MainForm[FormControlId::cbNames];
     cbNames = new QComboBox(this);
     cbNames->setEditable(true);
-    for (std::string_view name : ClassNames) {
+    for (std::string_view name : names.Items) {
         cbNames->addItem(DecodeWindows1252(name));
     }
-    cbNames->setEditText(QStringLiteral("cbNames"));
-    cbNames->hide(); // its items are a table, never shown
-    Place(cbNames, {216, 176, 145, 21}, false, false);
+    cbNames->setEditText(DecodeWindows1252(names.Caption));
+    Place(cbNames, FormControlId::cbNames);
 
     progBar = new TProgressBar(this);
-    Place(progBar, {8, 384, 635, 17}, true, true);
+    Place(progBar, FormControlId::progBar);
     findBar = new FindBar(*sg, *progBar, errors_, this);
-    Place(findBar, {8, 384, 635, 17}, true, true);
+    Place(findBar, FormControlId::progBar); // in the progress bar's place
 
-    Button1 = new QPushButton(QStringLiteral("GO"), this);
-    Place(Button1, {8, 8, 75, 25}, false, false);
-    Button2 = new QPushButton(QStringLiteral("Next View"), this);
-    Place(Button2, {8, 40, 75, 25}, false, false);
+    Button1 = new QPushButton(DecodeWindows1252(MainForm[FormControlId::Button1].Caption), this);
+    Place(Button1, FormControlId::Button1);
+    Button2 = new QPushButton(DecodeWindows1252(MainForm[FormControlId::Button2].Caption), this);
+    Place(Button2, FormControlId::Button2);
     for (QPushButton* button : {Button1, Button2}) {
         button->setAutoDefault(false);
         button->setDefault(false);
         PressOnReturn(button);
     }
 
-    rgSort = new TRadioGroup(
-        QStringLiteral("Sorting"),
-        {QStringLiteral("Class, Country, Name"), QStringLiteral("Icon, Country, Name")}, this);
-    rgSort->SetItemIndex(0);
-    Place(rgSort, {96, 8, 137, 57}, false, false);
+    const FormControl& sort = MainForm[FormControlId::rgSort];
+    QStringList sortItems;
+    for (std::string_view item : sort.Items) {
+        sortItems << DecodeWindows1252(item);
+    }
+    rgSort = new TRadioGroup(DecodeWindows1252(sort.Caption), sortItems, this);
+    rgSort->SetItemIndex(sort.ItemIndex);
+    Place(rgSort, FormControlId::rgSort);
 
-    setTabOrder(sg, cbNames);
-    setTabOrder(cbNames, Button1);
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, rgSort->Item(0));
-    setTabOrder(rgSort->Item(0), rgSort->Item(1));
+    SetTabOrder();
     sg->setFocus();
 
     connect(Button1, &QPushButton::clicked, this,
@@ -126,24 +134,18 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
     });
     ShowViewOnDigitKeys(sg, [this](int view) { errors_.Guard([this, view] { ShowView(view); }); });
 
-    auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    reload->setContext(Qt::WindowShortcut);
-    connect(reload, &QShortcut::activated, this, [this] { Reload(); });
-    auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
-    open->setContext(Qt::WindowShortcut);
-    connect(open, &QShortcut::activated, this,
-            [this] { errors_.Guard([this] { AskForFolder(); }); });
+    BindShortcuts(KeyCommand::Reload, KeyPlace::Window, this, this, [this] { Reload(); });
+    BindShortcuts(KeyCommand::OpenFolder, KeyPlace::Window, this, this,
+                  [this] { errors_.Guard([this] { AskForFolder(); }); });
     setAcceptDrops(true);
-    auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this);
-    copy->setContext(Qt::WindowShortcut);
-    connect(copy, &QShortcut::activated, this, [this] {
+    BindShortcuts(KeyCommand::Copy, KeyPlace::Window, this, this, [this] {
         errors_.Guard([this] {
             QGuiApplication::clipboard()->setMimeData(
                 SelectionForClipboard(data_, *sg, FrameIndex));
         });
     });
     watch_ = new FolderWatch(this);
-    watch_->OnChange = [this] { Reload(); };
+    watch_->OnChange = [this] { session_.FilesChanged(); };
 
     setMinimumSize(MinimumClientSize());
     IconViews = new IconWindows(data_, errors_, this);
@@ -153,13 +155,34 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
                             std::string(sg->CellText(UnitNameColumn, row)), FrameIndex);
         });
     };
-    auto* problems = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
-    problems->setContext(Qt::WindowShortcut);
-    connect(problems, &QShortcut::activated, this,
-            [this] { errors_.Guard([this] { ShowProblems(); }); });
+    BindShortcuts(KeyCommand::ShowProblems, KeyPlace::Window, this, this,
+                  [this] { errors_.Guard([this] { ShowProblems(); }); });
 
-    move(DesignLeft, DesignTop);
-    resize(DesignClientWidth, DesignClientHeight);
+    move(MainForm.Left, MainForm.Top);
+    resize(MainForm.ClientSize.Width, MainForm.ClientSize.Height);
+}
+
+// The design's tab order; the radio group's items stand in its place, and
+// the progress bar takes no focus.
+void TForm1::SetTabOrder() {
+    const std::array<QWidget*, FormControlCount> controls{sg,      cbNames, progBar,
+                                                          Button1, Button2, rgSort};
+    std::vector<QWidget*> order;
+    for (const FormControl& control : MainForm.Controls) {
+        if (!TakesFocus(control.Kind)) {
+            continue;
+        }
+        if (control.Kind == FormControlKind::RadioGroup) {
+            for (int i = 0; i < rgSort->ItemCount(); ++i) {
+                order.push_back(rgSort->Item(i));
+            }
+        } else {
+            order.push_back(controls[static_cast<std::size_t>(control.Id)]);
+        }
+    }
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 // The grid keeps one whole row and its scroll bars, and the window is as wide
@@ -170,21 +193,13 @@ QSize TForm1::MinimumClientSize() const {
                            sg->horizontalScrollBar()->sizeHint().height();
     int neededRight = grid.x() + sg->minimumSizeHint().width();
     for (const Anchored& a : anchored_) {
-        if (!a.Right && a.Control->isVisibleTo(this)) {
-            neededRight = std::max(neededRight, a.Design.x() + a.Design.width());
+        if (!a.Design->Follows.Right && a.Control->isVisibleTo(this)) {
+            neededRight = std::max(neededRight, a.Design->Design.Right());
         }
     }
-    const int rightMargin = DesignClientWidth - (grid.x() + grid.width());
-    return {neededRight + rightMargin, DesignClientHeight - grid.height() + gridHeight};
-}
-
-void TForm1::WatchFiles() {
-    QStringList files;
-    for (const char* name : {UnitNamesFileName, CountryNamesFileName, EquipFileName}) {
-        files << QFile::decodeName(data_.PathOf(name).c_str());
-    }
-    files << QFile::decodeName(data_.ArchiveFilePath().c_str());
-    watch_->Watch(files);
+    const FormSize design = MainForm.ClientSize;
+    const int rightMargin = design.Width - (grid.x() + grid.width());
+    return {neededRight + rightMargin, design.Height - grid.height() + gridHeight};
 }
 
 void TForm1::AskForFolder() {
@@ -196,8 +211,7 @@ void TForm1::AskForFolder() {
 }
 
 void TForm1::OpenFolder(std::string folder) {
-    requestedFolder_ = std::move(folder);
-    Reload();
+    session_.OpenFolder(std::move(folder));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -220,65 +234,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 void TForm1::Reload() {
-    // A build between two rows, or a reload behind one of its own error
-    // boxes, finishes first; the reload follows it.
-    if (closed_) {
-        return;
-    }
-    if (building_ > 0 || reloading_) {
-        reloadPending_ = true;
-        return;
-    }
-    reloading_ = true;
-    do {
-        reloadPending_ = false;
-        const int frame = FrameIndex;
-        const int top = sg->TopRow();
-        const int col = sg->Col();
-        const int row = sg->Row();
-        const int anchorCol =
-            col == sg->SelectionLeft() ? sg->SelectionRight() : sg->SelectionLeft();
-        const int anchorRow =
-            row == sg->SelectionTop() ? sg->SelectionBottom() : sg->SelectionTop();
-
-        errors_.Guard([this] { FormClose(); });
-        // Another folder lists from its first row.
-        const bool sameFolder = !requestedFolder_ || *requestedFolder_ == data_.DataFolder;
-        if (requestedFolder_) {
-            data_.DataFolder = std::move(*requestedFolder_);
-            requestedFolder_.reset();
-        }
-        // What this load does not get to stays empty, as at start-up.
-        data_.UnitNames.Clear();
-        data_.CountryNames.Clear();
-        data_.EquipCount = 0;
-        data_.ArchiveCount = 0;
-        errors_.Guard([this] { FormShow(); });
-        paintFailures_.Forget();
-        if (listingShown_) {
-            rgSort->SetItemIndex(listingOrder_);
-            errors_.Guard([this] { Button1Click(); });
-            FrameIndex = frame;
-            if (!sameFolder) {
-                sg->SetCurrentCell(0, 0);
-            } else {
-                if (row < sg->RowCount() && anchorRow < sg->RowCount()) {
-                    sg->SetCurrentCell(anchorCol, anchorRow);
-                    sg->SetCurrentCell(col, row, true);
-                }
-                if (top < sg->RowCount()) {
-                    sg->verticalScrollBar()->setValue(top);
-                }
-            }
-        }
-        sg->InvalidateGrid();
-    } while (reloadPending_ && !closed_);
-    reloading_ = false;
-    IconViews->ShowView(FrameIndex);
-    errors_.Guard([this] { IconViews->Refresh(); });
-    if (ProblemsView && ProblemsView->isVisible()) {
-        errors_.Guard([this] { ProblemsView->Check(); });
-    }
+    session_.Reload();
 }
 
 void TForm1::ShowProblems() {
@@ -291,51 +247,31 @@ void TForm1::ShowProblems() {
     ProblemsView->activateWindow();
 }
 
-void TForm1::Place(QWidget* control, const QRect& design, bool right, bool bottom) {
-    control->setGeometry(design);
-    anchored_.push_back({control, design, right, bottom});
+void TForm1::Place(QWidget* control, FormControlId design) {
+    const FormControl& entry = MainForm[design];
+    control->setGeometry(ToQRect(entry.Design));
+    if (!entry.Shown) {
+        control->hide();
+    }
+    anchored_.push_back({control, &entry});
 }
 
 // Controls that follow the right or bottom edge keep their design distance to it.
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const int grow = width() - DesignClientWidth;
-    const int growDown = height() - DesignClientHeight;
     for (const Anchored& a : anchored_) {
-        QRect place = a.Design;
-        if (a.Right) {
-            place.setWidth(std::max(0, a.Design.width() + grow));
-        }
-        if (a.Bottom) {
-            if (a.Control == sg) {
-                place.setHeight(std::max(0, a.Design.height() + growDown));
-            } else {
-                place.moveTop(a.Design.top() + growDown);
-            }
-        }
-        a.Control->setGeometry(place);
+        a.Control->setGeometry(ToQRect(PlaceInClient(*a.Design, {width(), height()})));
     }
 }
 
 void TForm1::showEvent(QShowEvent* event) {
-    // The show event comes before the window is on screen; restoring from
-    // minimized shows it again, and the load runs only the first time.
-    if (!startupLoadDone_) {
-        startupLoadDone_ = true;
-        errors_.Guard([this] { FormShow(); });
-    }
+    // The show event comes before the window is on screen.
+    session_.WindowShown();
     QWidget::showEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // A closed window reloads nothing, not even a change already pending.
-    closed_ = true;
-    watch_->Watch({});
-    IconViews->CloseAll();
-    if (ProblemsView) {
-        ProblemsView->close();
-    }
-    errors_.Guard([this] { FormClose(); });
+    session_.WindowClosing();
     // The window stays alive until the main loop has returned; a listing
     // build running below this handler sees the flag after its current row.
     event->accept();
@@ -343,33 +279,90 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormShow() {
-    WatchFiles(); // before the load: a file written while it runs reloads again
-    data_.StartupLoad();
+    session_.FormShow();
 }
 
 void TForm1::FormClose() {
-    data_.CloseArchive();
+    session_.FormClose();
 }
 
 void TForm1::Button1Click() {
-    paintFailures_.Forget(); // a new listing shows each damaged icon's failure again
-    ListingControls controls{*sg,          *progBar,   rgSort->Order(),
-                             application_, FrameIndex, ListingGeneration};
-    listingShown_ = true;
-    listingOrder_ = rgSort->ItemIndex();
-    ++building_;
-    try {
-        RunListingBuild(data_, controls);
-    } catch (...) {
-        --building_;
-        IconViews->ShowView(FrameIndex);
-        throw;
+    session_.Go();
+}
+
+// ---------------------------------------------------------------- the session's hold
+
+void TForm1::SessionBinding::ShowError(std::string_view message, std::string_view concerns) {
+    form_.errors_.Show(message, concerns);
+}
+
+int TForm1::SessionBinding::SortIndex() const {
+    return form_.rgSort->ItemIndex();
+}
+
+void TForm1::SessionBinding::SetSortIndex(int index) {
+    form_.rgSort->SetItemIndex(index);
+}
+
+void TForm1::SessionBinding::BuildListing() {
+    ListingControls controls{*form_.sg,          *form_.progBar,   form_.rgSort->Order(),
+                             form_.application_, form_.FrameIndex, form_.ListingGeneration};
+    RunListingBuild(form_.data_, controls);
+}
+
+void TForm1::SessionBinding::ListingEnded() {
+    form_.IconViews->ShowView(form_.FrameIndex);
+}
+
+void TForm1::SessionBinding::CloseOtherWindows() {
+    form_.IconViews->CloseAll();
+    if (form_.ProblemsView) {
+        form_.ProblemsView->close();
     }
-    --building_;
-    IconViews->ShowView(FrameIndex);
-    if (reloadPending_ && building_ == 0 && !reloading_) {
-        QMetaObject::invokeMethod(
-            this, [this] { Reload(); }, Qt::QueuedConnection);
+}
+
+const GridModel& TForm1::SessionBinding::Grid() const {
+    return form_.sg->Model();
+}
+
+void TForm1::SessionBinding::SetCurrentCell(int col, int row, bool extend) {
+    form_.sg->SetCurrentCell(col, row, extend);
+}
+
+void TForm1::SessionBinding::SetTopRow(int row) {
+    form_.sg->verticalScrollBar()->setValue(row);
+}
+
+void TForm1::SessionBinding::InvalidateGrid() {
+    form_.sg->InvalidateGrid();
+}
+
+int TForm1::SessionBinding::View() const {
+    return form_.FrameIndex;
+}
+
+void TForm1::SessionBinding::SetView(int view) {
+    form_.FrameIndex = view;
+}
+
+void TForm1::SessionBinding::Watch(const std::vector<std::string>& files) {
+    QStringList watched;
+    for (const std::string& file : files) {
+        watched << QFile::decodeName(file.c_str());
+    }
+    form_.watch_->Watch(watched);
+}
+
+void TForm1::SessionBinding::PostReload() {
+    QMetaObject::invokeMethod(
+        &form_, [this] { form_.Reload(); }, Qt::QueuedConnection);
+}
+
+void TForm1::SessionBinding::Reloaded() {
+    form_.IconViews->ShowView(form_.FrameIndex);
+    form_.errors_.Guard([this] { form_.IconViews->Refresh(); });
+    if (form_.ProblemsView && form_.ProblemsView->isVisible()) {
+        form_.errors_.Guard([this] { form_.ProblemsView->Check(); });
     }
 }
 
@@ -385,26 +378,17 @@ void TForm1::sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect,
 }
 
 void TForm1::Button2Click() {
-    ++FrameIndex;
-    if (FrameIndex == 10) {
-        FrameIndex = 1;
-    }
+    FrameIndex = NextView(FrameIndex);
     sg->InvalidateGrid();
     IconViews->ShowView(FrameIndex);
 }
 
 void TForm1::PreviousView() {
-    ShowView(FrameIndex <= 1 ? 9 : FrameIndex - 1);
+    ShowView(qm::PreviousView(FrameIndex));
 }
 
 void TForm1::ShowView(int view) {
-    // Every view change goes through Next View's one step.
-    if (view < 1 || view > 9) {
-        return;
-    }
-    while (FrameIndex != view) {
-        Button2Click();
-    }
+    StepToView(FrameIndex, view, [this] { Button2Click(); });
 }
 
 } // namespace qm::qt

@@ -1,6 +1,7 @@
 #pragma once
-// The main window: six controls at fixed places, the start-up load on first
-// show, "GO", "Next View", the grid's cell painting and closing.
+// The main window: six controls at the places shell/form.h designs, the
+// start-up load on first show, "GO", "Next View", the grid's cell painting
+// and closing; the keys of shell/keys.h.
 
 #include <QFont>
 #include <QRect>
@@ -15,6 +16,8 @@
 #include "listing/cell_painter.h"
 #include "listing/paint_failures.h"
 #include "render/canvas.h"
+#include "shell/form.h"
+#include "shell/viewer_session.h"
 
 class QComboBox;
 class QPushButton;
@@ -31,16 +34,12 @@ class TProgressBar;
 class TRadioGroup;
 class TStringGrid;
 
-// "MS Sans Serif" 11 pixels high, or the system's sans-serif at that size.
+// The design's face ("MS Sans Serif") 11 pixels high, or the system's
+// sans-serif at that size.
 QFont WindowFont();
 
 class TForm1 : public QWidget {
 public:
-    static constexpr int DesignLeft = 104;
-    static constexpr int DesignTop = 96;
-    static constexpr int DesignClientWidth = 650;
-    static constexpr int DesignClientHeight = 406;
-
     // The window uses data, errors and application; it owns none of them.
     TForm1(GameData& data, ErrorDisplay& errors, TApplication& application,
            QWidget* parent = nullptr);
@@ -90,14 +89,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // A control's design place and which of the right and bottom edges it follows.
+    // A control and the design entry it is placed by.
     struct Anchored {
         QWidget* Control;
-        QRect Design;
-        bool Right;
-        bool Bottom;
+        const FormControl* Design;
     };
-    void Place(QWidget* control, const QRect& design, bool right, bool bottom);
+    void Place(QWidget* control, FormControlId design);
+    void SetTabOrder();
     QSize MinimumClientSize() const;
 
     GameData& data_;
@@ -106,18 +104,35 @@ private:
     // What a failing grid cell shows; "GO" forgets the failures met.
     PaintFailures paintFailures_;
     std::vector<Anchored> anchored_;
-    bool startupLoadDone_ = false;
 
-    void WatchFiles();
     void AskForFolder();
-    std::optional<std::string> requestedFolder_;
     FolderWatch* watch_;
-    int building_ = 0;       // listing builds running, nested ones included
-    bool reloading_ = false; // a reload (and its error boxes) is running
-    bool reloadPending_ = false;
-    bool closed_ = false;
-    bool listingShown_ = false;
-    int listingOrder_ = 0;
+    // What the session asks of this window, bound to its controls.
+    class SessionBinding : public ReloadWindow {
+    public:
+        explicit SessionBinding(TForm1& form) : form_(form) {}
+        void ShowError(std::string_view message, std::string_view concerns) override;
+        int SortIndex() const override;
+        void BuildListing() override;
+        void ListingEnded() override;
+        void CloseOtherWindows() override;
+        void SetSortIndex(int index) override;
+        const GridModel& Grid() const override;
+        void SetCurrentCell(int col, int row, bool extend) override;
+        void SetTopRow(int row) override;
+        void InvalidateGrid() override;
+        int View() const override;
+        void SetView(int view) override;
+        void Watch(const std::vector<std::string>& files) override;
+        void PostReload() override;
+        void Reloaded() override;
+
+    private:
+        TForm1& form_;
+    };
+    SessionBinding sessionBinding_{*this};
+    // The start-up load, "GO", closing and the reloads.
+    ViewerSession session_{data_, paintFailures_, sessionBinding_};
 };
 
 } // namespace qm::qt

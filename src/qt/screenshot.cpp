@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSaveFile>
 #include <cstdio>
 #include <memory>
 
@@ -15,57 +16,78 @@
 #include "qt/error_display.h"
 #include "qt/main_window.h"
 #include "qt/radio_group.h"
+#include "qt/string_grid.h"
+#include "shell/screenshot_run.h"
 
 namespace qm::qt {
 
 namespace {
 
-// Repaints and queued paint errors come through posted events.
-void Settle() {
-    for (int round = 0; round < 5; ++round) {
-        QCoreApplication::processEvents();
-    }
+QString FileName(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
+
+// The run's steps on the window, which is shown on the platform the
+// application has (offscreen).
+class ScreenshotForm : public ScreenshotWindow {
+public:
+    ScreenshotForm(GameData& data, ErrorDisplay& errors) : data_(data), errors_(errors) {}
+
+    bool StartUp() override {
+        form_ = std::make_unique<TForm1>(data_, errors_, application_);
+        form_->show(); // the show event runs the start-up load
+        return true;
+    }
+    // Repaints and queued paint errors come through posted events.
+    void Settle() override {
+        for (int round = 0; round < 5; ++round) {
+            QCoreApplication::processEvents();
+        }
+    }
+    void ChooseOrder(int sortIndex) override { form_->rgSort->SetItemIndex(sortIndex); }
+    void PressGo() override { form_->Button1->click(); }
+    void PressNextView() override { form_->Button2->click(); }
+    int CurrentView() const override { return form_->FrameIndex; }
+    void GrabPicture() override { picture_ = form_->grab().toImage(); }
+    bool WritePicture(const std::string& file) override {
+        return picture_.save(FileName(file), "PNG");
+    }
+    const GridModel& Grid() const override { return form_->sg->Model(); }
+    bool WriteWholeFile(const std::string& file, std::string_view bytes) override {
+        QSaveFile out(FileName(file));
+        return out.open(QIODevice::WriteOnly) &&
+               out.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                   static_cast<qint64>(bytes.size()) &&
+               out.commit();
+    }
+    void Close() override { form_->close(); }
+
+private:
+    GameData& data_;
+    ErrorDisplay& errors_;
+    TApplication application_;
+    std::unique_ptr<TForm1> form_;
+    QImage picture_;
+};
 
 } // namespace
 
 int RunScreenshot(GameData& data, const StartOptions& options) {
-    bool anyError = false;
+    ScreenshotRun run([](std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    });
     ErrorDisplay errors(
         ApplicationTitle(QCoreApplication::applicationFilePath()),
-        [&anyError](QWidget*, const QString&, const QString& text, const QString& concerns) {
-            anyError = true;
-            // The message, then the file it concerns.
-            const QString line = concerns.isEmpty() ? text : text + " (" + concerns + ")";
-            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-            std::fflush(stderr);
+        [&run](QWidget*, const QString&, const QString& text, const QString& concerns) {
+            run.ReportError(text.toLocal8Bit().toStdString(), concerns.toLocal8Bit().toStdString());
         });
-    TApplication application;
-    auto Form1 = std::make_unique<TForm1>(data, errors, application);
-    Form1->show();
-    Settle();
-
-    Form1->rgSort->SetItemIndex(options.SortIndex);
-    Form1->Button1->click();
-    Settle();
-    // Nine presses visit every view; a failing press must not loop forever.
-    for (int press = 0; press < 9 && Form1->FrameIndex != options.View; ++press) {
-        Form1->Button2->click();
-    }
-    Settle();
-
-    const QImage picture = Form1->grab().toImage();
-    Settle();
-    int exitCode = 0;
-    if (!picture.save(QFile::decodeName(QByteArray::fromStdString(options.Screenshot)), "PNG")) {
-        std::fprintf(stderr, "quillmark: cannot write the picture %s\n",
-                     options.Screenshot.c_str());
-        exitCode = 1;
-    }
-    Form1->close();
-    Settle();
-    Form1.reset();
-    return anyError ? 1 : exitCode;
+    ScreenshotForm window(data, errors);
+    ScreenshotRequest request;
+    request.Picture = options.Screenshot;
+    request.SortIndex = options.SortIndex;
+    request.View = options.View;
+    return run.Run(window, request);
 }
 
 } // namespace qm::qt

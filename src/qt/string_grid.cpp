@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "qt/error_display.h"
+#include "qt/keys.h"
 #include "qt/painter_canvas.h"
 
 namespace qm::qt {
@@ -216,7 +217,7 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && OnOpenRow) {
+    if (OnOpenRow && IsBound(KeyCommand::Enlarge, KeyPlace::Grid, KeyStrokeOf(*event))) {
         OnOpenRow(Row());
         return;
     }

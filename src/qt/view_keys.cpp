@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <utility>
 
+#include "qt/keys.h"
+
 namespace qm::qt {
 
 namespace {
@@ -20,12 +22,11 @@ protected:
         if (watched != control_ || event->type() != QEvent::KeyPress) {
             return false;
         }
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() < Qt::Key_1 || key->key() > Qt::Key_9 ||
-            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        const int view = ViewOfKey(KeyStrokeOf(*static_cast<QKeyEvent*>(event)));
+        if (view == 0) {
             return false;
         }
-        showView_(key->key() - Qt::Key_0);
+        showView_(view);
         return true;
     }
 

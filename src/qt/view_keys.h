@@ -1,6 +1,6 @@
 #pragma once
-// The keys 1 to 9 (main row or keypad, no other modifier) in a control show
-// that view.
+// The view keys in a control: those the key table gives the grid, 1 to 9
+// (main row or keypad, no modifier), each showing its view.
 
 #include <functional>
 

@@ -1,4 +1,6 @@
 #pragma once
+// The icon palette: the 256 colours an icon's pixel bytes stand for, read by
+// the drawer, the encoder's colour match and the export library's pictures.
 
 #include <array>
 

@@ -1,29 +1,20 @@
 #include "win32/error_display.h"
 
-#include <cwctype>
-
+#include "shell/application_title.h"
 #include "win32/text_codec.h"
 
 namespace qm::win32 {
 
 std::wstring ApplicationTitle(std::wstring_view programPath) {
-    const std::size_t slash = programPath.find_last_of(L"\\/");
-    std::wstring name(slash == std::wstring_view::npos ? programPath
-                                                       : programPath.substr(slash + 1));
-    const std::size_t period = name.find(L'.');
-    if (period != std::wstring::npos) {
-        name.resize(period);
-    }
-    for (std::size_t i = 1; i < name.size(); ++i) {
-        name[i] = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(name[i])));
-    }
-    return name;
+    return WideFromUtf8(qm::ApplicationTitle(Utf8FromWide(programPath)));
 }
 
 namespace {
 
-void ShowStopBox(HWND owner, const std::wstring& caption, const std::wstring& text) {
-    ::MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
+void ShowStopBox(HWND owner, const std::wstring& caption, const std::wstring& text,
+                 const std::wstring& concerns) {
+    const std::wstring shown = concerns.empty() ? text : text + L"\n\n" + concerns;
+    ::MessageBoxW(owner, shown.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
 }
 
 } // namespace
@@ -31,46 +22,21 @@ void ShowStopBox(HWND owner, const std::wstring& caption, const std::wstring& te
 ErrorDisplay::ErrorDisplay(std::wstring title, Presenter presenter)
     : title_(std::move(title)), presenter_(presenter ? std::move(presenter) : ShowStopBox) {}
 
-void ErrorDisplay::Show(std::string_view message, std::string_view concerns) {
+bool ErrorDisplay::OwnerOnScreen() const {
+    return mainWindow_ != nullptr && ::IsWindowVisible(mainWindow_);
+}
+
+void ErrorDisplay::Present(bool owned, std::string_view text, std::string_view concerns) {
     std::u16string decoded;
-    DecodeGameText(WithClosingPeriod(std::string(message)), decoded);
-    std::wstring text(decoded.begin(), decoded.end());
-    if (!concerns.empty()) {
-        text += L"\n\n" + WideFromUtf8(concerns);
-    }
-    // A window not yet on screen (the start-up load) makes no good owner.
-    HWND owner = mainWindow_ != nullptr && ::IsWindowVisible(mainWindow_) ? mainWindow_ : nullptr;
-    const bool outerBox = !boxUp_;
-    boxUp_ = true;
-    try {
-        presenter_(owner, title_, text);
-    } catch (...) {
-        // A failing presenter must not take the message loop down with it.
-    }
-    if (outerBox) {
-        boxUp_ = false;
-    }
+    DecodeGameText(text, decoded);
+    presenter_(owned ? mainWindow_ : nullptr, title_, std::wstring(decoded.begin(), decoded.end()),
+               WideFromUtf8(concerns));
 }
 
-void ErrorDisplay::QueuePaintError(std::string_view message, std::string_view concerns) {
-    if (boxUp_ || paintErrorPending_ || mainWindow_ == nullptr) {
-        return;
-    }
-    paintErrorPending_ = true;
-    pendingText_.assign(message);
-    pendingConcerns_.assign(concerns);
-    ::PostMessageW(mainWindow_, PaintErrorMessage, 0, 0);
-}
-
-void ErrorDisplay::ShowQueuedPaintError() {
-    if (!paintErrorPending_) {
-        return;
-    }
-    paintErrorPending_ = false;
-    // A box that came up meanwhile (another handler's error) takes its place.
-    if (!boxUp_) {
-        Show(pendingText_, pendingConcerns_);
-    }
+bool ErrorDisplay::PostWaitingPaintError() {
+    // Only the main window takes the posted message; without one (or with a
+    // full queue) the error is dropped.
+    return mainWindow_ != nullptr && ::PostMessageW(mainWindow_, PaintErrorMessage, 0, 0) != 0;
 }
 
 } // namespace qm::win32

@@ -50,22 +50,23 @@ int StartupShowCommand() {
 int main() {
     wchar_t program[MAX_PATH] = {};
     ::GetModuleFileNameW(nullptr, program, MAX_PATH);
-    const std::wstring title = qm::ApplicationTitle(program);
-    const std::string programName = qm::Utf8FromWide(title);
+    const std::wstring title = qm::win32::ApplicationTitle(program);
+    const std::string programName = qm::win32::Utf8FromWide(title);
 
-    const std::vector<std::string> arguments = qm::Utf8Arguments();
+    const std::vector<std::string> arguments = qm::win32::Utf8Arguments();
     const std::string programPath = arguments.empty() ? programName : arguments.front();
-    const qm::ParsedCommandLine command = qm::ParseCommandLine(arguments, qm::CheckFolder);
+    const qm::ParsedCommandLine command = qm::ParseCommandLine(arguments, qm::win32::CheckFolder);
     switch (command.What) {
     case qm::ParsedCommandLine::Outcome::Help:
-        qm::WriteText(qm::OutputStream::Out, qm::HelpText(programPath));
+        qm::win32::WriteText(qm::win32::OutputStream::Out, qm::HelpText(programPath));
         return 0;
     case qm::ParsedCommandLine::Outcome::Version:
-        qm::WriteText(qm::OutputStream::Out, qm::VersionText(programName, QUILLMARK_VERSION));
+        qm::win32::WriteText(qm::win32::OutputStream::Out,
+                             qm::VersionText(programName, QUILLMARK_VERSION));
         return 0;
     case qm::ParsedCommandLine::Outcome::Usage:
-        qm::WriteText(qm::OutputStream::Error,
-                      qm::UsageText(programName, command.Error, programPath));
+        qm::win32::WriteText(qm::win32::OutputStream::Error,
+                             qm::UsageText(programName, command.Error, programPath));
         return qm::UsageExitCode;
     case qm::ParsedCommandLine::Outcome::Run:
         break;
@@ -75,15 +76,16 @@ int main() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    if (!qm::TForm1::RegisterClass(instance)) {
-        qm::WriteText(qm::OutputStream::Error, programName + ": cannot make the window\n");
+    if (!qm::win32::TForm1::RegisterClass(instance)) {
+        qm::win32::WriteText(qm::win32::OutputStream::Error,
+                             programName + ": cannot make the window\n");
         return 1;
     }
 
     const qm::StartOptions& options = command.Options;
-    std::wstring folder = qm::WideFromUtf8(options.Folder);
+    std::wstring folder = qm::win32::WideFromUtf8(options.Folder);
     if (options.ChooseFolder) {
-        folder = qm::ChooseFolder(folder);
+        folder = qm::win32::ChooseFolder(folder);
         if (folder.empty()) {
             ::CoUninitialize();
             return 0;
@@ -95,21 +97,22 @@ int main() {
     int exitCode = 0;
     if (!options.Screenshot.empty()) {
         qm::ScreenshotRequest request;
-        request.File = qm::WideFromUtf8(options.Screenshot);
+        request.Picture = options.Screenshot;
         request.SortIndex = options.SortIndex;
         request.View = options.View;
         // The grid's texts beside the picture, for the tests that compare them.
         wchar_t textsFile[MAX_PATH] = {};
         if (::GetEnvironmentVariableW(L"QUILLMARK_SCREENSHOT_TEXTS", textsFile, MAX_PATH) > 0) {
-            request.TextsFile = textsFile;
+            request.TextsFile = qm::win32::Utf8FromWide(textsFile);
         }
-        exitCode = qm::RunScreenshot(*data, request);
+        exitCode = qm::win32::RunScreenshot(*data, request);
     } else {
-        qm::TApplication application;
-        qm::ErrorDisplay errors(title);
-        auto Form1 = std::make_unique<qm::TForm1>(*data, errors, application);
+        qm::win32::TApplication application;
+        qm::win32::ErrorDisplay errors(title);
+        auto Form1 = std::make_unique<qm::win32::TForm1>(*data, errors, application);
         if (!Form1->Create(instance)) {
-            qm::WriteText(qm::OutputStream::Error, programName + ": cannot make the window\n");
+            qm::win32::WriteText(qm::win32::OutputStream::Error,
+                                 programName + ": cannot make the window\n");
             exitCode = 1;
         } else {
             Form1->Show(StartupShowCommand());

@@ -1,9 +1,11 @@
 #include "win32/main_window.h"
 
-#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "listing/grid_layout.h"
 #include "listing/listing_build.h"
+#include "shell/view_steps.h"
 #include "win32/application.h"
 #include "win32/error_display.h"
 #include "win32/owned_window.h"
@@ -13,13 +15,9 @@ namespace qm::win32 {
 
 namespace {
 
-// The design places, at 96 DPI, in the client area.
-constexpr RECT GridPlace{8, 72, 8 + 635, 72 + 305};
-constexpr RECT NamesPlace{216, 176, 216 + 145, 176 + 21};
-constexpr RECT ProgressPlace{8, 384, 8 + 635, 384 + 17};
-constexpr RECT Button1Place{8, 8, 8 + 75, 8 + 25};
-constexpr RECT Button2Place{8, 40, 8 + 75, 40 + 25};
-constexpr RECT SortPlace{96, 8, 96 + 137, 8 + 57};
+RECT ToRect(const FormRect& place) {
+    return {place.Left, place.Top, place.Right(), place.Bottom()};
+}
 
 TColor SystemColor(int index) {
     return static_cast<TColor>(::GetSysColor(index) & 0x00FFFFFFu);
@@ -71,16 +69,17 @@ TForm1::~TForm1() {
 }
 
 int TForm1::Scaled(int designPixels) const {
-    return ::MulDiv(designPixels, dpi_, 96);
+    return ScaledToDpi(designPixels, dpi_);
 }
 
 void TForm1::MakeFont() {
     HFONT previous = font_;
     // "MS Sans Serif" 8 points: 11 pixels high at 96 DPI. The system's
     // smoothing (ClearType where the user has it) applies.
-    font_ = ::CreateFontW(-Scaled(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    const std::wstring face = WideFromUtf8(MainForm.FontFace);
+    font_ = ::CreateFontW(-Scaled(MainForm.FontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          DEFAULT_PITCH | FF_SWISS, face.c_str());
     for (HWND control : {cbNames, Button1, Button2, progBar.Handle()}) {
         if (control != nullptr) {
             ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
@@ -96,8 +95,10 @@ void TForm1::MakeFont() {
 }
 
 bool TForm1::Create(HINSTANCE instance) {
-    window_ = ::CreateWindowExW(0, ClassName, Caption, WS_OVERLAPPEDWINDOW, DesignLeft, DesignTop,
-                                DesignWidth, DesignHeight, nullptr, nullptr, instance, this);
+    const std::wstring caption = WideFromUtf8(MainWindowCaption());
+    window_ = ::CreateWindowExW(0, ClassName, caption.c_str(), WS_OVERLAPPEDWINDOW, MainForm.Left,
+                                MainForm.Top, MainForm.OuterSize.Width, MainForm.OuterSize.Height,
+                                nullptr, nullptr, instance, this);
     if (window_ == nullptr) {
         return false;
     }
@@ -106,53 +107,82 @@ bool TForm1::Create(HINSTANCE instance) {
     errors_.SetMainWindow(window_);
     application_.SetMainWindow(window_);
 
-    // Created in tab order: the grid, the hidden combo box, the progress bar
-    // (no focus), the buttons, the radio group.
-    std::vector<int> widths;
-    for (int width : GridColumnWidths) {
-        widths.push_back(Scaled(width));
+    // Made in the design's tab order, which the system's Tab follows: the
+    // grid, the hidden combo box, the progress bar (no focus), the buttons,
+    // the radio group.
+    const auto menuId = [](int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); };
+    for (const FormControl& control : MainForm.Controls) {
+        const DWORD shown = control.Shown ? WS_VISIBLE : 0;
+        const std::wstring text = WideFromUtf8(control.Caption);
+        switch (control.Id) {
+        case FormControlId::sg: {
+            std::vector<int> widths;
+            for (int width : GridColumnWidths) {
+                widths.push_back(Scaled(width));
+            }
+            sg.SetMetrics(widths, Scaled(GridRowHeight));
+            sg.Create(window_, IdGrid, ToRect(control.Design), font_);
+            break;
+        }
+        case FormControlId::cbNames: {
+            cbNames = ::CreateWindowExW(0, L"COMBOBOX", L"",
+                                        WS_CHILD | shown | WS_TABSTOP | CBS_DROPDOWN | WS_VSCROLL,
+                                        0, 0, 0, 0, window_, menuId(IdNames), instance, nullptr);
+            std::u16string item;
+            for (std::string_view name : control.Items) {
+                DecodeGameText(name, item);
+                ::SendMessageW(cbNames, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+            }
+            ::SetWindowTextW(cbNames, text.c_str()); // its items are a table, never shown
+            break;
+        }
+        case FormControlId::progBar: {
+            const HWND progress =
+                ::CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | shown, 0, 0, 0, 0, window_,
+                                  menuId(IdProgress), instance, nullptr);
+            ::SendMessageW(progress, PBM_SETRANGE32, 0, 0);
+            progBar.SetHandle(progress);
+            break;
+        }
+        case FormControlId::Button1:
+        case FormControlId::Button2: {
+            // Plain push buttons: neither is the default.
+            const bool go = control.Id == FormControlId::Button1;
+            const HWND button = ::CreateWindowExW(
+                0, L"BUTTON", text.c_str(), WS_CHILD | shown | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0,
+                0, window_, menuId(go ? IdButton1 : IdButton2), instance, nullptr);
+            (go ? Button1 : Button2) = button;
+            break;
+        }
+        case FormControlId::rgSort: {
+            std::vector<std::wstring> items;
+            for (std::string_view item : control.Items) {
+                items.push_back(WideFromUtf8(item));
+            }
+            std::vector<const wchar_t*> itemTexts;
+            for (const std::wstring& item : items) {
+                itemTexts.push_back(item.c_str());
+            }
+            rgSort.Create(window_, text.c_str(), itemTexts, IdSortFirst, font_);
+            rgSort.SetItemIndex(control.ItemIndex);
+            break;
+        }
+        }
     }
-    sg.SetMetrics(widths, Scaled(GridRowHeight));
-    sg.Create(window_, IdGrid, GridPlace, font_);
-
-    cbNames = ::CreateWindowExW(
-        0, L"COMBOBOX", L"", WS_CHILD | WS_TABSTOP | CBS_DROPDOWN | WS_VSCROLL, 0, 0, 0, 0, window_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdNames)), instance, nullptr);
-    std::u16string item;
-    for (std::string_view name : ClassNames) {
-        DecodeGameText(name, item);
-        ::SendMessageW(cbNames, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-    }
-    ::SetWindowTextW(cbNames, L"cbNames"); // its items are a table, never shown
-
-    const HWND progress = ::CreateWindowExW(
-        0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdProgress)), instance, nullptr);
-    ::SendMessageW(progress, PBM_SETRANGE32, 0, 0);
-    progBar.SetHandle(progress);
-
-    // Plain push buttons: neither is the default.
-    Button1 = ::CreateWindowExW(
-        0, L"BUTTON", L"GO", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
-        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdButton1)), instance, nullptr);
-    Button2 = ::CreateWindowExW(
-        0, L"BUTTON", L"Next View", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
-        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdButton2)), instance, nullptr);
-    rgSort.Create(window_, L"Sorting", {L"Class, Country, Name", L"Icon, Country, Name"},
-                  IdSortFirst, font_);
-    rgSort.SetItemIndex(0);
     MakeFont();
 
     // The design size at this monitor's DPI.
-    ::SetWindowPos(window_, nullptr, Scaled(DesignLeft), Scaled(DesignTop), Scaled(DesignWidth),
-                   Scaled(DesignHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(window_, nullptr, Scaled(MainForm.Left), Scaled(MainForm.Top),
+                   Scaled(MainForm.OuterSize.Width), Scaled(MainForm.OuterSize.Height),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     Layout();
     ::SetFocus(sg.Handle());
     return true;
 }
 
 void TForm1::UseDesignClientSize() {
-    RECT outer{0, 0, Scaled(DesignClientWidth), Scaled(DesignClientHeight)};
+    const FormSize client = ScaledToDpi(MainForm.ClientSize, dpi_);
+    RECT outer{0, 0, client.Width, client.Height};
     ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
                          static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_EXSTYLE)));
     ::SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
@@ -168,29 +198,19 @@ void TForm1::Layout() {
     }
     RECT client{};
     ::GetClientRect(window_, &client);
-    const int growRight = client.right - Scaled(DesignClientWidth);
-    const int growDown = client.bottom - Scaled(DesignClientHeight);
-    const auto place = [this](const RECT& design) {
-        return RECT{Scaled(design.left), Scaled(design.top), Scaled(design.right),
-                    Scaled(design.bottom)};
+    const FormSize size{static_cast<int>(client.right), static_cast<int>(client.bottom)};
+    const auto place = [&](FormControlId control) {
+        return PlaceInClient(MainForm[control], size, dpi_);
     };
-    const auto move = [](HWND control, const RECT& r) {
-        ::MoveWindow(control, r.left, r.top, std::max(0L, r.right - r.left),
-                     std::max(0L, r.bottom - r.top), TRUE);
+    const auto move = [](HWND control, const FormRect& r) {
+        ::MoveWindow(control, r.Left, r.Top, r.Width, r.Height, TRUE);
     };
-    RECT grid = place(GridPlace);
-    grid.right += growRight;
-    grid.bottom += growDown;
-    move(sg.Handle(), grid);
-    move(cbNames, place(NamesPlace));
-    RECT progress = place(ProgressPlace);
-    progress.right += growRight;
-    progress.top += growDown;
-    progress.bottom += growDown;
-    move(progBar.Handle(), progress);
-    move(Button1, place(Button1Place));
-    move(Button2, place(Button2Place));
-    rgSort.Place(place(SortPlace), Scaled(15));
+    move(sg.Handle(), place(FormControlId::sg));
+    move(cbNames, place(FormControlId::cbNames));
+    move(progBar.Handle(), place(FormControlId::progBar));
+    move(Button1, place(FormControlId::Button1));
+    move(Button2, place(FormControlId::Button2));
+    rgSort.Place(ToRect(place(FormControlId::rgSort)), Scaled(15));
 }
 
 void TForm1::Show(int showCommand) {
@@ -207,25 +227,33 @@ void TForm1::Show(int showCommand) {
 }
 
 void TForm1::RunStartupLoad() {
-    if (!startupLoadDone_) {
-        startupLoadDone_ = true;
-        errors_.Guard([this] { FormShow(); });
-    }
+    session_.WindowShown();
 }
 
 void TForm1::FormShow() {
-    data_.StartupLoad();
+    session_.FormShow();
 }
 
 void TForm1::FormClose() {
-    data_.CloseArchive();
+    session_.FormClose();
 }
 
 void TForm1::Button1Click() {
-    paintFailures_.Forget(); // a new listing shows each damaged icon's failure again
-    ListingControls controls{sg,           progBar,    rgSort.Order(),
-                             application_, FrameIndex, ListingGeneration};
-    RunListingBuild(data_, controls);
+    session_.Go();
+}
+
+void TForm1::SessionBinding::ShowError(std::string_view message, std::string_view concerns) {
+    form_.errors_.Show(message, concerns);
+}
+
+int TForm1::SessionBinding::SortIndex() const {
+    return form_.rgSort.ItemIndex();
+}
+
+void TForm1::SessionBinding::BuildListing() {
+    ListingControls controls{form_.sg,           form_.progBar,    form_.rgSort.Order(),
+                             form_.application_, form_.FrameIndex, form_.ListingGeneration};
+    RunListingBuild(form_.data_, controls);
 }
 
 void TForm1::sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect,
@@ -239,10 +267,7 @@ void TForm1::sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect,
 }
 
 void TForm1::Button2Click() {
-    ++FrameIndex;
-    if (FrameIndex == 10) {
-        FrameIndex = 1;
-    }
+    FrameIndex = NextView(FrameIndex);
     sg.InvalidateGrid();
 }
 
@@ -304,7 +329,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         errors_.ShowQueuedPaintError();
         return 0;
     case WM_CLOSE:
-        errors_.Guard([this] { FormClose(); });
+        session_.WindowClosing();
         // The window stays until the message loop has returned; a listing
         // build below this handler sees the flag after its current row.
         application_.Terminate();

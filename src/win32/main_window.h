@@ -1,7 +1,7 @@
 #pragma once
-// The main window: six controls at their design places, scaled by the
-// monitor's DPI, the start-up load before the window is first on screen,
-// "GO", "Next View", the grid's cell painting and closing.
+// The main window: six controls at the places shell/form.h designs, scaled
+// by the monitor's DPI, the start-up load before the window is first on
+// screen, "GO", "Next View", the grid's cell painting and closing.
 
 #include <memory>
 
@@ -9,6 +9,8 @@
 #include "listing/cell_painter.h"
 #include "listing/paint_failures.h"
 #include "render/canvas.h"
+#include "shell/form.h"
+#include "shell/viewer_session.h"
 #include "win32/controls.h"
 #include "win32/string_grid.h"
 #include "win32/win32.h"
@@ -20,15 +22,7 @@ class TApplication;
 
 class TForm1 {
 public:
-    static constexpr int DesignLeft = 104;
-    static constexpr int DesignTop = 96;
-    static constexpr int DesignWidth = 658;
-    static constexpr int DesignHeight = 433;
-    // The client area the controls' places and edges were designed in.
-    static constexpr int DesignClientWidth = 650;
-    static constexpr int DesignClientHeight = 406;
     static constexpr const wchar_t* ClassName = L"TForm1";
-    static constexpr const wchar_t* Caption = L"Quillmark version 1.6";
 
     // Control ids.
     enum : int { IdGrid = 100, IdNames, IdProgress, IdButton1, IdButton2, IdSortFirst };
@@ -88,8 +82,24 @@ private:
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
     int dpi_ = 96;
-    bool startupLoadDone_ = false;
     bool awaitingRestore_ = false; // started minimized, not yet restored
+    // What the session asks of this window, bound to its controls; this
+    // window does not reload.
+    class SessionBinding : public SessionWindow {
+    public:
+        explicit SessionBinding(TForm1& form) : form_(form) {}
+        void ShowError(std::string_view message, std::string_view concerns) override;
+        int SortIndex() const override;
+        void BuildListing() override;
+        void ListingEnded() override {}
+        void CloseOtherWindows() override {}
+
+    private:
+        TForm1& form_;
+    };
+    SessionBinding sessionBinding_{*this};
+    // The start-up load, "GO" and closing.
+    ViewerSession session_{data_, paintFailures_, sessionBinding_};
 };
 
 } // namespace qm::win32

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "shell/screenshot_run.h"
 #include "win32/application.h"
 #include "win32/console.h"
 #include "win32/error_display.h"
@@ -33,13 +34,6 @@ public:
 private:
     Interface* pointer_ = nullptr;
 };
-
-// Repaints and queued paint errors come through posted messages.
-void Settle(TApplication& application) {
-    for (int round = 0; round < 5; ++round) {
-        application.ProcessMessages();
-    }
-}
 
 // The client area with its controls, bottom of the z-order first, into the
 // buffer's DC.
@@ -145,20 +139,6 @@ bool EncodePng(const PaintBuffer& buffer, int width, int height, std::vector<std
     return true;
 }
 
-std::string TextsOfGrid(const GridModel& grid) {
-    std::string texts;
-    for (int row = 0; row < grid.RowCount(); ++row) {
-        for (int col = 0; col < IconColumn; ++col) {
-            if (col > 0) {
-                texts += '\t';
-            }
-            texts += grid.CellText(col, row);
-        }
-        texts += '\n';
-    }
-    return texts;
-}
-
 } // namespace
 
 bool WriteWholeFile(const std::wstring& path, const void* bytes, std::size_t size) {
@@ -178,63 +158,84 @@ bool WriteWholeFile(const std::wstring& path, const void* bytes, std::size_t siz
     return true;
 }
 
-int RunScreenshot(GameData& data, const ScreenshotRequest& request) {
-    bool anyError = false;
-    wchar_t program[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, program, MAX_PATH);
-    ErrorDisplay errors(ApplicationTitle(program),
-                        [&anyError](HWND, const std::wstring&, const std::wstring& text) {
-                            anyError = true;
-                            WriteText(OutputStream::Error, Utf8FromWide(text) + "\n");
-                        });
-    TApplication application;
-    TForm1 form(data, errors, application);
-    if (!form.Create(::GetModuleHandleW(nullptr))) {
-        WriteText(OutputStream::Error, "quillmark: cannot make the window\n");
-        return 1;
-    }
-    form.UseDesignClientSize();
-    form.RunStartupLoad();
-    Settle(application);
+namespace {
 
-    form.rgSort.SetItemIndex(request.SortIndex);
-    errors.Guard([&form] { form.Button1Click(); });
-    Settle(application);
-    // Nine presses visit every view; a failing press must not loop forever.
-    for (int press = 0; press < 9 && form.FrameIndex != request.View; ++press) {
-        errors.Guard([&form] { form.Button2Click(); });
-    }
-    Settle(application);
+// The run's steps on the window, made but never shown.
+class ScreenshotForm : public ScreenshotWindow {
+public:
+    ScreenshotForm(GameData& data, ErrorDisplay& errors)
+        : errors_(errors), form_(data, errors, application_) {}
 
-    RECT client{};
-    ::GetClientRect(form.Handle(), &client);
-    int exitCode = 0;
-    PaintBuffer picture;
-    HDC screen = ::GetDC(nullptr);
-    const bool reserved = picture.Reserve(screen, client.right, client.bottom);
-    ::ReleaseDC(nullptr, screen);
-    std::vector<std::uint8_t> png;
-    if (reserved) {
-        DrawClientArea(form, picture, client.right, client.bottom);
+    bool StartUp() override {
+        if (!form_.Create(::GetModuleHandleW(nullptr))) {
+            return false;
+        }
+        form_.UseDesignClientSize();
+        form_.RunStartupLoad();
+        return true;
     }
-    Settle(application); // a paint failure met in the picture is reported too
-    if (!reserved || !EncodePng(picture, client.right, client.bottom, png) ||
-        !WriteWholeFile(request.File, png.data(), png.size())) {
-        WriteText(OutputStream::Error,
-                  "quillmark: cannot write the picture " + Utf8FromWide(request.File) + "\n");
-        exitCode = 1;
-    }
-    if (!request.TextsFile.empty()) {
-        const std::string texts = TextsOfGrid(form.sg.Model());
-        if (!WriteWholeFile(request.TextsFile, texts.data(), texts.size())) {
-            WriteText(OutputStream::Error, "quillmark: cannot write the grid's texts " +
-                                               Utf8FromWide(request.TextsFile) + "\n");
-            exitCode = 1;
+    // Repaints and queued paint errors come through posted messages.
+    void Settle() override {
+        for (int round = 0; round < 5; ++round) {
+            application_.ProcessMessages();
         }
     }
-    errors.Guard([&form] { form.FormClose(); });
-    Settle(application);
-    return anyError ? 1 : exitCode;
+    void ChooseOrder(int sortIndex) override { form_.rgSort.SetItemIndex(sortIndex); }
+    void PressGo() override {
+        errors_.Guard([this] { form_.Button1Click(); });
+    }
+    void PressNextView() override {
+        errors_.Guard([this] { form_.Button2Click(); });
+    }
+    int CurrentView() const override { return form_.FrameIndex; }
+    void GrabPicture() override {
+        RECT client{};
+        ::GetClientRect(form_.Handle(), &client);
+        width_ = client.right;
+        height_ = client.bottom;
+        HDC screen = ::GetDC(nullptr);
+        reserved_ = picture_.Reserve(screen, width_, height_);
+        ::ReleaseDC(nullptr, screen);
+        if (reserved_) {
+            DrawClientArea(form_, picture_, width_, height_);
+        }
+    }
+    bool WritePicture(const std::string& file) override {
+        std::vector<std::uint8_t> png;
+        return reserved_ && EncodePng(picture_, width_, height_, png) &&
+               win32::WriteWholeFile(WideFromUtf8(file), png.data(), png.size());
+    }
+    const GridModel& Grid() const override { return form_.sg.Model(); }
+    bool WriteWholeFile(const std::string& file, std::string_view bytes) override {
+        return win32::WriteWholeFile(WideFromUtf8(file), bytes.data(), bytes.size());
+    }
+    void Close() override {
+        errors_.Guard([this] { form_.FormClose(); });
+    }
+
+private:
+    ErrorDisplay& errors_;
+    TApplication application_;
+    TForm1 form_;
+    PaintBuffer picture_;
+    bool reserved_ = false;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+} // namespace
+
+int RunScreenshot(GameData& data, const ScreenshotRequest& request) {
+    ScreenshotRun run([](std::string_view line) { WriteText(OutputStream::Error, line); });
+    wchar_t program[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+    ErrorDisplay errors(
+        ApplicationTitle(program),
+        [&run](HWND, const std::wstring&, const std::wstring& text, const std::wstring& concerns) {
+            run.ReportError(Utf8FromWide(text), Utf8FromWide(concerns));
+        });
+    ScreenshotForm window(data, errors);
+    return run.Run(window, request);
 }
 
 } // namespace qm::win32

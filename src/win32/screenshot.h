@@ -6,18 +6,13 @@
 #include <string>
 
 #include "data/game_data.h"
+#include "shell/screenshot_run.h"
 
 namespace qm::win32 {
 
-struct ScreenshotRequest {
-    std::wstring File;
-    int SortIndex = 0;
-    int View = 1;
-    // Where the grid's texts go too, tab-separated, a row a line; empty for none.
-    std::wstring TextsFile;
-};
-
-// 0, or 1 when the load, a paint or the file failed (said on the error stream).
+// The shared run (shell/screenshot_run.h) on this window; its file names
+// are UTF-8. 0, or 1 when the load, a paint or a file failed (said on the
+// error stream, a line each).
 int RunScreenshot(GameData& data, const ScreenshotRequest& request);
 
 // Writes bytes to path whole, or leaves nothing there. False on failure.

@@ -36,12 +36,12 @@ TEST(ErrorDisplay, AddsAPeriodOnlyAfterCharactersThatSortAfterIt) {
     }
 }
 
-TEST(ErrorDisplay, TitleIsTheProgramFileNameBeforeItsFirstPeriod) {
+// The rule itself is the shell layer's (tests/shell); Qt's strings reach it
+// and come back whole.
+TEST(ErrorDisplay, TitleIsTheSharedRuleOverQtStrings) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/usr/bin/quillmark", "quillmark"},
         {"/opt/q/QuillMark.exe", "Quillmark"},
-        {"QUILL.MARK.bin", "Quill"},
-        {"/x/y/app_tests", "app_tests"},
+        {"/x/\u00C9COLE.bin", "\u00C9cole"},
         {"/x/.hidden", ""},
     };
     for (const auto& [path, title] : cases) {

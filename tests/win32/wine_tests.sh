@@ -177,6 +177,42 @@ wait_exit "$run" || fail "the damaged folder's window did not close"
 [ "$exit_code" -eq 0 ] || fail "the damaged folder's program ended with $exit_code"
 echo "   closed, exit code 0"
 
+echo "-- damaged folders' screenshots: the Linux build's lines on standard error"
+# The Windows build names a folder as Windows does; the lines are the same
+# once it is named as Linux does.
+as_linux() {
+  local windows line
+  windows=$(winpath "$2")
+  while IFS= read -r line || [ -n "$line" ]; do
+    printf '%s\n' "${line//"$windows"/$2}"
+  done <"$1"
+}
+noarchive=$work/no-archive
+cp -r "$demo" "$noarchive"
+rm "$noarchive/vostrel.dat"
+nonames=$work/no-names
+cp -r "$demo" "$nonames"
+rm "$nonames/equip97.txt"
+for folder in "$damaged" "$noarchive" "$nonames"; do
+  name=$(basename "$folder")
+  set +e
+  QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 "$linux" --screenshot "$work/linux-$name.png" \
+    "$folder" 2>"$work/linux-$name.err"
+  linux_code=$?
+  "$wine" "$exe" --screenshot "$(winpath "$work/windows-$name.png")" "$(winpath "$folder")" \
+    2>&1 >/dev/null | quiet >"$work/windows-$name.err"
+  windows_code=${PIPESTATUS[0]}
+  set -e
+  [ "$linux_code" -eq 1 ] && [ "$windows_code" -eq 1 ] ||
+    fail "$name's screenshot ended with $windows_code on Windows, $linux_code on Linux"
+  [ -s "$work/linux-$name.err" ] || fail "$name's screenshot said nothing on Linux"
+  as_linux "$work/windows-$name.err" "$folder" >"$work/windows-$name.linux.err"
+  diff -u "$work/linux-$name.err" "$work/windows-$name.linux.err" >"$work/$name-lines.diff" ||
+    { cat "$work/$name-lines.diff" >&2; fail "$name's lines on standard error differ"; }
+  [ -s "$work/windows-$name.png" ] || fail "no Windows picture of $name"
+  echo "   $name: $(wc -l <"$work/linux-$name.err") line(s) as on Linux"
+done
+
 echo "-- the packages"
 unzip -l "$win/quillmark-1.6-win64.zip" >"$work/zip.txt"
 grep -q ' quillmark.exe$' "$work/zip.txt" || fail "the zip lacks quillmark.exe"

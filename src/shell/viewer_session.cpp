@@ -1,0 +1,158 @@
+#include "shell/viewer_session.h"
+
+#include <utility>
+
+#include "data/game_data.h"
+#include "listing/grid_model.h"
+#include "listing/paint_failures.h"
+#include "shell/handler_edge.h"
+
+namespace qm {
+
+ViewerSession::ViewerSession(GameData& data, PaintFailures& failures, SessionWindow& window)
+    : data_(data), failures_(failures), window_(window) {}
+
+ViewerSession::ViewerSession(GameData& data, PaintFailures& failures, ReloadWindow& window)
+    : data_(data), failures_(failures), window_(window), reload_(&window) {}
+
+template <class Step> void ViewerSession::Guarded(Step&& step) {
+    CatchAtHandlerEdge(step, [this](std::string_view message, std::string_view concerns) {
+        window_.ShowError(message, concerns);
+    });
+}
+
+void ViewerSession::WindowShown() {
+    // Restoring from minimized shows the window again; the load runs once.
+    if (!startupLoadDone_) {
+        startupLoadDone_ = true;
+        Guarded([this] { FormShow(); });
+    }
+}
+
+std::vector<std::string> ViewerSession::WatchedFiles() const {
+    return {data_.PathOf(UnitNamesFileName), data_.PathOf(CountryNamesFileName),
+            data_.PathOf(EquipFileName), data_.ArchiveFilePath()};
+}
+
+void ViewerSession::FormShow() {
+    if (reload_ != nullptr) {
+        reload_->Watch(
+            WatchedFiles()); // before the load: a file written while it runs reloads again
+    }
+    data_.StartupLoad();
+}
+
+void ViewerSession::FormClose() {
+    data_.CloseArchive();
+}
+
+void ViewerSession::Go() {
+    failures_.Forget(); // a new listing shows each damaged icon's failure again
+    listingShown_ = true;
+    listingOrder_ = window_.SortIndex();
+    ++building_;
+    try {
+        window_.BuildListing();
+    } catch (...) {
+        --building_;
+        window_.ListingEnded();
+        FollowWaitingReload(); // a build that failed keeps no reload waiting
+        throw;
+    }
+    --building_;
+    window_.ListingEnded();
+    FollowWaitingReload();
+}
+
+void ViewerSession::FollowWaitingReload() {
+    if (reload_ != nullptr && reloadPending_ && building_ == 0 && !reloading_) {
+        reload_->PostReload();
+    }
+}
+
+void ViewerSession::WindowClosing() {
+    // A closed window reloads nothing, not even a change already pending.
+    closed_ = true;
+    if (reload_ != nullptr) {
+        reload_->Watch({});
+    }
+    window_.CloseOtherWindows();
+    Guarded([this] { FormClose(); });
+}
+
+void ViewerSession::OpenFolder(std::string folder) {
+    if (reload_ == nullptr) {
+        return;
+    }
+    requestedFolder_ = std::move(folder);
+    Reload();
+}
+
+void ViewerSession::Reload() {
+    if (reload_ == nullptr || closed_) {
+        return;
+    }
+    // A build between two rows, or a reload behind one of its own error
+    // boxes, finishes first; the reload follows it.
+    if (building_ > 0 || reloading_) {
+        reloadPending_ = true;
+        return;
+    }
+    // Lowered however the reload ends, so that later ones are not held back.
+    struct Running {
+        bool& Flag;
+        explicit Running(bool& flag) : Flag(flag) { Flag = true; }
+        ~Running() { Flag = false; }
+    } running(reloading_);
+    do {
+        reloadPending_ = false;
+        ReloadOnce();
+    } while (reloadPending_ && !closed_);
+    reloading_ = false; // the other views' boxes are no reload's
+    reload_->Reloaded();
+}
+
+void ViewerSession::ReloadOnce() {
+    const GridModel& grid = reload_->Grid();
+    const int view = reload_->View();
+    const int top = grid.TopRow();
+    const int col = grid.Col();
+    const int row = grid.Row();
+    const int anchorCol =
+        col == grid.SelectionLeft() ? grid.SelectionRight() : grid.SelectionLeft();
+    const int anchorRow = row == grid.SelectionTop() ? grid.SelectionBottom() : grid.SelectionTop();
+
+    Guarded([this] { FormClose(); });
+    // Another folder lists from its first row.
+    const bool sameFolder = !requestedFolder_ || *requestedFolder_ == data_.DataFolder;
+    if (requestedFolder_) {
+        data_.DataFolder = std::move(*requestedFolder_);
+        requestedFolder_.reset();
+    }
+    // What this load does not get to stays empty, as at start-up.
+    data_.UnitNames.Clear();
+    data_.CountryNames.Clear();
+    data_.EquipCount = 0;
+    data_.ArchiveCount = 0;
+    Guarded([this] { FormShow(); });
+    failures_.Forget();
+    if (listingShown_) {
+        reload_->SetSortIndex(listingOrder_);
+        Guarded([this] { Go(); });
+        reload_->SetView(view);
+        if (!sameFolder) {
+            reload_->SetCurrentCell(0, 0, false);
+        } else {
+            if (row < grid.RowCount() && anchorRow < grid.RowCount()) {
+                reload_->SetCurrentCell(anchorCol, anchorRow, false);
+                reload_->SetCurrentCell(col, row, true);
+            }
+            if (top < grid.RowCount()) {
+                reload_->SetTopRow(top);
+            }
+        }
+    }
+    reload_->InvalidateGrid();
+}
+
+} // namespace qm
