@@ -1,6 +1,7 @@
 #pragma once
 // What quillmark-tool prints: game texts escaped as data/escaping.h says,
-// through streams whose every write is checked.
+// through streams whose every write is checked. Used by the commands that
+// print results and by the work that writes their lines.
 
 #include <cstdio>
 #include <string>
