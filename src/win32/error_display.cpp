@@ -1,5 +1,6 @@
 #include "win32/error_display.h"
 
+#include "data/win1252.h"
 #include "shell/application_title.h"
 #include "win32/text_codec.h"
 
@@ -27,10 +28,9 @@ bool ErrorDisplay::OwnerOnScreen() const {
 }
 
 void ErrorDisplay::Present(bool owned, std::string_view text, std::string_view concerns) {
-    std::u16string decoded;
-    DecodeGameText(text, decoded);
-    presenter_(owned ? mainWindow_ : nullptr, title_, std::wstring(decoded.begin(), decoded.end()),
-               WideFromUtf8(concerns));
+    std::wstring decoded;
+    Windows1252ToUtf16(text, decoded);
+    presenter_(owned ? mainWindow_ : nullptr, title_, decoded, WideFromUtf8(concerns));
 }
 
 bool ErrorDisplay::PostWaitingPaintError() {
