@@ -21,7 +21,8 @@ void ShowStopBox(HWND owner, const std::wstring& caption, const std::wstring& te
 } // namespace
 
 ErrorDisplay::ErrorDisplay(std::wstring title, Presenter presenter)
-    : title_(std::move(title)), presenter_(presenter ? std::move(presenter) : ShowStopBox) {}
+    : ErrorBoxes(static_cast<ErrorBoxShell&>(*this)), title_(std::move(title)),
+      presenter_(presenter ? std::move(presenter) : ShowStopBox) {}
 
 bool ErrorDisplay::OwnerOnScreen() const {
     return mainWindow_ != nullptr && ::IsWindowVisible(mainWindow_);

@@ -327,7 +327,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case ErrorDisplay::PaintErrorMessage:
-        errors_.ShowQueuedPaintError();
+        errors_.ShowWaitingPaintError();
         return 0;
     case WM_CLOSE:
         session_.WindowClosing();
