@@ -13,14 +13,16 @@ namespace qm {
 // of the same value, as the system's converter does), every other byte as Latin-1.
 char16_t Windows1252ToUnicode(std::uint8_t byte) noexcept;
 
-// The bytes as UTF-16 units written through out (a std::u16string's or a
-// shell's string type's iterator, sized by the caller), so a repaint can
-// reuse its storage. Returns the end of what was written.
-template <class Out> Out Windows1252ToUtf16(std::string_view bytes, Out out) {
+// The bytes as UTF-16 units in out, a std::u16string, std::wstring (16 bits
+// on Windows) or a shell's string type: resized to one unit per byte, so a
+// repaint that decodes into the same string allocates nothing once it has
+// grown.
+template <class String> void Windows1252ToUtf16(std::string_view bytes, String& out) {
+    out.resize(static_cast<decltype(out.size())>(bytes.size()));
+    auto unit = out.begin();
     for (const char byte : bytes) {
-        *out++ = Windows1252ToUnicode(static_cast<std::uint8_t>(byte));
+        *unit++ = Windows1252ToUnicode(static_cast<std::uint8_t>(byte));
     }
-    return out;
 }
 
 // The bytes as UTF-8.

@@ -37,7 +37,8 @@ void ShowStopBox(QWidget* parent, const QString& caption, const QString& text,
 } // namespace
 
 ErrorDisplay::ErrorDisplay(QString title, Presenter presenter)
-    : title_(std::move(title)), presenter_(presenter ? std::move(presenter) : ShowStopBox) {}
+    : ErrorBoxes(static_cast<ErrorBoxShell&>(*this)), title_(std::move(title)),
+      presenter_(presenter ? std::move(presenter) : ShowStopBox) {}
 
 bool ErrorDisplay::OwnerOnScreen() const {
     return parentWindow_ && parentWindow_->windowHandle() &&
@@ -51,7 +52,7 @@ void ErrorDisplay::Present(bool owned, std::string_view text, std::string_view c
 }
 
 bool ErrorDisplay::PostWaitingPaintError() {
-    QTimer::singleShot(0, this, [this] { boxes_.ShowWaitingPaintError(); });
+    QTimer::singleShot(0, this, [this] { ShowWaitingPaintError(); });
     return true; // Qt's queue takes every post
 }
 

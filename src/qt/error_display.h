@@ -9,9 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/text.h" // WithClosingPeriod
 #include "shell/error_boxes.h"
-#include "shell/handler_edge.h"
 
 class QWidget;
 
@@ -23,7 +21,7 @@ QString ApplicationTitle(const QString& programPath);
 
 // Binds the error boxes' rule (shell/error_boxes.h) to Qt: the stop box and
 // a zero timer for the waiting paint error.
-class ErrorDisplay : public QObject, private ErrorBoxShell {
+class ErrorDisplay : public QObject, private ErrorBoxShell, public ErrorBoxes {
 public:
     // Shows one error; the default presenter is a modal stop box with one OK
     // button, the text as its message and, below it, the file it concerns
@@ -37,32 +35,6 @@ public:
     // Owner of the boxes while it is on screen.
     void SetParentWindow(QWidget* window) { parentWindow_ = window; }
 
-    // Shows message (bytes, Windows-1252) now, with the closing period rule,
-    // and the file it concerns (file-name bytes).
-    void Show(std::string_view message, std::string_view concerns = {}) {
-        boxes_.Show(message, concerns);
-    }
-
-    // Runs body; an error leaving it is shown. False when body raised.
-    template <class Body> bool Guard(Body&& body) {
-        return Catch(body, [this](std::string_view message, std::string_view concerns) {
-            Show(message, concerns);
-        });
-    }
-
-    // The one catch at a handler's edge: every error becomes its message,
-    // handed to report. False when body raised.
-    template <class Body, class Report> static bool Catch(Body&& body, Report&& report) {
-        return CatchAtHandlerEdge(body, report);
-    }
-
-    // For paint handlers: shows message once the paint has returned; while a
-    // box is up or one is waiting, it is dropped.
-    void QueuePaintError(std::string_view message, std::string_view concerns = {}) {
-        boxes_.QueuePaintError(message, concerns);
-    }
-    bool BoxUp() const { return boxes_.BoxUp(); }
-
 private:
     // ErrorBoxShell
     bool OwnerOnScreen() const override;
@@ -72,7 +44,6 @@ private:
     QString title_;
     Presenter presenter_;
     QWidget* parentWindow_ = nullptr;
-    ErrorBoxes boxes_{*this};
 };
 
 } // namespace qm::qt

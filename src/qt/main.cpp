@@ -16,10 +16,7 @@
 #include "qt/error_display.h"
 #include "qt/main_window.h"
 #include "qt/screenshot.h"
-
-#ifndef QUILLMARK_VERSION
-#define QUILLMARK_VERSION "1.6"
-#endif
+#include "shell/form.h"
 
 int main(int argc, char** argv) {
     // A picture, the help or a usage error needs no display; the platform is
@@ -30,7 +27,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv); // takes Qt's own options out of argv
-    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(
+        qm::ProgramVersion().data(), static_cast<qsizetype>(qm::ProgramVersion().size())));
     // The window's close ends the program; an error box closing before the
     // window first appears must not.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -47,7 +45,7 @@ int main(int argc, char** argv) {
         std::fputs(qm::HelpText(program).c_str(), stdout);
         return 0;
     case qm::ParsedCommandLine::Outcome::Version:
-        std::fputs(qm::VersionText(name, QUILLMARK_VERSION).c_str(), stdout);
+        std::fputs(qm::VersionText(name, qm::ProgramVersion()).c_str(), stdout);
         return 0;
     case qm::ParsedCommandLine::Outcome::Usage:
         std::fputs(qm::UsageText(name, command.Error, program).c_str(), stderr);

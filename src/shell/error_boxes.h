@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/handler_edge.h"
+
 namespace qm {
 
 class ErrorBoxShell {
@@ -38,13 +40,30 @@ public:
     virtual bool PostWaitingPaintError() = 0;
 };
 
+// Each shell's error display is one of these over its own ErrorBoxShell.
 class ErrorBoxes {
 public:
     explicit ErrorBoxes(ErrorBoxShell& shell) : shell_(shell) {}
     ErrorBoxes(const ErrorBoxes&) = delete;
     ErrorBoxes& operator=(const ErrorBoxes&) = delete;
 
-    // A handler's error: its box now. An error the presenter raises goes no
+    // Runs a handler's body; an error leaving it is shown. False when body
+    // raised.
+    template <class Body> bool Guard(Body&& body) {
+        return CatchAtHandlerEdge(body,
+                                  [this](std::string_view message, std::string_view concerns) {
+                                      Show(message, concerns);
+                                  });
+    }
+    // The one catch at a handler's edge, for handlers that report otherwise
+    // (paint handlers queue): every error becomes its message, handed to
+    // report. False when body raised.
+    template <class Body, class Report> static bool Catch(Body&& body, Report&& report) {
+        return CatchAtHandlerEdge(body, report);
+    }
+
+    // A handler's error: its box now (message: bytes, Windows-1252; the
+    // closing period is added). An error the presenter raises goes no
     // further: it must not take the event loop down.
     void Show(std::string_view message, std::string_view concerns = {});
     // A paint handler's error: its box once the paint has returned, or none.

@@ -1,5 +1,6 @@
 #include "win32/error_display.h"
 
+#include "data/win1252.h"
 #include "shell/application_title.h"
 #include "win32/text_codec.h"
 
@@ -20,17 +21,17 @@ void ShowStopBox(HWND owner, const std::wstring& caption, const std::wstring& te
 } // namespace
 
 ErrorDisplay::ErrorDisplay(std::wstring title, Presenter presenter)
-    : title_(std::move(title)), presenter_(presenter ? std::move(presenter) : ShowStopBox) {}
+    : ErrorBoxes(static_cast<ErrorBoxShell&>(*this)), title_(std::move(title)),
+      presenter_(presenter ? std::move(presenter) : ShowStopBox) {}
 
 bool ErrorDisplay::OwnerOnScreen() const {
     return mainWindow_ != nullptr && ::IsWindowVisible(mainWindow_);
 }
 
 void ErrorDisplay::Present(bool owned, std::string_view text, std::string_view concerns) {
-    std::u16string decoded;
-    DecodeGameText(text, decoded);
-    presenter_(owned ? mainWindow_ : nullptr, title_, std::wstring(decoded.begin(), decoded.end()),
-               WideFromUtf8(concerns));
+    std::wstring decoded;
+    Windows1252ToUtf16(text, decoded);
+    presenter_(owned ? mainWindow_ : nullptr, title_, decoded, WideFromUtf8(concerns));
 }
 
 bool ErrorDisplay::PostWaitingPaintError() {

@@ -8,9 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/text.h" // WithClosingPeriod
 #include "shell/error_boxes.h"
-#include "shell/handler_edge.h"
 #include "win32/win32.h"
 
 namespace qm::win32 {
@@ -21,7 +19,7 @@ std::wstring ApplicationTitle(std::wstring_view programPath);
 
 // Binds the error boxes' rule (shell/error_boxes.h) to the system: the
 // message box and a message posted to the main window.
-class ErrorDisplay : private ErrorBoxShell {
+class ErrorDisplay : private ErrorBoxShell, public ErrorBoxes {
 public:
     // Shows one error: caption, the message and the file it concerns (empty
     // when none); the default is the message box, the file below the
@@ -35,33 +33,8 @@ public:
     // Owner of the boxes once it is on screen; it receives the posted paint errors.
     void SetMainWindow(HWND window) { mainWindow_ = window; }
 
-    // Shows message (bytes, Windows-1252) now, with the closing period rule,
-    // and below it the file it concerns (UTF-8, as the folder argument is).
-    void Show(std::string_view message, std::string_view concerns = {}) {
-        boxes_.Show(message, concerns);
-    }
-
-    template <class Body> bool Guard(Body&& body) {
-        return Catch(body, [this](std::string_view message, std::string_view concerns) {
-            Show(message, concerns);
-        });
-    }
-
-    template <class Body, class Report> static bool Catch(Body&& body, Report&& report) {
-        return CatchAtHandlerEdge(body, report);
-    }
-
-    // For paint handlers: shows message once the paint has returned (a
-    // message posted to the main window); while a box is up or one is
-    // waiting, it is dropped, and so it is before the main window exists.
-    void QueuePaintError(std::string_view message, std::string_view concerns = {}) {
-        boxes_.QueuePaintError(message, concerns);
-    }
-    // The main window calls this for the posted message.
-    void ShowQueuedPaintError() { boxes_.ShowWaitingPaintError(); }
-    bool BoxUp() const { return boxes_.BoxUp(); }
-
-    // Posted to the main window for a queued paint error.
+    // Posted to the main window for the waiting paint error, which it
+    // hands to ShowWaitingPaintError.
     static constexpr UINT PaintErrorMessage = WM_APP + 1;
 
 private:
@@ -73,7 +46,6 @@ private:
     std::wstring title_;
     Presenter presenter_;
     HWND mainWindow_ = nullptr;
-    ErrorBoxes boxes_{*this};
 };
 
 } // namespace qm::win32

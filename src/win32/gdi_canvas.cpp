@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/win1252.h"
 #include "render/line.h"
 #include "win32/text_codec.h"
 
@@ -151,7 +152,7 @@ void GdiCanvas::TextRect(const TRect& rect, int x, int y, std::string_view text)
     if (text.empty()) {
         return;
     }
-    DecodeGameText(text, text_);
+    Windows1252ToUtf16(text, text_);
     ::SetTextColor(dc_, ToColorRef(font_));
     ::ExtTextOutW(dc_, x, y, ETO_CLIPPED, &r, reinterpret_cast<const wchar_t*>(text_.data()),
                   static_cast<UINT>(text_.size()), nullptr);

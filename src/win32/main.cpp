@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/game_data.h"
+#include "shell/form.h"
 #include "win32/application.h"
 #include "win32/command_line.h"
 #include "win32/console.h"
@@ -18,10 +19,6 @@
 #include "win32/screenshot.h"
 #include "win32/text_codec.h"
 #include "win32/win32.h"
-
-#ifndef QUILLMARK_VERSION
-#define QUILLMARK_VERSION "1.6"
-#endif
 
 namespace {
 
@@ -62,7 +59,7 @@ int main() {
         return 0;
     case qm::ParsedCommandLine::Outcome::Version:
         qm::win32::WriteText(qm::win32::OutputStream::Out,
-                             qm::VersionText(programName, QUILLMARK_VERSION));
+                             qm::VersionText(programName, qm::ProgramVersion()));
         return 0;
     case qm::ParsedCommandLine::Outcome::Usage:
         qm::win32::WriteText(qm::win32::OutputStream::Error,

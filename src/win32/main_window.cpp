@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data/win1252.h"
 #include "listing/grid_layout.h"
 #include "listing/listing_build.h"
 #include "shell/view_steps.h"
@@ -130,7 +131,7 @@ bool TForm1::Create(HINSTANCE instance) {
                                         0, 0, 0, 0, window_, menuId(IdNames), instance, nullptr);
             std::u16string item;
             for (std::string_view name : control.Items) {
-                DecodeGameText(name, item);
+                Windows1252ToUtf16(name, item);
                 ::SendMessageW(cbNames, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
             }
             ::SetWindowTextW(cbNames, text.c_str()); // its items are a table, never shown
@@ -326,7 +327,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case ErrorDisplay::PaintErrorMessage:
-        errors_.ShowQueuedPaintError();
+        errors_.ShowWaitingPaintError();
         return 0;
     case WM_CLOSE:
         session_.WindowClosing();

@@ -1,18 +1,8 @@
 #include "win32/text_codec.h"
 
-#include <cstdint>
-
-#include "data/win1252.h"
 #include "win32/win32.h"
 
 namespace qm::win32 {
-
-void DecodeGameText(std::string_view bytes, std::u16string& out) {
-    out.resize(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        out[i] = Windows1252ToUnicode(static_cast<std::uint8_t>(bytes[i]));
-    }
-}
 
 std::wstring WideFromUtf8(std::string_view text) {
     if (text.empty()) {

@@ -108,5 +108,17 @@ TEST(Windows1252, GivesUtf8) {
     }
 }
 
+TEST(Windows1252, GivesUtf16IntoAStringOfAnyUnitTypeSizedToTheText) {
+    // A string reused from a longer text is cut to the new one.
+    std::u16string units(u"a longer text before");
+    Windows1252ToUtf16("\x80 a\0\x9F"sv, units);
+    EXPECT_EQ(units, u"\u20AC a\0\u0178"sv);
+    std::wstring wide;
+    Windows1252ToUtf16("\xEB\x81", wide);
+    EXPECT_EQ(wide, L"\u00EB\u0081");
+    Windows1252ToUtf16("", wide);
+    EXPECT_TRUE(wide.empty());
+}
+
 } // namespace
 } // namespace qm

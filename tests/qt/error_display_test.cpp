@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/errors.h"
+#include "data/text.h"
 #include "qt/error_display.h"
 #include "qt/win1252.h"
 #include "window_fixtures.h"

@@ -60,8 +60,8 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-echo "-- unit tests of src/data, src/render, src/listing and src/shell under Wine"
-for t in data render listing shell; do
+echo "-- unit tests of src/data, src/render, src/listing, src/check and src/shell under Wine"
+for t in data render listing check shell; do
   "$wine" "$win/tests/${t}_tests.exe" --gtest_brief=1 >"$work/$t.log" 2>&1 ||
     { quiet <"$work/$t.log"; fail "${t}_tests failed"; }
   grep -E '^\[  (PASSED|SKIPPED) ' "$work/$t.log" | sed "s/^/   $t: /"
