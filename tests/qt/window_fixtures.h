@@ -1,9 +1,7 @@
 #pragma once
-// The fixtures of the window tests: game folders written with the writer
-// library (a complete one of fixed contents, or one of given records), an
-// error display that records instead of showing boxes, the window started on
-// a folder, the grid's texts, and actions that run between the rows of a
-// build.
+// The fixtures of the window tests: the fixture folders of
+// support/fixture_folder.h, an error display that records instead of showing boxes, the window
+// started on a folder, the grid's texts, and actions that run between the rows of a build.
 
 #include <QApplication>
 #include <QMetaObject>
@@ -26,6 +24,7 @@
 #include "qt/main_window.h"
 #include "qt/progress_bar.h"
 #include "qt/string_grid.h"
+#include "support/fixture_folder.h"
 #include "support/game_folder.h"
 #include "support/record.h"
 #include "writer/gamefile_writer.h"
@@ -36,65 +35,6 @@ using qt::ErrorDisplay;
 using qt::TApplication;
 using qt::TForm1;
 using qt::TStringGrid;
-
-// Which of the four game files a complete folder holds.
-struct GameFiles {
-    bool UnitNames = true;
-    bool CountryNames = true;
-    bool Equip = true;
-    bool Archive = true;
-    int Records = 4; // slot 0 included
-};
-
-inline constexpr int FixtureUnitNames = 10;
-inline constexpr int FixtureCountryNames = 3; // "All countries" comes in front when loaded
-inline constexpr int FixtureArchiveMembers = 2;
-
-// A game folder in a temporary folder; its country lines are Germany,
-// France and Italy.
-class Folder {
-public:
-    // The complete folder, or the files chosen of it: unit names "Unit 0" to
-    // "Unit 9", records of numbers, classes and icons TANK and GUN in turn,
-    // an archive with TANK.SHP and GUN.SHP.
-    explicit Folder(const GameFiles& files = {}) {
-        FolderContents contents;
-        if (files.UnitNames) {
-            std::vector<std::string> units;
-            for (int i = 0; i < FixtureUnitNames; ++i) {
-                units.push_back("Unit " + std::to_string(i));
-            }
-            contents.UnitNames = units;
-        }
-        if (!files.CountryNames) {
-            contents.CountryNames.reset();
-        }
-        if (files.Equip) {
-            std::vector<writer::RecordFields> records;
-            for (int i = 0; i < files.Records; ++i) {
-                records.push_back(Record(static_cast<std::uint16_t>(i % FixtureUnitNames),
-                                         static_cast<std::uint8_t>(i % 5), {},
-                                         i % 2 ? "TANK" : "GUN"));
-            }
-            contents.Records = records;
-        }
-        if (files.Archive) {
-            contents.Archive = writer::Archive({{"TANK.SHP", {1, 2, 3}}, {"GUN.SHP", {4, 5}}});
-        }
-        WriteGameFolder(Path(), contents);
-    }
-    // The four files of the given names and records. The default archive has
-    // no members, so every icon cell shows the red cross.
-    Folder(const std::vector<std::string>& unitNames,
-           const std::vector<writer::RecordFields>& records,
-           const writer::Bytes& archive = writer::Archive({})) {
-        WriteGameFolder(Path(), {unitNames, FolderCountryNames, records, archive});
-    }
-    std::string Path() const { return dir_.path().toStdString(); }
-
-private:
-    QTemporaryDir dir_;
-};
 
 // Records every message instead of showing a box.
 struct CapturedErrors {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "qt/window_fixtures.h"
+#include "support/game_folder.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
 #include "writer/icon_writer.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "check/game_check.h"
-#include "qt/window_fixtures.h"
+#include "support/game_folder.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
 #include "writer/icon_writer.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "qt/win1252.h"
-#include "qt/window_fixtures.h"
+#include "data/win1252.h"
+#include "support/game_folder.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
 #include "writer/icon_writer.h"
@@ -39,7 +39,7 @@ std::string Hex2(int b) {
 
 std::string Utf8(int b) {
     const char c = static_cast<char>(b);
-    return qt::DecodeWindows1252(std::string_view(&c, 1)).toUtf8().toStdString();
+    return Windows1252ToUtf8(std::string_view(&c, 1));
 }
 
 // TSV and messages; in JSON the quote is escaped too, and controls as \u00hh.
@@ -119,8 +119,9 @@ TEST(ToolEscaping, EveryByteInEveryTextFieldInTsvJsonAndMessages) {
         EXPECT_EQ(exportAll.ErrText(), "quillmark-tool export-all: E" + t +
                                            ".SHP (archive slot 1): cannot be drawn: frame count 8, "
                                            "not 9\n");
-        const ToolRun exported = CallTool(
-            {"export", dir.path(), qt::DecodeWindows1252("I" + byte), dir.filePath("one.png")});
+        const ToolRun exported =
+            CallTool({"export", dir.path(), QString::fromStdString(Windows1252ToUtf8("I" + byte)),
+                      dir.filePath("one.png")});
         EXPECT_EQ(exported.ErrText(), "quillmark-tool export: no entry I" + t + ".SHP in " +
                                           dir.path().toStdString() + "/vostrel.dat\n");
         // Nothing raw anywhere: no control byte but the line ends and the TSV tabs.

@@ -1,23 +1,18 @@
-// quillmark-tool list against the window's own build: the same fixture
-// folder, listed by the tool and by "GO" in a window, in both orders.
+// quillmark-tool list: its rows, orders and failures over the fixture folder
+// (the window lists the same rows: qt/window_list_test.cpp).
 
 #include <QByteArray>
 #include <QDir>
 #include <QList>
-#include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTest>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "qt/main_window.h"
-#include "qt/radio_group.h"
-#include "qt/string_grid.h"
-#include "qt/win1252.h"
-#include "qt/window_fixtures.h"
+#include "support/fixture_folder.h"
+#include "tool/list_fixture.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
 
@@ -31,68 +26,14 @@ using test_support::Folder;
 using test_support::FranceMask;
 using test_support::GermanyMask;
 using test_support::ItalyMask;
+using test_support::ListRecords;
+using test_support::ListUnits;
 using test_support::Record;
 using test_support::RunTool;
 using test_support::ToolRun;
-using test_support::Window;
-
-// Equal class texts (5 and 12), equal icon capitals (hawk, HAWK), a class
-// past the table, a name in Windows-1252 and a six-byte icon field.
-const std::vector<std::string> Units{"Unused", "Leopard", "Hawk",  "Abrams",
-                                     "Zulu",   "Bison",   "Cobra", "Citro\xEBn"};
-const std::vector<w::RecordFields> Records{
-    Record(0, 1, GermanyMask, "SLOT0"), Record(1, 12, ItalyMask, "LEO"),
-    Record(2, 9, FranceMask, "hawk"),   Record(3, 5, GermanyMask, "ABRAMS"),
-    Record(4, 0, AllMask, "ZU"),        Record(5, 4, GermanyMask, "BISON"),
-    Record(6, 12, AllMask, "HAWK"),     Record(7, 40, FranceMask, "\xC9T"),
-};
-
-// The grid's rows as the tool prints them: tab-separated, UTF-8.
-QList<QByteArray> WindowRows(const Folder& folder, int sortItem, bool clean = true) {
-    Window run(folder);
-    run.Show();
-    if (sortItem != 0) {
-        QTest::mouseClick(run.form->rgSort->Item(sortItem), Qt::LeftButton);
-    }
-    run.ClickGo();
-    EXPECT_EQ(run.captured.Messages.empty(), clean);
-    QList<QByteArray> lines;
-    for (const test_support::Row& row : test_support::GridTexts(*run.form->sg)) {
-        QByteArray line;
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            line += (c ? "\t" : "") + qt::DecodeWindows1252(row[c]).toUtf8();
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-TEST(ToolList, BothOrdersEqualTheWindowsBuild) {
-    const Folder folder(Units, Records);
-    struct Case {
-        const char* name;
-        QStringList options;
-        int sortItem;
-    };
-    const Case cases[] = {
-        {"default order", {}, 0},
-        {"class order", {"--sort", "class"}, 0},
-        {"icon order", {"--sort", "icon"}, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const ToolRun run = CallTool(QStringList{"list"} + c.options +
-                                     QStringList{QString::fromStdString(folder.Path())});
-        EXPECT_EQ(run.ExitCode, 0) << run.ErrText();
-        EXPECT_TRUE(run.Err.isEmpty()) << run.ErrText();
-        const QList<QByteArray> windowRows = WindowRows(folder, c.sortItem);
-        ASSERT_EQ(windowRows.size(), 7);
-        EXPECT_EQ(run.OutLines(), windowRows);
-    }
-}
 
 TEST(ToolList, RowsAreTheGridsBytesInUtf8) {
-    const Folder folder(Units, Records);
+    const Folder folder(ListUnits, ListRecords);
     const ToolRun run = CallTool({"list", "--sort", "icon", QString::fromStdString(folder.Path())});
     ASSERT_FALSE(run.OutLines().isEmpty());
     // Class 40 has the empty text; É sorts after every ASCII capital.
@@ -114,7 +55,6 @@ TEST(ToolList, AListErrorKeepsTheRowsWrittenBeforeIt) {
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.OutLines(), QList<QByteArray>{"002\tInfantry\tGermany\tU2\tC"});
     EXPECT_EQ(run.ErrText(), "quillmark-tool list: List index out of bounds (9)\n");
-    EXPECT_EQ(WindowRows(folder, 0, false).mid(0, 1), run.OutLines());
 }
 
 TEST(ToolList, FailuresOfTheLoadAndOfTooFewRecords) {
@@ -136,8 +76,8 @@ TEST(ToolList, FailuresOfTheLoadAndOfTooFewRecords) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Folder folder(
-            Units, std::vector<w::RecordFields>(Records.begin(), Records.begin() + c.records));
+        const Folder folder(ListUnits, std::vector<w::RecordFields>(
+                                           ListRecords.begin(), ListRecords.begin() + c.records));
         if (c.removed) {
             std::filesystem::remove(std::filesystem::path(folder.Path()) / c.removed);
         }
@@ -150,7 +90,7 @@ TEST(ToolList, FailuresOfTheLoadAndOfTooFewRecords) {
 
 // "GO" lists without the archive, and so does the tool.
 TEST(ToolList, TheArchiveIsNotNeeded) {
-    const Folder folder(Units, Records);
+    const Folder folder(ListUnits, ListRecords);
     const ToolRun expected = CallTool({"list", QString::fromStdString(folder.Path())});
     ASSERT_EQ(expected.OutLines().size(), 7);
     const std::filesystem::path archive = std::filesystem::path(folder.Path()) / "vostrel.dat";
@@ -169,7 +109,7 @@ TEST(ToolList, TheArchiveIsNotNeeded) {
 }
 
 TEST(ToolList, JsonGivesOneObjectPerRow) {
-    const Folder folder(Units, Records);
+    const Folder folder(ListUnits, ListRecords);
     const ToolRun run =
         CallTool({"list", "--json", "--sort", "icon", QString::fromStdString(folder.Path())});
     ASSERT_EQ(run.OutLines().size(), 7);
@@ -182,7 +122,7 @@ TEST(ToolList, JsonGivesOneObjectPerRow) {
 // A full disk under standard output is an error, in this process and as the
 // shell sees the program.
 TEST(ToolList, AFullStandardOutputFailsWithExitCodeFour) {
-    const Folder folder(Units, Records);
+    const Folder folder(ListUnits, ListRecords);
     const QString path = QString::fromStdString(folder.Path());
     for (const char* command : {"list", "check"}) {
         SCOPED_TRACE(command);
