@@ -286,10 +286,7 @@ void WritePage(const std::string& outDir, const std::string& oldShown, const std
             std::string reason;
             if (picture->Paint(ByteSpan(bytes.data(), std::min(bytes.size(), IconBufferSize))) &&
                 picture->Encode(reason)) {
-                const QByteArray& png = picture->Encoded();
-                writer.WriteFile(
-                    folder, name,
-                    std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+                writer.WriteFile(folder, name, ByteSpan(picture->Encoded()));
                 cells[side] = QStringLiteral("<img src=\"%1\" alt=\"%2\">")
                                   .arg(QString::fromStdString(name), Html(icons[i].Name));
             } else {

@@ -142,10 +142,7 @@ public:
                 job.Error = Escaped(job.FileName) + ": " + error;
                 return;
             }
-            const QByteArray& bytes = picture_.Encoded();
-            writer_.WriteFile(
-                out_, job.FileName,
-                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            writer_.WriteFile(out_, job.FileName, ByteSpan(picture_.Encoded()));
         } catch (const EOutputError& e) {
             if (e.Repeats()) {
                 stop_.Stop(e);

@@ -142,9 +142,7 @@ int RunExport(const QStringList& arguments, const ToolStreams& streams) {
                 line.Message(Escaped(path) + ": " + WithClosingPeriod(error));
                 return ExitOutput;
             }
-            const QByteArray& bytes = picture->Encoded();
-            writer.WriteFile(
-                path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            writer.WriteFile(path, ByteSpan(picture->Encoded()));
         }
     } catch (const EOutputError& e) {
         return line.OutputError(e);

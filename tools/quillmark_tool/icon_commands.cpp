@@ -44,7 +44,7 @@ int RunExportSheet(const QStringList& arguments, const ToolStreams& streams) {
     if (const int code = FetchIconArgument(line, *data, archive, entry); code >= 0) {
         return code;
     }
-    QByteArray png;
+    std::vector<std::uint8_t> png;
     try {
         png = SheetPng(MakeSheet(data->IconImage()));
     } catch (const EQuillError& e) {
@@ -53,7 +53,7 @@ int RunExportSheet(const QStringList& arguments, const ToolStreams& streams) {
     }
     const std::string out = line.Argument(2).toStdString();
     return WriteOutput(line, archive, out,
-                       std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+                       std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }
 
 int RunImport(const QStringList& arguments, const ToolStreams& streams) {
@@ -104,7 +104,10 @@ int RunImport(const QStringList& arguments, const ToolStreams& streams) {
     std::vector<std::uint8_t> image;
     const std::string shown = Escaped(sheetPath);
     try {
-        const ImportedSheet sheet = ReadSheet(png, options);
+        const ImportedSheet sheet =
+            ReadSheet({reinterpret_cast<const std::uint8_t*>(png.constData()),
+                       static_cast<std::size_t>(png.size())},
+                      options);
         if (sheet.StrayCount > 0 && !options.Nearest) {
             for (const StrayPixel& pixel : sheet.Strays) {
                 line.Message(shown + ": " + DescribeStray(pixel));

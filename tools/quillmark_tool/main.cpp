@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmark-tool"));
-    qm::tool::InstallInterruptCleanup();
+    qm::InstallInterruptCleanup();
     try {
         return qm::tool::RunTool(QCoreApplication::arguments(), {stdout, stderr});
     } catch (const std::exception& e) {

@@ -86,7 +86,9 @@ std::vector<std::uint8_t> ReadPutFile(const PackPut& put) {
     if (put.File.size() >= 4 && UpperCase(put.File.substr(put.File.size() - 4)) == ".PNG") {
         const ImportedSheet sheet = [&] {
             try {
-                return ReadSheet(bytes, {});
+                return ReadSheet({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                  static_cast<std::size_t>(bytes.size())},
+                                 {});
             } catch (const ESheetError& e) {
                 throw EPackRefused(Escaped(put.File) + ": " + e.what());
             }
