@@ -5,15 +5,17 @@
 // import, pack) and make_program_icons encode through it; the sheet reader
 // and the fuzz_png target decode through it.
 //
-// One system half implements it: libpng where Debian's packages give it
-// (Linux, and the browser build, compiled by emscripten from the same
-// sources), WIC where the system gives it (Windows). They are the fewest
-// backends that give what sheets need on every target: exact 8-bit samples
-// with no colour management, palette pictures with their indices, and text
-// chunks. stb_image expands palettes and skips text chunks, and
-// stb_image_write writes neither, so it would need PNG code of our own.
-// The same picture decodes to the same pixels through every backend; the
-// bytes each one writes may differ.
+// One system half implements it (png_codec_libpng.cpp, the Windows half to
+// come): libpng wherever it can be built, from Debian's package on Linux
+// and, with zlib, from their sources compiled by emscripten for the browser;
+// WIC, part of the system, on Windows. Two backends are the fewest that give
+// what sheets need on every target: exact 8-bit samples with no colour
+// management, palette pictures with their indices, and text chunks.
+// stb_image expands palettes and skips text chunks, and stb_image_write
+// writes neither: a browser half over stb would need PNG code of our own.
+// The same picture decodes to the same pixels
+// through every backend; the bytes each one writes may differ, and sheets
+// keep their text uncompressed, which every backend reads.
 
 #include <cstddef>
 #include <cstdint>
