@@ -13,9 +13,9 @@
 // management, palette pictures with their indices, and text chunks.
 // stb_image expands palettes and skips text chunks, and stb_image_write
 // writes neither: a browser half over stb would need PNG code of our own.
-// The same picture decodes to the same pixels
-// through every backend; the bytes each one writes may differ, and sheets
-// keep their text uncompressed, which every backend reads.
+// The same picture decodes to the same pixels through every backend; the
+// bytes each one writes may differ, and sheets keep their text
+// uncompressed, which every backend reads.
 
 #include <cstddef>
 #include <cstdint>
