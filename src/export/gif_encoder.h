@@ -15,7 +15,8 @@ namespace qm {
 constexpr int DefaultDelayMs = 150;
 
 // The GIF of one icon into out; false, with nothing made, when the drawer
-// refuses the image (report says why). Raises EQuillError when giflib fails.
+// refuses the image (report says why). Raises EQuillError when the GIF
+// cannot be made.
 bool EncodeGif(ByteSpan image, int scale, bool transparent, int delayMs,
                std::vector<std::uint8_t>& out, FrameReport& report);
 
