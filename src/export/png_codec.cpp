@@ -75,6 +75,20 @@ void CheckPngHeader(ByteSpan png, std::uint64_t maxPixels) {
                            std::to_string(height) + " pixels are more than the " +
                            std::to_string(maxPixels) + " allowed");
     }
+    // Each chunk: its length, its type, its data and a CRC of 4 bytes. A
+    // file cut inside a chunk's first 8 bytes is left to the backend.
+    for (std::size_t at = sizeof Signature; png.size() - at >= 8;) {
+        const std::uint32_t length = ReadU32BE(&png[at]);
+        const bool end = std::equal(png.begin() + at + 4, png.begin() + at + 8, "IEND");
+        if (length > png.size() - at - 8 || png.size() - at - 8 - length < 4) {
+            throw EPngError("not a PNG picture: a chunk of " + std::to_string(length) +
+                            " bytes reaches past the end of the file");
+        }
+        if (end) {
+            break; // what follows the end is not read
+        }
+        at += 8 + static_cast<std::size_t>(length) + 4;
+    }
 }
 
 } // namespace qm

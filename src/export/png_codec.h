@@ -117,9 +117,11 @@ DecodedPng DecodePng(ByteSpan png, std::uint64_t maxPixels = DefaultMaxPngPixels
 // For the system halves, which share these rules.
 // Raises EPngError for a view EncodePng refuses.
 void CheckPngImageView(const PngImageView& image);
-// Reads the signature and the header chunk's size from png itself, before
-// a backend sees it: raises EPngError for bytes that are no PNG and
-// EPngTooLarge for a picture of more than maxPixels (or wider or taller).
+// Reads the signature, the header chunk's size and every chunk's length
+// from png itself, before a backend sees it: raises EPngError for bytes
+// that are no PNG or a chunk longer than the bytes left (which a backend
+// would allocate before it reads), and EPngTooLarge for a picture of more
+// than maxPixels (or wider or taller).
 void CheckPngHeader(ByteSpan png, std::uint64_t maxPixels);
 
 } // namespace qm

@@ -245,6 +245,18 @@ TEST(PngCodec, CompressedAndInternationalTextChunksAreRead) {
     EXPECT_EQ(*decoded.TextOf("Title"), "Panzer \xC3\xA4");
 }
 
+// A 1 x 1 gray picture, then a text chunk whose length field says length
+// though it holds 24 bytes and no CRC, then the end.
+Bytes TextChunkClaiming(std::uint32_t length) {
+    Bytes png = PngFile().Header(1, 1, 8, 0).Pixels({0, 7}).Bytes_();
+    AppendU32BE(png, length);
+    const Bytes rest = Text(std::string("tEXtComment\0sixteen bytes...", 28));
+    png.insert(png.end(), rest.begin(), rest.end());
+    const Bytes end = PngFile().End().Bytes_();
+    png.insert(png.end(), end.begin() + 8, end.end());
+    return png;
+}
+
 TEST(PngCodec, BadBytesAreRefusedWithAReason) {
     const Bytes good = PngFile().Header(2, 1, 8, 0).Pixels({0, 1, 2}).End().Bytes_();
     Bytes badCrc = good;
@@ -270,6 +282,10 @@ TEST(PngCodec, BadBytesAreRefusedWithAReason) {
          "not a PNG picture: "},
         {"bad depth", PngFile().Header(2, 1, 3, 0).Pixels({0, 1}).End().Bytes_(),
          "not a PNG picture: "},
+        {"a text chunk claiming 2 GiB", TextChunkClaiming(0x7A00002D), "reaches past the end"},
+        // Its 24 bytes and the end chunk's 12 leave 32 for data before a CRC.
+        {"a chunk one byte longer than the file", TextChunkClaiming(33), "reaches past the end"},
+        {"a chunk that swallows the end", TextChunkClaiming(32), "not a PNG picture: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
