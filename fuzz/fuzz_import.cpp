@@ -2,21 +2,19 @@
 // that lies, colours outside the palette, frames the format cannot place;
 // each ends in an error or an image, never a crash, and nothing is written.
 
-#include <QByteArray>
 #include <cstddef>
 #include <cstdint>
 
 #include "export/sheet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     for (const bool nearest : {false, true}) {
-        qm::tool::ImportOptions options;
+        qm::ImportOptions options;
         options.Nearest = nearest;
         try {
-            const qm::tool::ImportedSheet sheet = qm::tool::ReadSheet(bytes, options);
+            const qm::ImportedSheet sheet = qm::ReadSheet({data, size}, options);
             if (sheet.StrayCount == 0 || nearest) {
-                qm::tool::EncodeSheet(sheet);
+                qm::EncodeSheet(sheet);
             }
         } catch (const qm::EQuillError&) {
         }

@@ -4,7 +4,8 @@
 // its own cell. Pixels come out as indexes into StripColours: the palette
 // holds 252 distinct colours, so with silver and the background (the
 // pixels no view painted, silver or transparent) they fit one byte, and an
-// 8-bit picture is a third of the data to compress.
+// 8-bit picture is a third of the data to compress. The PNG and GIF
+// exports, the enlarge window and the grid's copy paint through it.
 
 #include <array>
 #include <cstddef>

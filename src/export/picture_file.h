@@ -1,16 +1,17 @@
 #pragma once
-// Icon pictures as PNG bytes, for the safe writer to put into files.
+// Icon strips as PNG bytes, for the safe writer to put into files: the
+// pictures of quillmark-tool export, export-all and diff, and of the enlarge
+// window's "Save as PNG".
 
-#include <QByteArray>
-#include <QImage>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "data/bytes.h"
 #include "export/icon_strip.h"
+#include "export/png_codec.h"
 
-namespace qm::tool {
+namespace qm {
 
 struct PictureOptions {
     int Scale = 1;
@@ -18,20 +19,19 @@ struct PictureOptions {
     bool Transparent = false; // pixels no view painted: transparent, not silver
 };
 
-// One worker's picture of an icon strip: the pixel buffer and an image over
-// it, reused from icon to icon.
+// One worker's picture of an icon strip: its pixels and its PNG bytes,
+// reused from icon to icon.
 class StripPicture {
 public:
     explicit StripPicture(const PictureOptions& options);
-    StripPicture(const StripPicture&) = delete; // the image points into pixels_
-    StripPicture& operator=(const StripPicture&) = delete;
 
     // Paints views firstFrame on; false when the drawer refuses the image
     // (report says why).
     bool Paint(ByteSpan image, FrameReport* report = nullptr, int firstFrame = 1);
-    // The picture as PNG; false with `error` set when it cannot be encoded.
+    // The picture as PNG, a palette picture of the strip colours; false with
+    // `error` set when it cannot be encoded.
     bool Encode(std::string& error);
-    const QByteArray& Encoded() const { return encoded_; }
+    const std::vector<std::uint8_t>& Encoded() const { return encoded_; }
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -40,11 +40,10 @@ private:
     PictureOptions options_;
     int width_;
     int height_;
-    std::size_t stride_; // bytes per row, a multiple of four as QImage wants
-    std::vector<std::uint8_t> pixels_;
-    QImage image_;
+    std::vector<std::uint8_t> pixels_; // one strip colour index a pixel
+    std::vector<PngColour> palette_;
     IconStripPainter painter_;
-    QByteArray encoded_;
+    std::vector<std::uint8_t> encoded_;
 };
 
-} // namespace qm::tool
+} // namespace qm

@@ -1,28 +1,32 @@
 #pragma once
-// The one way quillmark-tool writes a file. A new file is created
+// The one way quillmark-tool and the enlarge window write a file. A new file is created
 // exclusively and without following links in its target's folder (unnamed
 // where the file system allows, else under an unpredictable hidden name),
 // every write and the close are checked, and only a complete file is renamed
 // over the target. A target that exists must be a regular file or a symlink
 // (the link itself is replaced, never followed), and never one of the files
 // the command reads. SIGINT and SIGTERM leave no temporary behind.
+// safe_writer.cpp holds what every system shares; safe_writer_posix.cpp the
+// system calls (the Windows half is to come).
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <utility>
 #include <vector>
 
+#include "data/bytes.h"
 #include "data/errors.h"
 
-namespace qm::tool {
+namespace qm {
 
 // A file that cannot be written: its name as the user would know it and why.
 class EOutputError : public EQuillError {
 public:
-    // systemError: the errno behind the reason, 0 for a refusal of ours.
+    // systemError: the system's error number behind the reason, 0 for a
+    // refusal of ours.
     EOutputError(std::string path, std::string reason, int systemError = 0);
 
     const std::string& Path() const { return path_; }
@@ -48,6 +52,7 @@ public:
     OutputFolder& operator=(const OutputFolder&) = delete;
     ~OutputFolder();
 
+    // The system's handle of the open folder (a POSIX descriptor).
     int Descriptor() const { return fd_; }
     const std::string& Path() const { return path_; }
     // name inside the folder, as messages show it.
@@ -72,6 +77,7 @@ public:
     // Raises EOutputError with the system's reason.
     void Write(const void* data, std::size_t size);
     void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
+    void Write(ByteSpan bytes) { Write(bytes.data(), bytes.size()); }
     // Closes the file and renames it over the target; raises EOutputError,
     // and then nothing of the new file stays.
     void Commit();
@@ -89,6 +95,14 @@ private:
     int cleanupSlot_ = -1; // while a named temporary exists
     bool unnamed_ = false; // opened with O_TMPFILE: no name until Commit
     std::string temporaryName_;
+};
+
+// What identifies a file on its system, whatever its name (device and
+// inode here).
+struct FileIdentity {
+    std::uint64_t Volume = 0;
+    std::uint64_t File = 0;
+    bool operator==(const FileIdentity&) const = default;
 };
 
 class SafeWriter {
@@ -110,15 +124,17 @@ public:
     PendingFile Create(const OutputFolder& folder, std::string_view name) const;
     // Writes bytes as name in folder, whole or not at all.
     void WriteFile(const OutputFolder& folder, std::string_view name, std::string_view bytes) const;
+    void WriteFile(const OutputFolder& folder, std::string_view name, ByteSpan bytes) const;
     // Same for a path: the file goes into the folder the path names.
     void WriteFile(const std::string& path, std::string_view bytes) const;
+    void WriteFile(const std::string& path, ByteSpan bytes) const;
 
 private:
     friend class PendingFile;
-    bool IsInput(dev_t device, ino_t inode) const;
+    bool IsInput(const FileIdentity& file) const;
     std::string NextTemporaryName() const;
 
-    std::vector<std::pair<dev_t, ino_t>> inputs_;
+    std::vector<FileIdentity> inputs_;
     bool unnamed_ = true;
     bool sync_ = false;
     std::function<std::string()> namer_;
@@ -139,4 +155,9 @@ void SetWriteStepHookForTests(WriteStepHook hook);
 // the process with 130 or 143.
 void InstallInterruptCleanup();
 
-} // namespace qm::tool
+// For the system halves: a hidden name nobody can guess for a temporary,
+// and the report of a write step to the test hook.
+std::string RandomTemporaryName();
+void ReportWriteStep();
+
+} // namespace qm

@@ -1,11 +1,7 @@
 #include "export/sheet.h"
 
-#include <QBuffer>
-#include <QImageReader>
-#include <QImageWriter>
-#include <QRegularExpression>
-#include <QStringList>
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <unordered_map>
@@ -15,20 +11,21 @@
 #include "render/palette.h"
 #include "render/pixel_sink.h"
 
-namespace qm::tool {
+namespace qm {
 
 namespace {
 
 constexpr int Frames = static_cast<int>(IconFrameCount);
 // Pictures larger than this many pixels are refused before they are decoded.
-constexpr qint64 MaxSheetPixels = 64LL * 1024 * 1024;
+constexpr std::uint64_t MaxSheetPixels = 64ULL * 1024 * 1024;
 
-TColor ColourOf(QRgb rgb) {
-    return RGBColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
+TColor ColourOf(PngColour colour) {
+    return RGBColor(colour.Red, colour.Green, colour.Blue);
 }
 
-QRgb RgbOf(TColor colour) {
-    return qRgba(RedOf(colour), GreenOf(colour), BlueOf(colour), 255);
+PngColour OpaqueColourOf(TColor colour) {
+    return {static_cast<std::uint8_t>(RedOf(colour)), static_cast<std::uint8_t>(GreenOf(colour)),
+            static_cast<std::uint8_t>(BlueOf(colour)), 255};
 }
 
 const std::unordered_map<TColor, int>& LowestIndexOfColour() {
@@ -64,38 +61,106 @@ template <class Plot> void DrawFrame(ByteSpan image, int frame, Plot plot) {
     }
 }
 
-QString Hex(std::uint32_t value) {
-    return QStringLiteral("0x%1").arg(value, 8, 16, QLatin1Char('0'));
+std::string Hex(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", value);
+    return text;
 }
 
-std::uint32_t ParseWord(const QString& text, const QString& key) {
-    bool ok = false;
-    const qulonglong value = text.trimmed().toULongLong(&ok, 0);
-    if (!ok || value > UINT32_MAX) {
-        throw ESheetError("the sheet's text chunk has a bad value for " + key.toStdString() + ": " +
-                          text.toStdString());
+// The blanks a text chunk's values may be padded with.
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = text.find(separator, from);
+        parts.push_back(text.substr(from, at == std::string_view::npos ? at : at - from));
+        if (at == std::string_view::npos) {
+            return parts;
+        }
+        from = at + 1;
+    }
+}
+
+// The whole of digits as a number in base; false for anything else.
+template <class Number> bool ParseDigits(std::string_view digits, int base, Number& value) {
+    if (digits.empty()) {
+        return false;
+    }
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    return error == std::errc() && end == digits.data() + digits.size();
+}
+
+[[noreturn]] void BadValue(std::string_view text, std::string_view key) {
+    throw ESheetError("the sheet's text chunk has a bad value for " + std::string(key) + ": " +
+                      std::string(text));
+}
+
+// An unsigned word as C writes it: 0x for hexadecimal, 0b for binary, a
+// leading 0 for octal, else decimal.
+std::uint32_t ParseWord(std::string_view text, std::string_view key) {
+    std::string_view digits = Trimmed(text);
+    if (!digits.empty() && digits.front() == '+') {
+        digits.remove_prefix(1);
+    }
+    int base = 10;
+    if (digits.size() > 1 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        base = 16;
+        digits.remove_prefix(2);
+    } else if (digits.size() > 1 && digits[0] == '0' && (digits[1] == 'b' || digits[1] == 'B')) {
+        base = 2;
+        digits.remove_prefix(2);
+    } else if (digits.size() > 1 && digits[0] == '0') {
+        base = 8;
+        digits.remove_prefix(1);
+    }
+    std::uint64_t value = 0;
+    if (!ParseDigits(digits, base, value) || value > UINT32_MAX) {
+        BadValue(text, key);
     }
     return static_cast<std::uint32_t>(value);
 }
 
-int ParseInt(const QString& text, const QString& key) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok || value < -MaxSheetCell || value > 2 * MaxSheetCell) {
-        throw ESheetError("the sheet's text chunk has a bad value for " + key.toStdString() + ": " +
-                          text.toStdString());
+int ParseInt(std::string_view text, std::string_view key) {
+    std::string_view digits = Trimmed(text);
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
     }
-    return value;
+    long long value = 0;
+    if (!ParseDigits(digits, 10, value)) {
+        BadValue(text, key);
+    }
+    value = negative ? -value : value;
+    if (value < -MaxSheetCell || value > 2 * MaxSheetCell) {
+        BadValue(text, key);
+    }
+    return static_cast<int>(value);
 }
 
-std::vector<std::uint32_t> ParseWords(const QString& text, const QString& key, std::size_t count) {
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (static_cast<std::size_t>(parts.size()) != count) {
+std::vector<std::uint32_t> ParseWords(std::string_view text, std::string_view key,
+                                      std::size_t count) {
+    const std::vector<std::string_view> parts = Split(text, ',');
+    if (parts.size() != count) {
         throw ESheetError("the sheet's text chunk wants " + std::to_string(count) + " values for " +
-                          key.toStdString());
+                          std::string(key));
     }
     std::vector<std::uint32_t> words;
-    for (const QString& part : parts) {
+    for (const std::string_view part : parts) {
         words.push_back(ParseWord(part, key));
     }
     return words;
@@ -103,20 +168,20 @@ std::vector<std::uint32_t> ParseWords(const QString& text, const QString& key, s
 
 } // namespace
 
-int PaletteIndexOf(QRgb colour) {
+int PaletteIndexOf(PngColour colour) {
     const auto& table = LowestIndexOfColour();
     const auto found = table.find(ColourOf(colour));
     return found == table.end() ? -1 : found->second;
 }
 
-int NearestPaletteIndex(QRgb colour) {
+int NearestPaletteIndex(PngColour colour) {
     int best = 0;
     long long bestDistance = LLONG_MAX;
     for (int i = 0; i < 256; ++i) {
         const TColor c = IconPalette[static_cast<std::size_t>(i)];
-        const long long dr = RedOf(c) - qRed(colour);
-        const long long dg = GreenOf(c) - qGreen(colour);
-        const long long db = BlueOf(c) - qBlue(colour);
+        const long long dr = RedOf(c) - colour.Red;
+        const long long dg = GreenOf(c) - colour.Green;
+        const long long db = BlueOf(c) - colour.Blue;
         const long long distance = dr * dr + dg * dg + db * db;
         if (distance < bestDistance) {
             best = i;
@@ -126,49 +191,58 @@ int NearestPaletteIndex(QRgb colour) {
     return best;
 }
 
-QString SheetText(const SheetLayout& layout) {
-    QStringList lines;
-    lines << QStringLiteral("cell=%1,%2").arg(layout.CellWidth).arg(layout.CellHeight)
-          << QStringLiteral("origin=%1,%2").arg(layout.OriginX).arg(layout.OriginY)
-          << QStringLiteral("header=") + Hex(layout.Unused.Header);
-    QStringList table;
-    for (const std::uint32_t word : layout.Unused.TableSecond) {
-        table << Hex(word);
+std::string SheetText(const SheetLayout& layout) {
+    std::string text =
+        "cell=" + std::to_string(layout.CellWidth) + "," + std::to_string(layout.CellHeight) + "\n";
+    text +=
+        "origin=" + std::to_string(layout.OriginX) + "," + std::to_string(layout.OriginY) + "\n";
+    text += "header=" + Hex(layout.Unused.Header) + "\n";
+    text += "table=";
+    for (std::size_t i = 0; i < layout.Unused.TableSecond.size(); ++i) {
+        text += (i ? "," : "") + Hex(layout.Unused.TableSecond[i]);
     }
-    lines << QStringLiteral("table=") + table.join(QLatin1Char(','));
+    text += "\n";
     for (int k = 0; k < Frames; ++k) {
         const auto& words = layout.Unused.FrameWords[static_cast<std::size_t>(k)];
-        lines << QStringLiteral("frame%1=%2,%3,%4")
-                     .arg(k + 1)
-                     .arg(Hex(words[0]), Hex(words[1]), Hex(words[2]));
+        text += "frame" + std::to_string(k + 1) + "=" + Hex(words[0]) + "," + Hex(words[1]) + "," +
+                Hex(words[2]) + "\n";
     }
-    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    return text;
 }
 
-SheetLayout ParseSheetText(const QString& text) {
+SheetLayout ParseSheetText(std::string_view text) {
     SheetLayout layout;
     bool cell = false;
     bool origin = false;
-    // Qt's reader folds the chunk's line ends into spaces, and no value holds
-    // a blank: any run of blanks ends a line.
-    for (const QString& line :
-         text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals <= 0) {
-            throw ESheetError("the sheet's text chunk has a line without key=value: " +
-                              line.toStdString());
+    // No value holds a blank, so any run of blanks ends a line: a program
+    // that rewrote the chunk may have folded its line ends into spaces.
+    for (std::size_t at = 0; at < text.size();) {
+        if (IsBlank(text[at])) {
+            ++at;
+            continue;
         }
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1);
-        if (key == QStringLiteral("cell") || key == QStringLiteral("origin")) {
-            const QStringList parts = value.split(QLatin1Char(','));
+        std::size_t end = at;
+        while (end < text.size() && !IsBlank(text[end])) {
+            ++end;
+        }
+        const std::string_view line = text.substr(at, end - at);
+        at = end;
+        const std::size_t equals = line.find('=');
+        if (equals == 0 || equals == std::string_view::npos) {
+            throw ESheetError("the sheet's text chunk has a line without key=value: " +
+                              std::string(line));
+        }
+        const std::string_view key = line.substr(0, equals);
+        const std::string_view value = line.substr(equals + 1);
+        if (key == "cell" || key == "origin") {
+            const std::vector<std::string_view> parts = Split(value, ',');
             if (parts.size() != 2) {
                 throw ESheetError("the sheet's text chunk wants two values for " +
-                                  key.toStdString());
+                                  std::string(key));
             }
             const int a = ParseInt(parts[0], key);
             const int b = ParseInt(parts[1], key);
-            if (key == QStringLiteral("cell")) {
+            if (key == "cell") {
                 if (a < 1 || b < 1 || a > MaxSheetCell || b > MaxSheetCell) {
                     throw ESheetError("the sheet's cell size is out of range");
                 }
@@ -180,17 +254,16 @@ SheetLayout ParseSheetText(const QString& text) {
                 layout.OriginY = b;
                 origin = true;
             }
-        } else if (key == QStringLiteral("header")) {
+        } else if (key == "header") {
             layout.Unused.Header = ParseWord(value, key);
-        } else if (key == QStringLiteral("table")) {
+        } else if (key == "table") {
             const auto words = ParseWords(value, key, 9);
             std::copy(words.begin(), words.end(), layout.Unused.TableSecond.begin());
-        } else if (key.startsWith(QStringLiteral("frame")) && key.size() == 6 &&
-                   key[5] >= QLatin1Char('1') && key[5] <= QLatin1Char('9')) {
+        } else if (key.size() == 6 && key.substr(0, 5) == "frame" && key[5] >= '1' &&
+                   key[5] <= '9') {
             const auto words = ParseWords(value, key, 3);
-            std::copy(
-                words.begin(), words.end(),
-                layout.Unused.FrameWords[static_cast<std::size_t>(key[5].unicode() - '1')].begin());
+            std::copy(words.begin(), words.end(),
+                      layout.Unused.FrameWords[static_cast<std::size_t>(key[5] - '1')].begin());
         }
         // Other keys are left for later versions of the sheet.
     }
@@ -254,68 +327,83 @@ std::array<FramePixels, 9> DrawnFrames(ByteSpan image, const SheetLayout& layout
     return frames;
 }
 
-QImage MakeSheet(ByteSpan image) {
-    const SheetLayout layout = SheetLayoutOf(image);
-    const std::array<FramePixels, 9> frames = DrawnFrames(image, layout);
-    QImage sheet(layout.CellWidth * Frames, layout.CellHeight, QImage::Format_ARGB32);
-    sheet.fill(Qt::transparent);
+PngColour SheetPicture::At(int x, int y) const {
+    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) +
+                            static_cast<std::size_t>(x)) *
+                           4;
+    return {Rgba[at], Rgba[at + 1], Rgba[at + 2], Rgba[at + 3]};
+}
+
+SheetPicture MakeSheet(ByteSpan image) {
+    SheetPicture sheet;
+    sheet.Layout = SheetLayoutOf(image);
+    const std::array<FramePixels, 9> frames = DrawnFrames(image, sheet.Layout);
+    sheet.Width = sheet.Layout.CellWidth * Frames;
+    sheet.Height = sheet.Layout.CellHeight;
+    // Transparent black wherever no frame paints.
+    sheet.Rgba.assign(
+        static_cast<std::size_t>(sheet.Width) * static_cast<std::size_t>(sheet.Height) * 4, 0);
     for (int k = 0; k < Frames; ++k) {
         const FramePixels& frame = frames[static_cast<std::size_t>(k)];
         for (int y = 0; y < frame.Height; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(sheet.scanLine(y)) + k * layout.CellWidth;
             for (int x = 0; x < frame.Width; ++x) {
                 const int pixel = frame.At(x, y);
-                if (pixel != UnpaintedPixel) {
-                    line[x] = RgbOf(IconPalette[static_cast<std::size_t>(pixel)]);
+                if (pixel == UnpaintedPixel) {
+                    continue;
                 }
+                const PngColour colour =
+                    OpaqueColourOf(IconPalette[static_cast<std::size_t>(pixel)]);
+                std::uint8_t* out =
+                    &sheet.Rgba[(static_cast<std::size_t>(y) *
+                                     static_cast<std::size_t>(sheet.Width) +
+                                 static_cast<std::size_t>(k * sheet.Layout.CellWidth + x)) *
+                                4];
+                out[0] = colour.Red;
+                out[1] = colour.Green;
+                out[2] = colour.Blue;
+                out[3] = colour.Alpha;
             }
         }
     }
-    sheet.setText(QString::fromLatin1(SheetTextKey), SheetText(layout));
     return sheet;
 }
 
-QByteArray SheetPng(const QImage& sheet) {
-    QByteArray bytes;
-    QBuffer device(&bytes);
-    device.open(QIODevice::WriteOnly);
-    QImageWriter writer(&device, "png");
-    if (!writer.write(sheet)) {
-        throw ESheetError("cannot encode the sheet as PNG: " + writer.errorString().toStdString());
+std::vector<std::uint8_t> SheetPng(const SheetPicture& sheet) {
+    const PngText text{SheetTextKey, SheetText(sheet.Layout)};
+    PngImageView view;
+    view.Width = sheet.Width;
+    view.Height = sheet.Height;
+    view.Format = PngPixels::Rgba;
+    view.Pixels = sheet.Rgba.data();
+    view.Stride = static_cast<std::size_t>(sheet.Width) * 4;
+    view.Texts = {&text, 1};
+    std::vector<std::uint8_t> png;
+    try {
+        EncodePng(view, png);
+    } catch (const EPngError& e) {
+        throw ESheetError(std::string("cannot encode the sheet as PNG: ") + e.what());
     }
-    return bytes;
+    return png;
 }
 
-ImportedSheet ReadSheet(const QByteArray& png, const ImportOptions& options) {
-    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
-    if (!png.startsWith(signature)) {
-        throw ESheetError("not a PNG picture");
-    }
-    QBuffer device;
-    device.setData(png);
-    device.open(QIODevice::ReadOnly);
-    QImageReader reader(&device, "png");
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || static_cast<qint64>(size.width()) * size.height() > MaxSheetPixels) {
-        throw ESheetError(size.isValid()
-                              ? "the picture is too large for a sheet"
-                              : "not a PNG picture: " + reader.errorString().toStdString());
+ImportedSheet ReadSheet(ByteSpan png, const ImportOptions& options) {
+    DecodedPng picture;
+    try {
+        picture = DecodePng(png, MaxSheetPixels);
+    } catch (const EPngTooLarge&) {
+        throw ESheetError("the picture is too large for a sheet");
+    } catch (const EPngError& e) {
+        throw ESheetError(e.what());
     }
     ImportedSheet sheet;
-    const QString text = reader.text(QString::fromLatin1(SheetTextKey));
-    QImage picture;
-    if (!reader.read(&picture)) {
-        throw ESheetError("not a PNG picture: " + reader.errorString().toStdString());
-    }
-    picture = picture.convertToFormat(QImage::Format_ARGB32);
-    if (!text.isEmpty()) {
-        sheet.Layout = ParseSheetText(text);
+    const std::string* text = picture.TextOf(SheetTextKey);
+    if (text && !text->empty()) {
+        sheet.Layout = ParseSheetText(*text);
         sheet.HadText = true;
-        if (picture.width() != sheet.Layout.CellWidth * Frames ||
-            picture.height() != sheet.Layout.CellHeight) {
-            throw ESheetError("the sheet is " + std::to_string(picture.width()) + " x " +
-                              std::to_string(picture.height()) +
+        if (picture.Width != sheet.Layout.CellWidth * Frames ||
+            picture.Height != sheet.Layout.CellHeight) {
+            throw ESheetError("the sheet is " + std::to_string(picture.Width) + " x " +
+                              std::to_string(picture.Height) +
                               " pixels, but its text chunk says nine cells of " +
                               std::to_string(sheet.Layout.CellWidth) + " x " +
                               std::to_string(sheet.Layout.CellHeight));
@@ -325,12 +413,12 @@ ImportedSheet ReadSheet(const QByteArray& png, const ImportOptions& options) {
             sheet.Layout.OriginY = options.OriginY;
         }
     } else {
-        if (picture.width() % Frames != 0 || picture.width() == 0) {
-            throw ESheetError("the picture is " + std::to_string(picture.width()) +
+        if (picture.Width % Frames != 0 || picture.Width == 0) {
+            throw ESheetError("the picture is " + std::to_string(picture.Width) +
                               " pixels wide, which is not nine equal cells");
         }
-        sheet.Layout.CellWidth = picture.width() / Frames;
-        sheet.Layout.CellHeight = picture.height();
+        sheet.Layout.CellWidth = picture.Width / Frames;
+        sheet.Layout.CellHeight = picture.Height;
         sheet.Layout.OriginX = options.OriginX;
         sheet.Layout.OriginY = options.OriginY;
     }
@@ -344,26 +432,24 @@ ImportedSheet ReadSheet(const QByteArray& png, const ImportOptions& options) {
                                 static_cast<std::size_t>(frame.Height),
                             UnpaintedPixel);
     }
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            const QRgb rgb = line[x];
-            const int alpha = qAlpha(rgb);
-            if (alpha == 0) {
+    for (int y = 0; y < picture.Height; ++y) {
+        for (int x = 0; x < picture.Width; ++x) {
+            const PngColour colour = picture.At(x, y);
+            if (colour.Alpha == 0) {
                 continue;
             }
             const int k = x / sheet.Layout.CellWidth;
             const int column = x % sheet.Layout.CellWidth;
-            int index = alpha == 255 ? PaletteIndexOf(rgb) : -1;
+            int index = colour.Alpha == 255 ? PaletteIndexOf(colour) : -1;
             if (index < 0) {
                 ++sheet.StrayCount;
                 if (sheet.Strays.size() < 10) {
-                    sheet.Strays.push_back({k + 1, column, y, rgb});
+                    sheet.Strays.push_back({k + 1, column, y, colour});
                 }
-                if (!options.Nearest || alpha < 128) {
+                if (!options.Nearest || colour.Alpha < 128) {
                     continue; // with Nearest, mostly transparent pixels stay unpainted
                 }
-                index = NearestPaletteIndex(rgb);
+                index = NearestPaletteIndex(colour);
             }
             FramePixels& frame = sheet.Frames[static_cast<std::size_t>(k)];
             frame.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.Width) +
@@ -378,12 +464,12 @@ ImportedSheet ReadSheet(const QByteArray& png, const ImportOptions& options) {
 
 std::string DescribeStray(const StrayPixel& pixel) {
     char colour[16];
-    std::snprintf(colour, sizeof colour, "#%02X%02X%02X", qRed(pixel.Colour), qGreen(pixel.Colour),
-                  qBlue(pixel.Colour));
+    std::snprintf(colour, sizeof colour, "#%02X%02X%02X", pixel.Colour.Red, pixel.Colour.Green,
+                  pixel.Colour.Blue);
     std::string text = "frame " + std::to_string(pixel.Frame) + " at (" + std::to_string(pixel.X) +
                        ", " + std::to_string(pixel.Y) + "): colour " + colour;
-    if (qAlpha(pixel.Colour) != 255) {
-        return text + " is partly transparent (alpha " + std::to_string(qAlpha(pixel.Colour)) + ")";
+    if (pixel.Colour.Alpha != 255) {
+        return text + " is partly transparent (alpha " + std::to_string(pixel.Colour.Alpha) + ")";
     }
     return text + " is not in the palette";
 }
@@ -392,4 +478,4 @@ std::vector<std::uint8_t> EncodeSheet(const ImportedSheet& sheet) {
     return EncodeIconImage(sheet.Frames, sheet.Layout.Unused);
 }
 
-} // namespace qm::tool
+} // namespace qm

@@ -4,20 +4,21 @@
 // alpha 255, every other pixel alpha 0; and back. The cell size, the
 // origin's place in the cell and the image's unused fields travel in a PNG
 // text chunk, one key=value line each, so that an untouched sheet imports to
-// an image that draws the same and keeps those fields.
+// an image that draws the same and keeps those fields. quillmark-tool's
+// export --sheet, import and pack use it, and the fuzz_import target.
 
-#include <QByteArray>
-#include <QImage>
-#include <QString>
 #include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/bytes.h"
 #include "data/errors.h"
+#include "export/png_codec.h"
 #include "render/icon_encoder.h"
 
-namespace qm::tool {
+namespace qm {
 
 // The key of the sheet's text chunk.
 inline constexpr const char* SheetTextKey = "quillmark-sheet";
@@ -42,19 +43,29 @@ struct SheetLayout {
 };
 
 // The text chunk's lines for layout, and the layout from them.
-QString SheetText(const SheetLayout& layout);
-SheetLayout ParseSheetText(const QString& text); // throws ESheetError
+std::string SheetText(const SheetLayout& layout);
+SheetLayout ParseSheetText(std::string_view text); // throws ESheetError
 
-// Palette index of an opaque colour: the lowest index of that colour, or -1.
-int PaletteIndexOf(QRgb colour);
+// Palette index of a colour (its alpha aside): the lowest index of that
+// colour, or -1.
+int PaletteIndexOf(PngColour colour);
 // The palette index nearest in colour (lowest index of equals).
-int NearestPaletteIndex(QRgb colour);
+int NearestPaletteIndex(PngColour colour);
+
+// A sheet's picture: nine cells of the layout side by side.
+struct SheetPicture {
+    SheetLayout Layout;
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint8_t> Rgba; // 4 bytes a pixel, rows top to bottom
+    PngColour At(int x, int y) const;
+};
 
 // The sheet of an image the drawer accepts; throws ESheetError for one it
 // refuses, or whose frames span more than MaxSheetCell pixels.
-QImage MakeSheet(ByteSpan image);
-// The sheet as PNG bytes, its text chunk included.
-QByteArray SheetPng(const QImage& sheet);
+SheetPicture MakeSheet(ByteSpan image);
+// The sheet as PNG bytes, its layout in the text chunk.
+std::vector<std::uint8_t> SheetPng(const SheetPicture& sheet);
 
 struct ImportOptions {
     bool Nearest = false; // map other colours to the nearest palette colour
@@ -68,7 +79,7 @@ struct StrayPixel {
     int Frame = 0; // 1 to 9
     int X = 0;     // in the frame's cell
     int Y = 0;
-    QRgb Colour = 0; // with its alpha
+    PngColour Colour; // with its alpha
 };
 
 struct ImportedSheet {
@@ -83,7 +94,7 @@ struct ImportedSheet {
 // Reads a sheet's pixels from PNG bytes; throws ESheetError for bytes that
 // are no picture or a sheet of the wrong shape. Stray pixels are listed, not
 // thrown: the caller decides.
-ImportedSheet ReadSheet(const QByteArray& png, const ImportOptions& options);
+ImportedSheet ReadSheet(ByteSpan png, const ImportOptions& options);
 
 // "frame 3 at (12, 7): colour #12AB34 is not in the palette" and the like.
 std::string DescribeStray(const StrayPixel& pixel);
@@ -102,4 +113,4 @@ std::array<FramePixels, 9> DrawnFrames(ByteSpan image, const SheetLayout& layout
 // origin included; throws ESheetError as MakeSheet does.
 SheetLayout SheetLayoutOf(ByteSpan image);
 
-} // namespace qm::tool
+} // namespace qm

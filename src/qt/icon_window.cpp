@@ -312,9 +312,9 @@ void IconWindow::SavePng() {
     if (path.isEmpty()) {
         return;
     }
-    tool::PictureOptions options;
+    PictureOptions options;
     options.Scale = scale_;
-    auto picture = std::make_unique<tool::StripPicture>(options);
+    auto picture = std::make_unique<StripPicture>(options);
     FrameReport report;
     if (!picture->Paint({image_.data(), image_.size()}, &report)) {
         SetStatus(EntryName() + QStringLiteral(" cannot be drawn: ") +
@@ -328,8 +328,8 @@ void IconWindow::SavePng() {
                   QString::fromStdString(WithClosingPeriod(error)));
         return;
     }
-    const QByteArray& png = picture->Encoded();
-    Save(path, {png.constData(), static_cast<std::size_t>(png.size())});
+    const std::vector<std::uint8_t>& png = picture->Encoded();
+    Save(path, {reinterpret_cast<const char*>(png.data()), png.size()});
 }
 
 void IconWindow::SaveGif() {
@@ -347,8 +347,8 @@ void IconWindow::SaveGif() {
     QString failure;
     ErrorDisplay::Catch(
         [&] {
-            made = tool::EncodeGif({image_.data(), image_.size()}, scale_, false,
-                                   tool::DefaultDelayMs, gif, report);
+            made = EncodeGif({image_.data(), image_.size()}, scale_, false, DefaultDelayMs, gif,
+                             report);
         },
         [&](std::string_view message, std::string_view) {
             failure = QStringLiteral("Not saved: ") + path + QStringLiteral(": ") +
@@ -366,14 +366,14 @@ void IconWindow::SaveGif() {
 }
 
 void IconWindow::Save(const QString& path, std::string_view bytes) {
-    tool::SafeWriter writer;
+    SafeWriter writer;
     for (const char* name : {UnitNamesFileName, CountryNamesFileName, EquipFileName}) {
         writer.ProtectInput(data_.PathOf(name));
     }
     writer.ProtectInput(data_.ArchiveFilePath());
     try {
         writer.WriteFile(QFile::encodeName(path).toStdString(), bytes);
-    } catch (const tool::EOutputError& e) {
+    } catch (const EOutputError& e) {
         SetStatus(QStringLiteral("Not saved: ") + QFile::decodeName(e.Path().c_str()) +
                   QStringLiteral(": ") +
                   QString::fromLocal8Bit(WithClosingPeriod(e.Reason()).c_str()));

@@ -1,5 +1,6 @@
 #pragma once
-// The program's own 32 x 32 icon, drawn in code.
+// The program's icon as the main window's window icon; drawn by
+// export/program_icon.h.
 
 #include <QIcon>
 #include <QImage>

@@ -2,15 +2,15 @@
 // pixel for pixel the same, for every demo icon and for random images; stray
 // colours are named; sheets without the text chunk take the grid's origin.
 
-#include <QBuffer>
-#include <QImage>
-#include <QProcess>
 #include <array>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/game_data.h"
+#include "export/png_codec.h"
 #include "export/sheet.h"
 #include "render/icon_encoder.h"
 #include "render/icon_frame.h"
@@ -23,7 +23,6 @@ namespace qm {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using tool::ImportOptions;
 
 constexpr TColor Background = 0x00FF00FF; // no palette colour
 
@@ -36,11 +35,11 @@ std::vector<TColor> Drawn(const Bytes& image, int k) {
 
 // Exports image as a sheet, reads the PNG back and encodes it.
 Bytes RoundTrip(const Bytes& image, const ImportOptions& options = {}) {
-    const QByteArray png = tool::SheetPng(tool::MakeSheet(image));
-    const tool::ImportedSheet sheet = tool::ReadSheet(png, options);
+    const Bytes png = SheetPng(MakeSheet(image));
+    const ImportedSheet sheet = ReadSheet(png, options);
     EXPECT_TRUE(sheet.HadText);
     EXPECT_EQ(sheet.StrayCount, 0);
-    return tool::EncodeSheet(sheet);
+    return EncodeSheet(sheet);
 }
 
 void ExpectSameViews(const Bytes& a, const Bytes& b) {
@@ -49,11 +48,11 @@ void ExpectSameViews(const Bytes& a, const Bytes& b) {
     }
 }
 
+// Single quotes keep the shell from reading the paths; neither holds one.
 bool MakeDemo(const std::filesystem::path& folder) {
-    QProcess process;
-    process.start(QStringLiteral(MAKE_DEMO_DATA_PATH), {QString::fromStdString(folder.string())});
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
+    const std::string command =
+        std::string("'") + MAKE_DEMO_DATA_PATH + "' '" + folder.string() + "' > /dev/null";
+    return std::system(command.c_str()) == 0;
 }
 
 TEST(Sheet, EveryDemoIconRoundTripsAndNeverGrows) {
@@ -130,6 +129,45 @@ TEST(Sheet, RandomImagesRoundTripWithTheirUnusedFields) {
     }
 }
 
+PngColour PaletteRgb(int index) {
+    const TColor c = IconPalette[static_cast<std::size_t>(index)];
+    return {static_cast<std::uint8_t>(RedOf(c)), static_cast<std::uint8_t>(GreenOf(c)),
+            static_cast<std::uint8_t>(BlueOf(c)), 255};
+}
+
+// A picture as a paint program would save it: RGBA, transparent black
+// unless set, and a text chunk when given.
+struct Picture {
+    Picture(int width, int height)
+        : Width(width), Height(height), Rgba(static_cast<std::size_t>(width) * height * 4, 0) {}
+    void Set(int x, int y, PngColour colour) {
+        std::uint8_t* pixel = &Rgba[(static_cast<std::size_t>(y) * Width + x) * 4];
+        pixel[0] = colour.Red;
+        pixel[1] = colour.Green;
+        pixel[2] = colour.Blue;
+        pixel[3] = colour.Alpha;
+    }
+    int Width;
+    int Height;
+    Bytes Rgba;
+    std::string Text; // the sheet's text chunk; none when empty
+};
+
+Bytes Png(const Picture& picture) {
+    const PngText text{SheetTextKey, picture.Text};
+    PngImageView view;
+    view.Width = picture.Width;
+    view.Height = picture.Height;
+    view.Pixels = picture.Rgba.data();
+    view.Stride = static_cast<std::size_t>(picture.Width) * 4;
+    if (!picture.Text.empty()) {
+        view.Texts = {&text, 1};
+    }
+    Bytes png;
+    EncodePng(view, png);
+    return png;
+}
+
 TEST(Sheet, CellHoldsTheUnionOfTheFramesAndTheOrigin) {
     std::array<writer::IconFrame, 9> frames;
     frames[0].Left = -3;
@@ -138,49 +176,35 @@ TEST(Sheet, CellHoldsTheUnionOfTheFramesAndTheOrigin) {
     frames[4].Left = 10;
     frames[4].Top = 20;
     frames[4].Rows = {{3}};
-    const QImage sheet = tool::MakeSheet(writer::EncodeIcon(frames));
+    // The sheet as written: its PNG read back, text chunk and all.
+    const DecodedPng sheet = DecodePng(SheetPng(MakeSheet(writer::EncodeIcon(frames))));
     // Columns -3 to 10 and rows -4 to 21 around the origin.
-    EXPECT_EQ(sheet.width(), 14 * 9);
-    EXPECT_EQ(sheet.height(), 26);
-    const tool::SheetLayout layout =
-        tool::ParseSheetText(sheet.text(QString::fromLatin1(tool::SheetTextKey)));
+    EXPECT_EQ(sheet.Width, 14 * 9);
+    EXPECT_EQ(sheet.Height, 26);
+    ASSERT_NE(sheet.TextOf(SheetTextKey), nullptr);
+    const SheetLayout layout = ParseSheetText(*sheet.TextOf(SheetTextKey));
     EXPECT_EQ(layout.OriginX, 3);
     EXPECT_EQ(layout.OriginY, 4);
-    EXPECT_EQ(qAlpha(sheet.pixel(0, 0)), 255); // frame 1's first pixel
-    EXPECT_EQ(sheet.pixel(1, 0),
-              qRgb(RedOf(IconPalette[2]), GreenOf(IconPalette[2]), BlueOf(IconPalette[2])));
-    EXPECT_EQ(qAlpha(sheet.pixel(2, 0)), 0);
-    EXPECT_EQ(qAlpha(sheet.pixel(4 * 14 + 13, 25)), 255); // frame 5's pixel
+    EXPECT_EQ(sheet.At(0, 0).Alpha, 255); // frame 1's first pixel
+    EXPECT_EQ(sheet.At(1, 0), PaletteRgb(2));
+    EXPECT_EQ(sheet.At(2, 0).Alpha, 0);
+    EXPECT_EQ(sheet.At(4 * 14 + 13, 25).Alpha, 255); // frame 5's pixel
 }
 
 TEST(Sheet, RefusesImagesTheDrawerRefuses) {
-    EXPECT_THROW(tool::MakeSheet(writer::EncodeRawIcon({}, 8)), tool::ESheetError);
-    EXPECT_THROW(tool::MakeSheet(Bytes{1, 2, 3}), tool::ESheetError);
-}
-
-QByteArray Png(const QImage& image) {
-    QByteArray bytes;
-    QBuffer device(&bytes);
-    device.open(QIODevice::WriteOnly);
-    image.save(&device, "png");
-    return bytes;
-}
-
-QRgb PaletteRgb(int index) {
-    const TColor c = IconPalette[static_cast<std::size_t>(index)];
-    return qRgba(RedOf(c), GreenOf(c), BlueOf(c), 255);
+    EXPECT_THROW(MakeSheet(writer::EncodeRawIcon({}, 8)), ESheetError);
+    EXPECT_THROW(MakeSheet(Bytes{1, 2, 3}), ESheetError);
 }
 
 TEST(Sheet, WithoutTheTextChunkTheOriginIsTheGridsOrAsGiven) {
-    QImage picture(9 * 5, 4, QImage::Format_ARGB32);
-    picture.fill(Qt::transparent);
-    picture.setPixel(2, 2, PaletteRgb(7));     // frame 1 at the origin (2, 2)
-    picture.setPixel(5 + 4, 3, PaletteRgb(8)); // frame 2 at cell (4, 3)
-    const QByteArray png = Png(picture);
+    Picture picture(9 * 5, 4);
+    picture.Set(2, 2, PaletteRgb(7));     // frame 1 at the origin (2, 2)
+    picture.Set(5 + 4, 3, PaletteRgb(8)); // frame 2 at cell (4, 3)
+    const Bytes png = Png(picture);
 
-    const tool::ImportedSheet sheet = tool::ReadSheet(png, {});
+    const ImportedSheet sheet = ReadSheet(png, {});
     EXPECT_FALSE(sheet.HadText);
-    const Bytes image = tool::EncodeSheet(sheet);
+    const Bytes image = EncodeSheet(sheet);
     RasterCanvas canvas(20, 20, Background);
     ASSERT_TRUE(DrawIconFrame(10, 10, 1, canvas, image));
     EXPECT_EQ(canvas.Pixel(10, 10), IconPalette[7]);
@@ -192,88 +216,85 @@ TEST(Sheet, WithoutTheTextChunkTheOriginIsTheGridsOrAsGiven) {
     origin.OriginGiven = true;
     origin.OriginX = 0;
     origin.OriginY = 0;
-    const Bytes moved = tool::EncodeSheet(tool::ReadSheet(png, origin));
+    const Bytes moved = EncodeSheet(ReadSheet(png, origin));
     RasterCanvas third(20, 20, Background);
     ASSERT_TRUE(DrawIconFrame(10, 10, 1, third, moved));
     EXPECT_EQ(third.Pixel(12, 12), IconPalette[7]);
 
-    QImage odd(9 * 5 + 1, 4, QImage::Format_ARGB32);
-    odd.fill(Qt::transparent);
-    EXPECT_THROW(tool::ReadSheet(Png(odd), {}), tool::ESheetError);
+    const Picture odd(9 * 5 + 1, 4);
+    EXPECT_THROW(ReadSheet(Png(odd), {}), ESheetError);
 }
 
 TEST(Sheet, SharedColoursTakeTheLowestIndex) {
-    EXPECT_EQ(tool::PaletteIndexOf(PaletteRgb(231)), 1);
-    EXPECT_EQ(tool::PaletteIndexOf(PaletteRgb(63)), 32);
-    EXPECT_EQ(tool::PaletteIndexOf(PaletteRgb(150)), 88);
-    EXPECT_EQ(tool::PaletteIndexOf(PaletteRgb(255)), 255);
-    EXPECT_EQ(tool::PaletteIndexOf(qRgba(255, 255, 255, 255)), -1);
-    EXPECT_EQ(tool::NearestPaletteIndex(qRgb(255, 255, 255)), 232); // the lightest entry
-    EXPECT_EQ(tool::NearestPaletteIndex(PaletteRgb(96)), 88);
+    EXPECT_EQ(PaletteIndexOf(PaletteRgb(231)), 1);
+    EXPECT_EQ(PaletteIndexOf(PaletteRgb(63)), 32);
+    EXPECT_EQ(PaletteIndexOf(PaletteRgb(150)), 88);
+    EXPECT_EQ(PaletteIndexOf(PaletteRgb(255)), 255);
+    EXPECT_EQ(PaletteIndexOf({255, 255, 255, 255}), -1);
+    EXPECT_EQ(NearestPaletteIndex({255, 255, 255, 255}), 232); // the lightest entry
+    EXPECT_EQ(NearestPaletteIndex(PaletteRgb(96)), 88);
 }
 
 TEST(Sheet, StrayPixelsAreNamedAndCountedOrMappedToTheNearest) {
-    QImage picture(9 * 4, 4, QImage::Format_ARGB32);
-    picture.fill(Qt::transparent);
+    Picture picture(9 * 4, 4);
     // Twelve strays: eleven white pixels in frame 3, one half-transparent in frame 9.
     for (int i = 0; i < 11; ++i) {
-        picture.setPixel(8 + i % 4, i / 4, qRgba(255, 255, 255, 255));
+        picture.Set(8 + i % 4, i / 4, {255, 255, 255, 255});
     }
-    picture.setPixel(8 * 4 + 1, 3, qRgba(0, 0, 0, 200));
-    picture.setPixel(0, 0, PaletteRgb(5));
-    const QByteArray png = Png(picture);
+    picture.Set(8 * 4 + 1, 3, {0, 0, 0, 200});
+    picture.Set(0, 0, PaletteRgb(5));
+    const Bytes png = Png(picture);
 
-    const tool::ImportedSheet sheet = tool::ReadSheet(png, {});
+    const ImportedSheet sheet = ReadSheet(png, {});
     EXPECT_EQ(sheet.StrayCount, 12);
     ASSERT_EQ(sheet.Strays.size(), 10u);
     EXPECT_EQ(sheet.Strays[0].Frame, 3);
-    EXPECT_EQ(tool::DescribeStray(sheet.Strays[0]),
+    EXPECT_EQ(DescribeStray(sheet.Strays[0]),
               "frame 3 at (0, 0): colour #FFFFFF is not in the palette");
-    EXPECT_EQ(tool::DescribeStray({9, 1, 3, qRgba(0, 0, 0, 200)}),
+    EXPECT_EQ(DescribeStray({9, 1, 3, {0, 0, 0, 200}}),
               "frame 9 at (1, 3): colour #000000 is partly transparent (alpha 200)");
 
     ImportOptions nearest;
     nearest.Nearest = true;
-    const tool::ImportedSheet mapped = tool::ReadSheet(png, nearest);
+    const ImportedSheet mapped = ReadSheet(png, nearest);
     EXPECT_EQ(mapped.Changed, 12);
     EXPECT_EQ(mapped.Frames[2].At(0, 0), 232);
     EXPECT_EQ(mapped.Frames[8].At(1, 3), 0); // alpha 200: painted, nearest black
     EXPECT_EQ(mapped.Frames[0].At(0, 0), 5);
-    const Bytes image = tool::EncodeSheet(mapped);
+    const Bytes image = EncodeSheet(mapped);
     RasterCanvas canvas(20, 20, Background);
     ASSERT_TRUE(DrawIconFrame(2, 2, 3, canvas, image));
     EXPECT_EQ(canvas.Pixel(0, 0), IconPalette[232]);
 }
 
 TEST(Sheet, ReadSheetRefusesBytesThatAreNoSheet) {
-    EXPECT_THROW(tool::ReadSheet(QByteArray("not a png"), {}), tool::ESheetError);
-    EXPECT_THROW(tool::ReadSheet(QByteArray(), {}), tool::ESheetError);
+    const std::string notPng = "not a png";
+    EXPECT_THROW(
+        ReadSheet({reinterpret_cast<const std::uint8_t*>(notPng.data()), notPng.size()}, {}),
+        ESheetError);
+    EXPECT_THROW(ReadSheet({}, {}), ESheetError);
     // A text chunk whose cells do not match the picture.
-    QImage picture(9 * 4, 4, QImage::Format_ARGB32);
-    picture.fill(Qt::transparent);
-    picture.setText(QString::fromLatin1(tool::SheetTextKey),
-                    QStringLiteral("cell=5,4\norigin=0,0\n"));
-    EXPECT_THROW(tool::ReadSheet(Png(picture), {}), tool::ESheetError);
-    picture.setText(QString::fromLatin1(tool::SheetTextKey),
-                    QStringLiteral("cell=x,4\norigin=0,0\n"));
-    EXPECT_THROW(tool::ReadSheet(Png(picture), {}), tool::ESheetError);
+    Picture picture(9 * 4, 4);
+    picture.Text = "cell=5,4\norigin=0,0\n";
+    EXPECT_THROW(ReadSheet(Png(picture), {}), ESheetError);
+    picture.Text = "cell=x,4\norigin=0,0\n";
+    EXPECT_THROW(ReadSheet(Png(picture), {}), ESheetError);
 }
 
 TEST(Sheet, AFrameTheFormatCannotPlaceIsAnError) {
-    QImage picture(9, 60, QImage::Format_ARGB32);
-    picture.fill(Qt::transparent);
-    picture.setPixel(4, 0, PaletteRgb(1));  // frame 5, at the origin's row
-    picture.setPixel(4, 59, PaletteRgb(1)); // and 59 rows below it
+    Picture picture(9, 60);
+    picture.Set(4, 0, PaletteRgb(1));  // frame 5, at the origin's row
+    picture.Set(4, 59, PaletteRgb(1)); // and 59 rows below it
     ImportOptions origin;
     origin.OriginGiven = true;
     origin.OriginX = 0;
     origin.OriginY = 0;
-    const tool::ImportedSheet sheet = tool::ReadSheet(Png(picture), origin);
-    EXPECT_THROW(tool::EncodeSheet(sheet), EIconEncodeError);
+    const ImportedSheet sheet = ReadSheet(Png(picture), origin);
+    EXPECT_THROW(EncodeSheet(sheet), EIconEncodeError);
 }
 
 TEST(Sheet, TextChunkLinesRoundTrip) {
-    tool::SheetLayout layout;
+    SheetLayout layout;
     layout.CellWidth = 12;
     layout.CellHeight = 34;
     layout.OriginX = -5;
@@ -281,17 +302,16 @@ TEST(Sheet, TextChunkLinesRoundTrip) {
     layout.Unused.Header = 0xFFFFFFFF;
     layout.Unused.TableSecond[8] = 7;
     layout.Unused.FrameWords[3] = {1, 2, 3};
-    const QString text = tool::SheetText(layout);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("cell=12,34\norigin=-5,6\nheader=0xffffffff\n")));
-    const tool::SheetLayout parsed = tool::ParseSheetText(text);
+    const std::string text = SheetText(layout);
+    EXPECT_EQ(text.rfind("cell=12,34\norigin=-5,6\nheader=0xffffffff\n", 0), 0u);
+    const SheetLayout parsed = ParseSheetText(text);
     EXPECT_EQ(parsed.CellWidth, 12);
     EXPECT_EQ(parsed.CellHeight, 34);
     EXPECT_EQ(parsed.OriginX, -5);
     EXPECT_EQ(parsed.OriginY, 6);
     EXPECT_EQ(parsed.Unused, layout.Unused);
-    EXPECT_THROW(tool::ParseSheetText(QStringLiteral("origin=1,1")), tool::ESheetError);
-    EXPECT_THROW(tool::ParseSheetText(QStringLiteral("cell=1,1 origin=1,1 table=1,2")),
-                 tool::ESheetError);
+    EXPECT_THROW(ParseSheetText("origin=1,1"), ESheetError);
+    EXPECT_THROW(ParseSheetText("cell=1,1 origin=1,1 table=1,2"), ESheetError);
 }
 
 } // namespace

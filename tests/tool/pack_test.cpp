@@ -3,7 +3,6 @@
 // and a kill at any point of the write leaving the old archive intact.
 
 #include <QFile>
-#include <QImage>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -127,8 +126,7 @@ TEST_F(ToolPack, PutReplaceAndRemoveKeepSlotsAndTheLastEntryLast) {
 }
 
 TEST_F(ToolPack, ASheetIsImportedOnTheWay) {
-    const QImage sheet = tool::MakeSheet(Icon(50));
-    ASSERT_TRUE(sheet.save(Q(folder / "cc.png")));
+    writer::WriteFileBytes(folder / "cc.png", SheetPng(MakeSheet(Icon(50))));
     const auto run = Pack({Q(archive()), QStringLiteral("--put"),
                            QStringLiteral("CC03.SHP=") + Q(folder / "cc.png"), QStringLiteral("-o"),
                            Q(folder / "out.dat")});
@@ -138,8 +136,8 @@ TEST_F(ToolPack, ASheetIsImportedOnTheWay) {
     data->OpenArchive();
     ASSERT_TRUE(data->FetchIcon("CC03"));
     const Bytes fetched(data->IconImage().begin(), data->IconImage().end());
-    EXPECT_EQ(tool::DrawnFrames(fetched, tool::SheetLayoutOf(Icon(50)))[3].Pixels,
-              tool::DrawnFrames(Icon(50), tool::SheetLayoutOf(Icon(50)))[3].Pixels);
+    EXPECT_EQ(DrawnFrames(fetched, SheetLayoutOf(Icon(50)))[3].Pixels,
+              DrawnFrames(Icon(50), SheetLayoutOf(Icon(50)))[3].Pixels);
 }
 
 TEST_F(ToolPack, RefusalsWriteNothing) {
@@ -258,9 +256,9 @@ TEST_F(ToolPack, AKillAtAnyPointOfTheWriteLeavesTheOldArchiveIntact) {
         tool::PackRequest dry = request;
         dry.Archive = (reference / "vostrel.dat").string();
         dry.Out = inPlace ? dry.Archive : (reference / "out.dat").string();
-        tool::SetWriteStepHookForTests(CountSteps);
+        SetWriteStepHookForTests(CountSteps);
         tool::Pack(dry);
-        tool::SetWriteStepHookForTests(nullptr);
+        SetWriteStepHookForTests(nullptr);
         const Bytes packed = ReadAll(dry.Out);
         ASSERT_GT(stepsSeen, 3);
 
@@ -273,7 +271,7 @@ TEST_F(ToolPack, AKillAtAnyPointOfTheWriteLeavesTheOldArchiveIntact) {
             ASSERT_GE(child, 0);
             if (child == 0) {
                 killAtStep = step;
-                tool::SetWriteStepHookForTests(KillAt);
+                SetWriteStepHookForTests(KillAt);
                 try {
                     tool::Pack(request);
                 } catch (...) {

@@ -1,7 +1,7 @@
-// The tool's tests run the built program, and some the window beside it:
-// the offscreen platform at scale 1 unless the caller chose otherwise.
+// The tool's tests run the program and read its pictures with Qt's image
+// reader: the offscreen platform at scale 1 unless the caller chose otherwise.
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -12,7 +12,6 @@ int main(int argc, char** argv) {
         qputenv("QT_SCALE_FACTOR", "1");
     }
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -32,9 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::InPrivateMount;
 using test_support::TempFolder;
-using tool::EOutputError;
-using tool::OutputFolder;
-using tool::SafeWriter;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -94,7 +91,7 @@ TEST(SafeWriter, AnUncommittedFileLeavesNothing) {
         writer.UseUnnamedTemporaries(unnamed);
         const OutputFolder folder(dir.Path().string());
         {
-            tool::PendingFile file = writer.Create(folder, "keep.txt");
+            PendingFile file = writer.Create(folder, "keep.txt");
             file.Write("half of it");
         }
         EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"keep.txt"});
@@ -274,11 +271,11 @@ TEST(SafeWriter, AnInterruptMidWriteLeavesNoTemporaryAndExitsWith128PlusTheSigna
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         if (child == 0) {
-            tool::InstallInterruptCleanup();
+            InstallInterruptCleanup();
             SafeWriter writer;
             writer.UseUnnamedTemporaries(c.unnamed);
             const OutputFolder folder(dir.Path().string());
-            tool::PendingFile file = writer.Create(folder, "out.png");
+            PendingFile file = writer.Create(folder, "out.png");
             file.Write(std::string(4096, 'x'));
             const char byte = 1;
             if (::write(ready[1], &byte, 1) != 1) {
@@ -333,7 +330,7 @@ TEST(SafeWriter, OutputPathsSplitIntoFolderAndName) {
         SCOPED_TRACE(c.path);
         std::string folder;
         std::string name;
-        ASSERT_EQ(tool::SplitOutputPath(c.path, folder, name), c.ok);
+        ASSERT_EQ(SplitOutputPath(c.path, folder, name), c.ok);
         if (c.ok) {
             EXPECT_EQ(folder, c.folder);
             EXPECT_EQ(name, c.name);

@@ -7,7 +7,6 @@
 #include "data/archive.h"
 #include "export/picture_file.h"
 #include "export/safe_writer.h"
-#include "export_bytes.h"
 #include "html_text.h"
 
 namespace qm::tool {
@@ -38,7 +37,7 @@ void WriteDiffPage(const std::string& outDir, const std::string& oldShown,
             // Only the bytes a fetch reads are drawn.
             if (picture->Paint(ByteSpan(bytes.data(), std::min(bytes.size(), IconBufferSize))) &&
                 picture->Encode(reason)) {
-                writer.WriteFile(folder, name, PngOf(*picture));
+                writer.WriteFile(folder, name, ByteSpan(picture->Encoded()));
                 cells[side] =
                     "<img src=\"" + name + "\" alt=\"" + HtmlEscaped(icons[i].Name) + "\">";
             } else {

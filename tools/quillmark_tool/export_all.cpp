@@ -26,7 +26,6 @@
 #include "data/win1252.h"
 #include "export/picture_file.h"
 #include "export/safe_writer.h"
-#include "export_bytes.h"
 #include "html_text.h"
 #include "tool_command.h"
 
@@ -144,7 +143,7 @@ public:
                 job.Error = Escaped(job.FileName) + ": " + error;
                 return;
             }
-            writer_.WriteFile(out_, job.FileName, PngOf(picture_));
+            writer_.WriteFile(out_, job.FileName, ByteSpan(picture_.Encoded()));
         } catch (const EOutputError& e) {
             if (e.Repeats()) {
                 stop_.Stop(e);

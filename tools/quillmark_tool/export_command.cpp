@@ -17,7 +17,7 @@
 #include "data/escaping.h"
 #include "data/text.h"
 #include "export/gif_encoder.h"
-#include "export_bytes.h"
+#include "export/sheet.h"
 #include "export_picture.h"
 
 namespace qm::tool {
@@ -260,7 +260,7 @@ int RunSheetExport(SheetForm& form, const Arguments& arguments) {
     }
     std::vector<std::uint8_t> png;
     try {
-        png = SheetPngOf(data->IconImage());
+        png = SheetPng(MakeSheet(data->IconImage()));
     } catch (const EQuillError& e) {
         line.Message(EntryShown(icon) + ": " + WithClosingPeriod(e.what()));
         return ExitProblems;

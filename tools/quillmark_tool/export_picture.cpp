@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "export/picture_file.h"
 #include "export/safe_writer.h"
-#include "export_bytes.h"
 
 namespace qm::tool {
 
@@ -28,7 +28,7 @@ PictureFailure WritePictures(ByteSpan image, const PictureOptions& options,
             failure.Reason = reason;
             return failure;
         }
-        writer.WriteFile(file.Path, PngOf(*picture));
+        writer.WriteFile(file.Path, ByteSpan(picture->Encoded()));
     }
     return failure;
 }

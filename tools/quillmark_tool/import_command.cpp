@@ -1,5 +1,5 @@
 // quillmark-tool import: its command line and messages; reading the sheet
-// and encoding it are src/export's work (export_bytes.h), reading the file
+// and encoding it are src/export's work (export/sheet.h), reading the file
 // file_bytes.h's.
 
 #include <string>
@@ -12,7 +12,7 @@
 #include "data/errors.h"
 #include "data/escaping.h"
 #include "data/text.h"
-#include "export_bytes.h"
+#include "export/sheet.h"
 #include "file_bytes.h"
 
 namespace qm::tool {
@@ -75,7 +75,7 @@ int RunImport(const Arguments& arguments, const ToolStreams& streams) {
     std::vector<std::uint8_t> image;
     const std::string shown = Escaped(sheetPath);
     try {
-        const ImportedSheet sheet = ReadSheetPng(png, options);
+        const ImportedSheet sheet = ReadSheet(png, options);
         if (sheet.StrayCount > 0 && !options.Nearest) {
             for (const StrayPixel& pixel : sheet.Strays) {
                 line.Message(shown + ": " + DescribeStray(pixel));

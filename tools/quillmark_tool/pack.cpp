@@ -13,7 +13,7 @@
 #include "data/game_data.h"
 #include "data/text.h"
 #include "export/safe_writer.h"
-#include "export_bytes.h"
+#include "export/sheet.h"
 #include "file_bytes.h"
 
 namespace qm::tool {
@@ -84,7 +84,7 @@ std::vector<std::uint8_t> ReadPutFile(const PackPut& put) {
     if (put.File.size() >= 4 && UpperCase(put.File.substr(put.File.size() - 4)) == ".PNG") {
         const ImportedSheet sheet = [&] {
             try {
-                return ReadSheetPng(bytes, {});
+                return ReadSheet(bytes, {});
             } catch (const ESheetError& e) {
                 throw EPackRefused(Escaped(put.File) + ": " + e.what());
             }

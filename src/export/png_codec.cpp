@@ -1,0 +1,94 @@
+#include "export/png_codec.h"
+
+#include <algorithm>
+
+namespace qm {
+
+PngColour DecodedPng::At(int x, int y) const {
+    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) +
+                            static_cast<std::size_t>(x)) *
+                           4;
+    return {Rgba[at], Rgba[at + 1], Rgba[at + 2], Rgba[at + 3]};
+}
+
+const std::string* DecodedPng::TextOf(const std::string& key) const {
+    for (const PngText& text : Texts) {
+        if (text.Key == key) {
+            return &text.Text;
+        }
+    }
+    return nullptr;
+}
+
+void CheckPngImageView(const PngImageView& image) {
+    constexpr int MaxSide = 0x7FFFFFFF;
+    if (image.Width < 1 || image.Height < 1 || image.Width > MaxSide || image.Height > MaxSide) {
+        throw EPngError("a PNG picture needs at least one pixel");
+    }
+    const std::size_t bytesPerPixel = image.Format == PngPixels::Rgba ? 4 : 1;
+    if (!image.Pixels || image.Stride / bytesPerPixel < static_cast<std::size_t>(image.Width)) {
+        throw EPngError("the picture's rows are shorter than its width");
+    }
+    if (image.Format == PngPixels::Indexed &&
+        (image.Palette.empty() || image.Palette.size() > 256)) {
+        throw EPngError("a palette picture needs 1 to 256 colours");
+    }
+    for (const PngText& text : image.Texts) {
+        if (text.Key.empty() || text.Key.size() > 79) {
+            throw EPngError("a PNG text key has 1 to 79 characters");
+        }
+        for (const char c : text.Key) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 32 || (byte > 126 && byte < 161)) {
+                throw EPngError("a PNG text key holds printable Latin-1 characters only");
+            }
+        }
+        for (const char c : text.Text) {
+            if (c == '\0') {
+                throw EPngError("a PNG text holds no NUL byte");
+            }
+        }
+    }
+}
+
+void CheckPngHeader(ByteSpan png, std::uint64_t maxPixels) {
+    // The signature, then the header chunk, which comes first: its length,
+    // "IHDR", the width and the height (big-endian).
+    static constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    constexpr std::size_t WidthAt = 16;
+    constexpr std::size_t HeightAt = 20;
+    if (png.size() < sizeof Signature || !std::equal(Signature, Signature + 8, png.begin())) {
+        throw EPngError("not a PNG picture");
+    }
+    if (png.size() < HeightAt + 4 || ReadU32BE(&png[8]) != 13 ||
+        !std::equal(png.begin() + 12, png.begin() + 16, "IHDR")) {
+        throw EPngError("not a PNG picture: its header is missing or cut short");
+    }
+    const std::uint32_t width = ReadU32BE(&png[WidthAt]);
+    const std::uint32_t height = ReadU32BE(&png[HeightAt]);
+    if (width == 0 || height == 0) {
+        throw EPngError("not a PNG picture: its header gives no pixels");
+    }
+    if (width > maxPixels || height > maxPixels ||
+        static_cast<std::uint64_t>(width) * height > maxPixels) {
+        throw EPngTooLarge("the picture's " + std::to_string(width) + " x " +
+                           std::to_string(height) + " pixels are more than the " +
+                           std::to_string(maxPixels) + " allowed");
+    }
+    // Each chunk: its length, its type, its data and a CRC of 4 bytes. A
+    // file cut inside a chunk's first 8 bytes is left to the backend.
+    for (std::size_t at = sizeof Signature; png.size() - at >= 8;) {
+        const std::uint32_t length = ReadU32BE(&png[at]);
+        const bool end = std::equal(png.begin() + at + 4, png.begin() + at + 8, "IEND");
+        if (length > png.size() - at - 8 || png.size() - at - 8 - length < 4) {
+            throw EPngError("not a PNG picture: a chunk of " + std::to_string(length) +
+                            " bytes reaches past the end of the file");
+        }
+        if (end) {
+            break; // what follows the end is not read
+        }
+        at += 8 + static_cast<std::size_t>(length) + 4;
+    }
+}
+
+} // namespace qm

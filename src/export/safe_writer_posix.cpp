@@ -1,0 +1,398 @@
+// The safe writer's POSIX half: descriptors relative to the opened folder,
+// unnamed or hidden temporaries, renames, and the interrupt handler that
+// removes what a signal would leave.
+
+#include "export/safe_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace qm {
+
+namespace {
+
+std::string SystemReason(int err) {
+    char buffer[256];
+    // The GNU strerror_r returns its text, which may not be in buffer.
+    return ::strerror_r(err, buffer, sizeof buffer);
+}
+
+// --- Temporaries the interrupt handler removes -----------------------------
+//
+// A slot is claimed by the thread that writes a file, filled with the folder
+// and the name, and marked Creating for the one call that makes the name
+// exist, then Present until the name is gone again. The handler first sets
+// `interrupted`; a thread about to create a name checks it after marking
+// its slot, so every name is either seen by the handler or never made.
+
+enum SlotState : int { SlotFree, SlotClaimed, SlotCreating, SlotPresent };
+
+constexpr std::size_t TemporaryNameSize = 40;
+
+struct CleanupSlot {
+    std::atomic<int> State{SlotFree};
+    std::atomic<long> Owner{0}; // thread id
+    int Folder = -1;
+    std::array<char, TemporaryNameSize> Name{};
+};
+
+constexpr int CleanupSlotCount = 256;
+std::array<CleanupSlot, CleanupSlotCount> cleanupSlots;
+std::atomic<bool> interrupted{false};
+
+long ThreadId() {
+    return static_cast<long>(::syscall(SYS_gettid));
+}
+
+int ClaimSlot(int folder, const std::string& name) {
+    for (int i = 0; i < CleanupSlotCount; ++i) {
+        int expected = SlotFree;
+        if (cleanupSlots[i].State.compare_exchange_strong(expected, SlotClaimed)) {
+            CleanupSlot& slot = cleanupSlots[i];
+            slot.Folder = folder;
+            std::snprintf(slot.Name.data(), slot.Name.size(), "%s", name.c_str());
+            slot.Owner.store(ThreadId());
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Marks the slot Creating; once an interrupt has begun the thread waits for
+// the process to end instead of making a name the handler would miss.
+void BeginCreating(int slot) {
+    cleanupSlots[slot].State.store(SlotCreating);
+    if (interrupted.load()) {
+        for (;;) {
+            ::pause();
+        }
+    }
+}
+
+void MarkPresent(int slot) {
+    cleanupSlots[slot].State.store(SlotPresent);
+}
+
+void ReleaseSlot(int& slot) {
+    if (slot >= 0) {
+        cleanupSlots[slot].State.store(SlotFree);
+        slot = -1;
+    }
+}
+
+void OnInterrupt(int signal) {
+    interrupted.store(true);
+    const long self = ThreadId();
+    for (CleanupSlot& slot : cleanupSlots) {
+        int state = slot.State.load();
+        // Another thread inside its create call finishes it first; a few
+        // system calls' time at most.
+        for (int spins = 0; state == SlotCreating && slot.Owner.load() != self && spins < 100000;
+             ++spins) {
+            ::sched_yield();
+            state = slot.State.load();
+        }
+        if (state == SlotCreating || state == SlotPresent) {
+            ::unlinkat(slot.Folder, slot.Name.data(), 0);
+        }
+    }
+    ::_exit(128 + signal);
+}
+
+} // namespace
+
+// --- Names -----------------------------------------------------------------
+
+// A hidden name nobody can guess, so nobody can lay a link there beforehand.
+std::string RandomTemporaryName() {
+    std::array<unsigned char, 8> random{};
+    if (::getrandom(random.data(), random.size(), GRND_NONBLOCK) !=
+        static_cast<ssize_t>(random.size())) {
+        // No entropy yet (early boot): still unique, and O_EXCL guards it.
+        static std::atomic<unsigned long> counter{0};
+        const unsigned long value = static_cast<unsigned long>(::getpid()) * 1000003u ^
+                                    static_cast<unsigned long>(::time(nullptr)) ^ counter++;
+        std::memcpy(random.data(), &value, std::min(sizeof value, random.size()));
+    }
+    std::string name = ".quillmark-";
+    static constexpr char Hex[] = "0123456789abcdef";
+    for (const unsigned char byte : random) {
+        name += Hex[byte >> 4];
+        name += Hex[byte & 15];
+    }
+    return name + ".tmp";
+}
+
+namespace {
+
+constexpr int TemporaryAttempts = 16;
+
+const char* KindOfSpecialFile(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    return "no regular file";
+}
+
+} // namespace
+
+// --- EOutputError ----------------------------------------------------------
+
+bool EOutputError::Repeats() const {
+    switch (systemError_) {
+    case ENOSPC:
+    case EDQUOT:
+    case EROFS:
+    case EIO:
+    case ENOENT: // the folder is gone
+    case ESTALE:
+    case EACCES:
+    case EPERM:
+    case ENOTDIR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// --- OutputFolder ----------------------------------------------------------
+
+OutputFolder::OutputFolder(std::string path) : path_(std::move(path)) {
+    const char* opened = path_.empty() ? "." : path_.c_str();
+    fd_ = ::open(opened, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+        const int err = errno;
+        throw EOutputError(path_.empty() ? "." : path_,
+                           err == ENOTDIR ? "not a folder" : SystemReason(err), err);
+    }
+}
+
+OutputFolder::~OutputFolder() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+// --- PendingFile -----------------------------------------------------------
+
+PendingFile::PendingFile(const OutputFolder& folder, std::string name, const SafeWriter& writer)
+    : folder_(&folder), name_(std::move(name)), writer_(&writer) {
+    writer.CheckTarget(folder, name_);
+    if (writer.unnamed_) {
+        fd_ = ::openat(folder.Descriptor(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            unnamed_ = true;
+            return;
+        }
+        const int err = errno;
+        // File systems without unnamed files say so in one of these ways.
+        if (err != EOPNOTSUPP && err != EISDIR && err != EINVAL) {
+            Fail("cannot create a file", err);
+        }
+    }
+    for (int attempt = 0; attempt < TemporaryAttempts; ++attempt) {
+        temporaryName_ = writer_->NextTemporaryName();
+        cleanupSlot_ = ClaimSlot(folder.Descriptor(), temporaryName_);
+        if (cleanupSlot_ < 0) {
+            Fail("too many files at once", EMFILE);
+        }
+        BeginCreating(cleanupSlot_);
+        fd_ = ::openat(folder.Descriptor(), temporaryName_.c_str(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int err = errno;
+        if (fd_ >= 0) {
+            MarkPresent(cleanupSlot_);
+            return;
+        }
+        ReleaseSlot(cleanupSlot_);
+        if (err != EEXIST) {
+            Fail("cannot create a file", err);
+        }
+    }
+    Fail("cannot create a file", EEXIST);
+}
+
+PendingFile::PendingFile(PendingFile&& other) noexcept
+    : folder_(other.folder_), name_(std::move(other.name_)), writer_(other.writer_),
+      fd_(std::exchange(other.fd_, -1)), cleanupSlot_(std::exchange(other.cleanupSlot_, -1)),
+      unnamed_(other.unnamed_), temporaryName_(std::move(other.temporaryName_)) {}
+
+PendingFile::~PendingFile() {
+    Discard();
+}
+
+void PendingFile::Discard() noexcept {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (cleanupSlot_ >= 0) {
+        ::unlinkat(folder_->Descriptor(), temporaryName_.c_str(), 0);
+        ReleaseSlot(cleanupSlot_);
+    }
+}
+
+void PendingFile::Fail(const std::string& reason, int err) {
+    Discard();
+    throw EOutputError(folder_->PathOf(name_), reason + ": " + SystemReason(err), err);
+}
+
+void PendingFile::Write(const void* data, std::size_t size) {
+    if (fd_ < 0) {
+        Fail("cannot write", EBADF);
+    }
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, bytes, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            Fail("cannot write", n < 0 ? errno : EIO);
+        }
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    ReportWriteStep();
+}
+
+void PendingFile::Commit() {
+    if (fd_ < 0) {
+        Fail("cannot write", EBADF);
+    }
+    const int folder = folder_->Descriptor();
+    if (writer_->sync_ && ::fsync(fd_) != 0) {
+        Fail("cannot write", errno);
+    }
+    ReportWriteStep();
+    if (unnamed_) {
+        // An unnamed file gets its name through the descriptor, which must
+        // stay open until then.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        int err = EEXIST;
+        for (int attempt = 0; attempt < TemporaryAttempts && err == EEXIST; ++attempt) {
+            temporaryName_ = writer_->NextTemporaryName();
+            cleanupSlot_ = ClaimSlot(folder, temporaryName_);
+            if (cleanupSlot_ < 0) {
+                Fail("too many files at once", EMFILE);
+            }
+            BeginCreating(cleanupSlot_);
+            int linked =
+                ::linkat(AT_FDCWD, self.c_str(), folder, temporaryName_.c_str(), AT_SYMLINK_FOLLOW);
+            if (linked != 0 && errno == ENOENT) {
+                // No /proc: the direct form needs a privilege, but try it.
+                linked = ::linkat(fd_, "", folder, temporaryName_.c_str(), AT_EMPTY_PATH);
+            }
+            err = linked == 0 ? 0 : errno;
+            if (err == 0) {
+                MarkPresent(cleanupSlot_);
+            } else {
+                ReleaseSlot(cleanupSlot_);
+            }
+        }
+        if (err != 0) {
+            Fail("cannot name the new file", err);
+        }
+        ReportWriteStep();
+    }
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) {
+        Fail("cannot write", errno);
+    }
+    // The target is looked at again right before it goes: what stands there
+    // now is what the rename replaces.
+    try {
+        writer_->CheckTarget(*folder_, name_);
+    } catch (const EOutputError&) {
+        Discard();
+        throw;
+    }
+    if (::renameat(folder, temporaryName_.c_str(), folder, name_.c_str()) != 0) {
+        Fail("cannot replace the file", errno);
+    }
+    ReleaseSlot(cleanupSlot_);
+    cleanupSlot_ = -1;
+    ReportWriteStep();
+    if (writer_->sync_) {
+        // The folder is held as a path only; syncing wants it open for reading.
+        // Some file systems refuse the sync; the rename stands all the same.
+        const int readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (readable >= 0) {
+            ::fsync(readable);
+            ::close(readable);
+        }
+        ReportWriteStep();
+    }
+}
+
+// --- SafeWriter ------------------------------------------------------------
+
+namespace {
+
+FileIdentity IdentityOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+} // namespace
+
+void SafeWriter::ProtectInput(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        inputs_.push_back(IdentityOf(info));
+    }
+}
+
+void SafeWriter::CheckTarget(const OutputFolder& folder, std::string_view name) const {
+    const std::string target(name);
+    struct stat info {};
+    if (::fstatat(folder.Descriptor(), target.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        const int err = errno;
+        if (err == ENOENT) {
+            return;
+        }
+        throw EOutputError(folder.PathOf(name), SystemReason(err), err);
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return; // the link is replaced; what it points to is never touched
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw EOutputError(folder.PathOf(name), std::string("is ") +
+                                                    KindOfSpecialFile(info.st_mode) +
+                                                    ", not a regular file; not replaced");
+    }
+    if (IsInput(IdentityOf(info))) {
+        throw EOutputError(folder.PathOf(name), "is one of the files read; not replaced");
+    }
+}
+
+void InstallInterruptCleanup() {
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigfillset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+} // namespace qm
