@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "data/utf8.h"
+
 namespace qm {
 
 namespace {
@@ -12,20 +14,6 @@ constexpr std::array<char16_t, 32> HighControlRange = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 0x98
 };
-
-void AppendUtf8(char16_t unit, std::string& out) {
-    // Every character of the code page lies in the Basic Multilingual Plane.
-    if (unit < 0x80) {
-        out += static_cast<char>(unit);
-    } else if (unit < 0x800) {
-        out += static_cast<char>(0xC0 | (unit >> 6));
-        out += static_cast<char>(0x80 | (unit & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (unit >> 12));
-        out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (unit & 0x3F));
-    }
-}
 
 } // namespace
 

@@ -172,7 +172,7 @@ QString IconWindow::StatusText() const {
 }
 
 QString IconWindow::EntryName() const {
-    return DecodeWindows1252(iconName_) + QStringLiteral(".SHP");
+    return DecodeWindows1252(iconName_ + std::string(IconSuffix));
 }
 
 void IconWindow::SetStatus(const QString& text) {

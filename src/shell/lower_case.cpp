@@ -1,5 +1,7 @@
 #include "shell/lower_case.h"
 
+#include "data/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -85,69 +87,6 @@ constexpr std::array<LowerCaseRun, 182> LowerCaseRuns{{
     {0x16E40, 0x16E5F, 32, 1},   {0x1E900, 0x1E921, 34, 1},
 }};
 
-// The code point at text[at], its length in len; -1 for bytes that are no
-// well-formed UTF-8 (the byte then counts alone).
-std::int32_t DecodeAt(std::string_view text, std::size_t at, std::size_t& len) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    len = 1;
-    if (lead < 0x80) {
-        return lead;
-    }
-    // The bytes that follow the lead, its bits and the least code point
-    // that needs that many (a longer form is no UTF-8).
-    std::size_t count = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        count = 1;
-        c = lead & 0x1Fu;
-        least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        count = 2;
-        c = lead & 0x0Fu;
-        least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        count = 3;
-        c = lead & 0x07u;
-        least = 0x10000;
-    } else {
-        return -1;
-    }
-    if (count > text.size() - at - 1) {
-        return -1;
-    }
-    for (std::size_t i = 1; i <= count; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) {
-            return -1;
-        }
-        c = (c << 6) | (byte(at + i) & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return -1;
-    }
-    len = count + 1;
-    return static_cast<std::int32_t>(c);
-}
-
-void AppendUtf8(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 } // namespace
 
 char32_t LowerCase(char32_t c) {
@@ -170,15 +109,15 @@ std::string LowerCaseUtf8(std::string_view text) {
     lowered.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
         std::size_t len = 0;
-        const std::int32_t c = DecodeAt(text, at, len);
-        if (c < 0) {
+        const char32_t c = DecodeUtf8At(text, at, len);
+        if (c == NotUtf8) {
             lowered += text[at];
         } else if (c == 0x0130) {
             // The one capital whose full lower case is two characters: i and
             // a combining dot above.
             lowered += "i\xCC\x87";
         } else {
-            AppendUtf8(LowerCase(static_cast<char32_t>(c)), lowered);
+            AppendUtf8(LowerCase(c), lowered);
         }
         at += len;
     }

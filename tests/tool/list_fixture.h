@@ -22,4 +22,14 @@ inline const std::vector<writer::RecordFields> ListRecords{
     Record(6, 12, AllMask, "HAWK"),     Record(7, 40, FranceMask, "\xC9T"),
 };
 
+// The record of unit 9 has no name: the build ends while it writes that
+// record's row, the second; the first stays.
+inline const std::vector<std::string> NamelessUnits{"U0", "U1", "U2"};
+inline const std::vector<writer::RecordFields> RecordsOfANamelessUnit{
+    Record(0, 1, GermanyMask, "A"),
+    Record(1, 2, GermanyMask, "B"),
+    Record(2, 1, GermanyMask, "C"),
+    Record(9, 3, GermanyMask, "D"),
+};
+
 } // namespace qm::test_support

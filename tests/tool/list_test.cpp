@@ -28,7 +28,9 @@ using test_support::GermanyMask;
 using test_support::ItalyMask;
 using test_support::ListRecords;
 using test_support::ListUnits;
+using test_support::NamelessUnits;
 using test_support::Record;
+using test_support::RecordsOfANamelessUnit;
 using test_support::RunTool;
 using test_support::ToolRun;
 
@@ -42,15 +44,7 @@ TEST(ToolList, RowsAreTheGridsBytesInUtf8) {
 }
 
 TEST(ToolList, AListErrorKeepsTheRowsWrittenBeforeIt) {
-    // The record of unit 9 has no name: the build ends while it writes that
-    // record's row, the second; the first stays.
-    std::vector<w::RecordFields> records{
-        Record(0, 1, GermanyMask, "A"),
-        Record(1, 2, GermanyMask, "B"),
-        Record(2, 1, GermanyMask, "C"),
-        Record(9, 3, GermanyMask, "D"),
-    };
-    const Folder folder({"U0", "U1", "U2"}, records);
+    const Folder folder(NamelessUnits, RecordsOfANamelessUnit);
     const ToolRun run = CallTool({"list", QString::fromStdString(folder.Path())});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.OutLines(), QList<QByteArray>{"002\tInfantry\tGermany\tU2\tC"});

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "data/utf8.h"
 #include "data/win1252.h"
 
 namespace qm::tool {
@@ -10,71 +11,6 @@ namespace qm::tool {
 namespace {
 
 constexpr char32_t Replacement = 0xFFFD;
-
-bool IsContinuation(std::uint8_t b) {
-    return (b & 0xC0) == 0x80;
-}
-
-// The code point that starts at text[at], and its length in bytes; a byte
-// that starts no valid sequence is U+FFFD of length 1.
-char32_t DecodeAt(std::string_view text, std::size_t at, std::size_t& length) {
-    length = 1;
-    const auto lead = static_cast<std::uint8_t>(text[at]);
-    if (lead < 0x80) {
-        return lead;
-    }
-    std::size_t needed = 0;
-    char32_t code = 0;
-    char32_t lowest = 0;
-    if (lead >= 0xC2 && lead < 0xE0) {
-        needed = 2;
-        code = lead & 0x1F;
-        lowest = 0x80;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-        needed = 3;
-        code = lead & 0x0F;
-        lowest = 0x800;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-        needed = 4;
-        code = lead & 0x07;
-        lowest = 0x10000;
-    } else {
-        return Replacement;
-    }
-    if (text.size() - at < needed) {
-        return Replacement;
-    }
-    for (std::size_t k = 1; k < needed; ++k) {
-        const auto b = static_cast<std::uint8_t>(text[at + k]);
-        if (!IsContinuation(b)) {
-            return Replacement;
-        }
-        code = (code << 6) | (b & 0x3F);
-    }
-    if (code < lowest || (code >= 0xD800 && code < 0xE000) || code > 0x10FFFF) {
-        return Replacement;
-    }
-    length = needed;
-    return code;
-}
-
-void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 bool IsAsciiBlank(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -95,9 +31,8 @@ std::string ValidUtf8(std::string_view bytes) {
     text.reserve(bytes.size());
     for (std::size_t at = 0; at < bytes.size();) {
         std::size_t length = 0;
-        const char32_t code = DecodeAt(bytes, at, length);
-        if (code == Replacement && length == 1) {
-            AppendUtf8(text, Replacement);
+        if (DecodeUtf8At(bytes, at, length) == NotUtf8) {
+            AppendUtf8(Replacement, text);
         } else {
             text.append(bytes.substr(at, length));
         }
@@ -111,7 +46,10 @@ std::u16string Utf16Of(std::string_view utf8) {
     text.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {
         std::size_t length = 0;
-        const char32_t code = DecodeAt(utf8, at, length);
+        char32_t code = DecodeUtf8At(utf8, at, length);
+        if (code == NotUtf8) {
+            code = Replacement;
+        }
         if (code < 0x10000) {
             text += static_cast<char16_t>(code);
         } else {
@@ -165,7 +103,7 @@ std::string_view TrimmedSpace(std::string_view utf8) {
     std::size_t start = 0;
     while (start < utf8.size()) {
         std::size_t length = 0;
-        if (!IsWhiteSpace(DecodeAt(utf8, start, length))) {
+        if (!IsWhiteSpace(DecodeUtf8At(utf8, start, length))) {
             break;
         }
         start += length;
@@ -174,11 +112,11 @@ std::string_view TrimmedSpace(std::string_view utf8) {
     while (end > start) {
         // The last code point: back over its continuation bytes.
         std::size_t begin = end - 1;
-        while (begin > start && IsContinuation(static_cast<std::uint8_t>(utf8[begin]))) {
+        while (begin > start && (static_cast<std::uint8_t>(utf8[begin]) & 0xC0) == 0x80) {
             --begin;
         }
         std::size_t length = 0;
-        const char32_t code = DecodeAt(utf8, begin, length);
+        const char32_t code = DecodeUtf8At(utf8, begin, length);
         if (begin + length != end || !IsWhiteSpace(code)) {
             break;
         }
