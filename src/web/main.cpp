@@ -1,0 +1,58 @@
+// The browser shell's program: the game data, the error display and the
+// main window, made once when the page has loaded; the page then hands its
+// events to qm_run_events.
+
+#include <emscripten/emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "data/game_data.h"
+#include "shell/application_title.h"
+#include "web/error_display.h"
+#include "web/main_window.h"
+#include "web/page_events.h"
+
+namespace {
+
+struct Program {
+    std::unique_ptr<qm::GameData> Data = std::make_unique<qm::GameData>();
+    qm::web::TForm1* Form = nullptr;
+    qm::web::PageEvents Events{[this](const qm::web::PageEvent& event) { Form->Handle(event); }};
+    qm::web::ErrorDisplay Errors{qm::ApplicationTitle("quillmark.js"), Events};
+    qm::web::TForm1 MainForm{*Data, Errors, Events};
+};
+
+Program* TheProgram = nullptr;
+
+} // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void qm_run_events() {
+    if (TheProgram != nullptr) {
+        TheProgram->Events.RunFromPage();
+    }
+}
+
+// What the page shows, for its tests: a cell's text (its bytes, as the
+// game's files hold them), the view, the grid's rows.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* qm_cell_text(int col, int row) {
+    static std::string text;
+    text = TheProgram->MainForm.sg.Model().CellText(col, row);
+    return text.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int qm_view() {
+    return TheProgram->MainForm.FrameIndex;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int qm_row_count() {
+    return TheProgram->MainForm.sg.Model().RowCount();
+}
+
+int main() {
+    static Program program;
+    program.Form = &program.MainForm;
+    program.MainForm.Create();
+    TheProgram = &program;
+    return 0;
+}

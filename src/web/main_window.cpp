@@ -1,0 +1,212 @@
+#include "web/main_window.h"
+
+#include <emscripten/emscripten.h>
+
+#include "listing/grid_layout.h"
+#include "listing/listing_build.h"
+#include "shell/form.h"
+#include "shell/view_steps.h"
+#include "web/error_display.h"
+
+namespace {
+
+EM_JS(void, qm_make_control,
+      (int id, int kind, const char* name, const char* caption, int shown, int tabOrder), {
+          QuillmarkPage.makeControl(id, kind, UTF8ToString(name), UTF8ToString(caption),
+                                    shown != = 0, tabOrder);
+      });
+
+EM_JS(void, qm_add_item, (int id, const char* item),
+      { QuillmarkPage.addItem(id, UTF8ToString(item)); });
+
+EM_JS(void, qm_place_control, (int id, int left, int top, int width, int height),
+      { QuillmarkPage.placeControl(id, left, top, width, height); });
+
+EM_JS(void, qm_set_caption, (const char* caption),
+      { QuillmarkPage.setCaption(UTF8ToString(caption)); });
+
+EM_JS(void, qm_choose_item, (int id, int item), { QuillmarkPage.chooseItem(id, item); });
+
+EM_JS(void, qm_show_progress, (int position, int max),
+      { QuillmarkPage.showProgress(position, max); });
+
+EM_JS(void, qm_folder_shown, (const char* folder),
+      { QuillmarkPage.folderShown(UTF8ToString(folder)); });
+
+EM_JS(int, qm_dark_scheme, (), { return QuillmarkPage.darkScheme() ? 1 : 0; });
+
+} // namespace
+
+namespace qm::web {
+
+void TProgressBar::SetMax(int max) {
+    range_.SetMax(max);
+    Show();
+}
+
+void TProgressBar::SetPosition(int position) {
+    range_.SetPosition(position);
+    Show();
+}
+
+void TProgressBar::Show() const {
+    qm_show_progress(range_.Position(), range_.Max());
+}
+
+TForm1::TForm1(GameData& data, ErrorDisplay& errors, PageEvents& events)
+    : sg(errors, paintFailures_), data_(data), errors_(errors), events_(events) {
+    sg.OnDrawCell = [this](Canvas& canvas, int ACol, int ARow, const TRect& Rect,
+                           TGridDrawState State) { sgDrawCell(canvas, ACol, ARow, Rect, State); };
+}
+
+void TForm1::Create() {
+    qm_set_caption(MainWindowCaption().c_str());
+    for (const FormControl& control : MainForm.Controls) {
+        const std::string name(control.Name);
+        const std::string caption(control.Caption);
+        qm_make_control(static_cast<int>(control.Id), static_cast<int>(control.Kind), name.c_str(),
+                        caption.c_str(), control.Shown ? 1 : 0, control.TabOrder);
+        if (control.Kind == FormControlKind::RadioGroup) {
+            for (std::string_view item : control.Items) {
+                qm_add_item(static_cast<int>(control.Id), std::string(item).c_str());
+            }
+        }
+    }
+    SetSortIndex(MainForm[FormControlId::rgSort].ItemIndex);
+    Layout(MainForm.ClientSize.Width, MainForm.ClientSize.Height);
+    progBar.SetMax(0);
+}
+
+// Controls that follow the right or bottom edge keep their design distance
+// to it; the others keep their place.
+void TForm1::Layout(int width, int height) {
+    for (const FormControl& control : MainForm.Controls) {
+        const FormRect place = PlaceInClient(control, {width, height});
+        qm_place_control(static_cast<int>(control.Id), place.Left, place.Top, place.Width,
+                         place.Height);
+    }
+    sg.Resized();
+}
+
+void TForm1::SetSortIndex(int index) {
+    sortIndex_ = index;
+    order_ = ListingOrderOfItem(index);
+    qm_choose_item(static_cast<int>(FormControlId::rgSort), index);
+}
+
+GridColors TForm1::Colors() const {
+    GridColors colors; // the light scheme: the defaults
+    if (qm_dark_scheme() != 0) {
+        colors.Color = RGBColor(0x1E, 0x1E, 0x1E);
+        colors.FixedColor = RGBColor(0x3C, 0x3C, 0x3C);
+        colors.Highlight = RGBColor(0x26, 0x4F, 0x78);
+        colors.WindowText = clWhite;
+    }
+    return colors;
+}
+
+void TForm1::Handle(const PageEvent& event) {
+    switch (event.Kind) {
+    case PageEventKind::Go:
+        if (session_.StartupLoadDone()) {
+            errors_.Guard([this] { Button1Click(); });
+        }
+        break;
+    case PageEventKind::NextView:
+        if (session_.StartupLoadDone()) {
+            errors_.Guard([&] {
+                if (event.A != 0) {
+                    FrameIndex = PreviousView(FrameIndex);
+                    sg.InvalidateGrid();
+                } else {
+                    Button2Click();
+                }
+            });
+        }
+        break;
+    case PageEventKind::ViewKey:
+        if (session_.StartupLoadDone()) {
+            errors_.Guard([&] { StepToView(FrameIndex, event.A, [this] { Button2Click(); }); });
+        }
+        break;
+    case PageEventKind::SortChosen:
+        SetSortIndex(event.A);
+        break;
+    case PageEventKind::Paint: {
+        const GridColors colors = Colors();
+        sg.Background = colors.Color;
+        sg.Paint();
+        break;
+    }
+    case PageEventKind::GridPress:
+        sg.Press(event.A, event.B, event.C != 0);
+        break;
+    case PageEventKind::GridDrag:
+        sg.Drag(event.A, event.B);
+        break;
+    case PageEventKind::GridKey:
+        sg.Key(static_cast<GridKey>(event.A), event.B != 0, event.C != 0);
+        break;
+    case PageEventKind::GridScroll:
+        sg.Scrolled(event.A, event.B);
+        break;
+    case PageEventKind::Resize:
+        Layout(event.A, event.B);
+        break;
+    case PageEventKind::OpenFolder:
+        OpenFolder(PageEvents::TakeText());
+        break;
+    case PageEventKind::DialogClosed:
+    case PageEventKind::None:
+        break;
+    }
+}
+
+// The first folder the page is given is the start-up load's; each one after
+// it is a reload over another folder, as a drop on the desktop window.
+void TForm1::OpenFolder(std::string folder) {
+    qm_folder_shown(folder.c_str());
+    if (!session_.StartupLoadDone()) {
+        data_.DataFolder = std::move(folder);
+        session_.WindowShown();
+        errors_.SetOwnerOnScreen(true);
+        sg.InvalidateGrid();
+    } else {
+        session_.OpenFolder(std::move(folder));
+    }
+}
+
+void TForm1::Button1Click() {
+    session_.Go();
+}
+
+void TForm1::Button2Click() {
+    FrameIndex = NextView(FrameIndex);
+    sg.InvalidateGrid();
+}
+
+void TForm1::sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect,
+                        TGridDrawState State) {
+    PaintGridCell(data_, sg.Model(), Colors(), FrameIndex, canvas, ACol, ARow, Rect, State);
+}
+
+void TForm1::SessionBinding::ShowError(std::string_view message, std::string_view concerns) {
+    form_.errors_.Show(message, concerns);
+}
+
+void TForm1::SessionBinding::BuildListing() {
+    ListingControls controls{form_.sg,      form_.progBar,    form_.order_,
+                             form_.events_, form_.FrameIndex, form_.ListingGeneration};
+    RunListingBuild(form_.data_, controls);
+}
+
+void TForm1::SessionBinding::SetView(int view) {
+    form_.FrameIndex = view;
+    form_.sg.InvalidateGrid();
+}
+
+void TForm1::SessionBinding::PostReload() {
+    form_.events_.Post([this] { form_.session_.Reload(); });
+}
+
+} // namespace qm::web

@@ -1,0 +1,97 @@
+#pragma once
+// The page's main window: the six controls at the places shell/form.h
+// designs, made as elements of the page; the start-up load over the first
+// folder the page is given, another folder's reload after it; "GO",
+// "Next View", the sorting items, the grid's painting and keys.
+
+#include <cstdint>
+#include <string>
+
+#include "data/game_data.h"
+#include "listing/cell_painter.h"
+#include "listing/listing_order.h"
+#include "listing/paint_failures.h"
+#include "shell/viewer_session.h"
+#include "web/page_events.h"
+#include "web/string_grid.h"
+
+namespace qm::web {
+
+class ErrorDisplay;
+
+// The page's progress bar: the shared range, shown once per frame.
+class TProgressBar : public ProgressBar {
+public:
+    void SetMax(int max) override;
+    void SetPosition(int position) override;
+    const ProgressRange& Range() const { return range_; }
+
+private:
+    void Show() const;
+    ProgressRange range_;
+};
+
+class TForm1 {
+public:
+    // The window uses data, errors and events; it owns none of them.
+    TForm1(GameData& data, ErrorDisplay& errors, PageEvents& events);
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // Makes the controls in the page.
+    void Create();
+    // One event from the page.
+    void Handle(const PageEvent& event);
+
+    TStringGrid sg;
+    TProgressBar progBar;
+    int FrameIndex = 0;
+    std::uint64_t ListingGeneration = 0; // shared by the builds "GO" starts
+
+    void Button1Click();
+    void sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect, TGridDrawState State);
+    void Button2Click();
+
+private:
+    void OpenFolder(std::string folder);
+    void Layout(int width, int height);
+    void SetSortIndex(int index);
+    GridColors Colors() const;
+
+    GameData& data_;
+    ErrorDisplay& errors_;
+    PageEvents& events_;
+    PaintFailures paintFailures_;
+    int sortIndex_ = 0;
+    ListingOrder order_ = ListingOrder::ClassCountryName;
+
+    class SessionBinding : public ReloadWindow {
+    public:
+        explicit SessionBinding(TForm1& form) : form_(form) {}
+        void ShowError(std::string_view message, std::string_view concerns) override;
+        int SortIndex() const override { return form_.sortIndex_; }
+        void BuildListing() override;
+        void ListingEnded() override {}
+        void CloseOtherWindows() override {}
+        void SetSortIndex(int index) override { form_.SetSortIndex(index); }
+        const GridModel& Grid() const override { return form_.sg.Model(); }
+        void SetCurrentCell(int col, int row, bool extend) override {
+            form_.sg.SetCurrentCell(col, row, extend);
+        }
+        void SetTopRow(int row) override { form_.sg.SetTopRow(row); }
+        void InvalidateGrid() override { form_.sg.InvalidateGrid(); }
+        int View() const override { return form_.FrameIndex; }
+        void SetView(int view) override;
+        // The page's files change only by a new drop.
+        void Watch(const std::vector<std::string>&) override {}
+        void PostReload() override;
+        void Reloaded() override {}
+
+    private:
+        TForm1& form_;
+    };
+    SessionBinding sessionBinding_{*this};
+    ViewerSession session_{data_, paintFailures_, sessionBinding_};
+};
+
+} // namespace qm::web

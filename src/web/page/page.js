@@ -1,0 +1,377 @@
+// The page's half of the browser shell: it makes the elements the program
+// asks for, queues what the user does as events the program takes one at a
+// time (page_events.h), and writes the files the user gives into the
+// program's in-memory file system. It decides nothing the desktop windows
+// decide: every rule is the program's.
+'use strict';
+
+const QuillmarkPage = (() => {
+  // Event kinds, as page_events.h numbers them.
+  const Go = 1, NextView = 2, SortChosen = 3, Paint = 4, GridPress = 5, GridDrag = 6,
+    GridKeyEvent = 7, GridScroll = 8, Resize = 9, OpenFolder = 10, DialogClosed = 11, ViewKey = 12;
+  // The grid's keys, in the order of listing/grid_model.h's GridKey.
+  const gridKeys = { ArrowUp: 0, ArrowDown: 1, ArrowLeft: 2, ArrowRight: 3, PageUp: 4,
+    PageDown: 5, Home: 6, End: 7 };
+  const gameFiles = ['equip97.eqp', 'equip97.txt', 'gui97.txt', 'vostrel.dat'];
+
+  const queue = [];
+  let ready = false;
+  let running = false;
+  let waiter = null;
+  let text = '';
+  const controls = new Map();
+  let grid = null, gridCanvas = null, gridExtent = null, progressFill = null, progressBox = null;
+  let paintRequested = false, progressRequested = false;
+  let progress = [0, 0];
+  const dialogs = new Map();
+  let nextDialog = 1;
+  const channel = new MessageChannel();
+  let yielded = null;
+  channel.port1.onmessage = () => {
+    const resume = yielded;
+    yielded = null;
+    if (resume) resume();
+  };
+  const client = document.getElementById('client');
+  const textCanvas = document.createElement('canvas');
+  const textContext = textCanvas.getContext('2d', { willReadFrequently: true });
+
+  function post(kind, a, b, c) {
+    queue.push([kind, a | 0, b | 0, c | 0]);
+    if (waiter) {
+      const wake = waiter;
+      waiter = null;
+      wake();
+    }
+    if (ready && !running) Module._qm_run_events();
+  }
+
+  function cssColor(color) {
+    return 'rgb(' + (color & 255) + ',' + ((color >> 8) & 255) + ',' + ((color >> 16) & 255) + ')';
+  }
+
+  function anyDialogOpen() {
+    return dialogs.size > 0;
+  }
+
+  function cellPoint(event) {
+    const box = gridCanvas.getBoundingClientRect();
+    return [Math.floor(event.clientX - box.left), Math.floor(event.clientY - box.top)];
+  }
+
+  function makeGrid(element) {
+    element.className = 'grid';
+    element.tabIndex = 0;
+    gridCanvas = document.createElement('canvas');
+    gridCanvas.width = 0;
+    gridCanvas.height = 0;
+    gridExtent = document.createElement('div');
+    gridExtent.className = 'extent';
+    element.append(gridCanvas, gridExtent);
+    grid = element;
+    element.addEventListener('scroll', () => post(GridScroll, element.scrollTop, element.scrollLeft));
+    gridCanvas.addEventListener('mousedown', event => {
+      if (event.button !== 0) return;
+      element.focus();
+      const [x, y] = cellPoint(event);
+      post(GridPress, x, y, event.shiftKey ? 1 : 0);
+      event.preventDefault();
+    });
+    gridCanvas.addEventListener('mousemove', event => {
+      if ((event.buttons & 1) === 0) return;
+      const [x, y] = cellPoint(event);
+      post(GridDrag, x, y);
+    });
+    element.addEventListener('focus', () => page.invalidateGrid());
+    element.addEventListener('blur', () => page.invalidateGrid());
+    element.addEventListener('keydown', event => {
+      if (anyDialogOpen() || event.altKey || event.metaKey) return;
+      if (event.key in gridKeys) {
+        post(GridKeyEvent, gridKeys[event.key], event.shiftKey ? 1 : 0, event.ctrlKey ? 1 : 0);
+        event.preventDefault();
+      } else if (/^Digit[1-9]$/.test(event.code) || /^Numpad[1-9]$/.test(event.code)) {
+        if (!event.ctrlKey && !event.shiftKey) {
+          post(ViewKey, Number(event.code.slice(-1)));
+          event.preventDefault();
+        }
+      }
+    });
+  }
+
+  // Reads the game's files among those given (names in any case; from a
+  // folder, only those right in it) and hands the folder to the program.
+  async function openFiles(files, folderName) {
+    const wanted = files.filter(entry => gameFiles.includes(entry.name.toLowerCase()));
+    const contents = await Promise.all(wanted.map(entry => entry.file.arrayBuffer()));
+    const folder = '/' + (folderName || 'game');
+    const FS = Module.FS;
+    if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
+    // A file the program holds open keeps its bytes when its name goes.
+    for (const name of FS.readdir(folder)) {
+      if (name !== '.' && name !== '..') FS.unlink(folder + '/' + name);
+    }
+    wanted.forEach((entry, i) => FS.writeFile(folder + '/' + entry.name, new Uint8Array(contents[i])));
+    text = folder;
+    post(OpenFolder);
+  }
+
+  function fromInput(input) {
+    const picked = Array.from(input.files);
+    let folderName = '';
+    const files = [];
+    for (const file of picked) {
+      const parts = (file.webkitRelativePath || file.name).split('/');
+      if (parts.length > 2) continue; // in a folder inside the folder
+      if (parts.length === 2) folderName = parts[0];
+      files.push({ name: file.name, file });
+    }
+    input.value = '';
+    return openFiles(files, folderName);
+  }
+
+  function entryFile(entry) {
+    return new Promise((resolve, reject) => entry.file(resolve, reject));
+  }
+
+  async function folderEntries(directory) {
+    const reader = directory.createReader();
+    const all = [];
+    for (;;) {
+      const some = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+      if (some.length === 0) return all;
+      all.push(...some);
+    }
+  }
+
+  async function fromDrop(transfer) {
+    const entries = Array.from(transfer.items || [])
+      .map(item => item.webkitGetAsEntry && item.webkitGetAsEntry())
+      .filter(Boolean);
+    const folder = entries.find(entry => entry.isDirectory);
+    if (folder) {
+      const inside = (await folderEntries(folder)).filter(entry => entry.isFile);
+      const files = await Promise.all(inside.map(async entry => ({ name: entry.name, file: await entryFile(entry) })));
+      return openFiles(files, folder.name);
+    }
+    const files = Array.from(transfer.files || []).map(file => ({ name: file.name, file }));
+    return openFiles(files, '');
+  }
+
+  function windowSize() {
+    return [client.clientWidth, client.clientHeight];
+  }
+
+  const page = {
+    // The program's calls.
+    takeEvent: () => queue.shift(),
+    takeText: () => text,
+    setRunning(value) { running = value; },
+    yieldOnce(resume) {
+      yielded = resume;
+      channel.port2.postMessage(0);
+    },
+    waitForEvent(resume) {
+      if (queue.length > 0) resume();
+      else waiter = resume;
+    },
+    setCaption(caption) { document.title = caption; },
+    makeControl(id, kind, name, caption, shown, tabOrder) {
+      let element;
+      switch (kind) {
+        case 0: element = document.createElement('div'); makeGrid(element); break;
+        case 1: element = document.createElement('select'); break;
+        case 2:
+          element = document.createElement('div');
+          element.className = 'progress';
+          element.setAttribute('role', 'progressbar');
+          progressFill = document.createElement('div');
+          progressFill.className = 'fill';
+          element.append(progressFill);
+          progressBox = element;
+          break;
+        case 3:
+          element = document.createElement('button');
+          element.type = 'button';
+          element.textContent = caption;
+          element.addEventListener('click', event => {
+            if (name === 'Button1') post(Go);
+            else post(NextView, event.shiftKey ? 1 : 0);
+          });
+          break;
+        case 4: {
+          element = document.createElement('fieldset');
+          const legend = document.createElement('legend');
+          legend.textContent = caption;
+          element.append(legend);
+          break;
+        }
+      }
+      element.id = name;
+      element.dataset.tabOrder = tabOrder;
+      if (!shown) element.classList.add('hidden');
+      controls.set(id, element);
+      client.append(element);
+    },
+    addItem(id, item) {
+      const group = controls.get(id);
+      const index = group.querySelectorAll('input').length;
+      const label = document.createElement('label');
+      const radio = document.createElement('input');
+      radio.type = 'radio';
+      radio.name = group.id;
+      radio.value = index;
+      radio.addEventListener('change', () => { if (radio.checked) post(SortChosen, index); });
+      label.append(radio, item);
+      group.append(label);
+    },
+    chooseItem(id, item) {
+      const radios = controls.get(id).querySelectorAll('input');
+      radios.forEach((radio, i) => { radio.checked = i === item; });
+    },
+    placeControl(id, left, top, width, height) {
+      const style = controls.get(id).style;
+      style.left = left + 'px';
+      style.top = top + 'px';
+      style.width = width + 'px';
+      style.height = height + 'px';
+    },
+    gridClientSize: () => [grid.clientWidth, grid.clientHeight],
+    setGridScroll(width, height, left, top) {
+      gridExtent.style.width = width + 'px';
+      gridExtent.style.height = height + 'px';
+      grid.scrollLeft = left;
+      grid.scrollTop = top;
+    },
+    gridFocused: () => document.activeElement === grid,
+    invalidateGrid() {
+      if (paintRequested) return;
+      paintRequested = true;
+      requestAnimationFrame(() => {
+        paintRequested = false;
+        post(Paint);
+      });
+    },
+    showGrid(heap, pixels, width, height) {
+      if (gridCanvas.width !== width || gridCanvas.height !== height) {
+        gridCanvas.width = width;
+        gridCanvas.height = height;
+        gridCanvas.style.width = width + 'px';
+        gridCanvas.style.height = height + 'px';
+      }
+      const image = new ImageData(new Uint8ClampedArray(heap.buffer, pixels, width * height * 4), width, height);
+      gridCanvas.getContext('2d').putImageData(image, 0, 0);
+      page.paints++;
+    },
+    drawText(width, height, x, y, string, font, brush, heap, out) {
+      if (textCanvas.width < width || textCanvas.height < height) {
+        textCanvas.width = Math.max(width, textCanvas.width);
+        textCanvas.height = Math.max(height, textCanvas.height);
+      }
+      const context = textContext;
+      context.font = getComputedStyle(document.documentElement).font;
+      context.fillStyle = cssColor(brush);
+      context.fillRect(0, 0, width, height);
+      context.fillStyle = cssColor(font);
+      context.textBaseline = 'alphabetic';
+      const ascent = context.measureText('Hg').fontBoundingBoxAscent;
+      context.fillText(string, x, y + Math.round(ascent));
+      heap.set(context.getImageData(0, 0, width, height).data, out);
+    },
+    showProgress(position, max) {
+      progress = [position, max];
+      progressBox.dataset.position = position;
+      progressBox.dataset.max = max;
+      if (progressRequested) return;
+      progressRequested = true;
+      requestAnimationFrame(() => {
+        progressRequested = false;
+        const [at, of] = progress;
+        progressFill.style.width = (of > 0 ? (100 * at) / of : 0) + '%';
+      });
+    },
+    folderShown(folder) {
+      document.getElementById('folder').textContent = folder.replace(/^\//, '');
+    },
+    darkScheme: () => matchMedia('(prefers-color-scheme: dark)').matches,
+    openDialog(caption, message, concerns) {
+      const id = nextDialog++;
+      const box = document.createElement('dialog');
+      box.className = 'box';
+      box.setAttribute('role', 'alertdialog');
+      const title = document.createElement('div');
+      title.className = 'caption';
+      title.textContent = caption;
+      const body = document.createElement('div');
+      body.className = 'body';
+      const stop = document.createElement('div');
+      stop.className = 'stop';
+      stop.textContent = '×';
+      stop.setAttribute('aria-hidden', 'true');
+      const words = document.createElement('div');
+      const line = document.createElement('div');
+      line.className = 'text';
+      line.textContent = message;
+      words.append(line);
+      if (concerns) {
+        const file = document.createElement('div');
+        file.className = 'concerns';
+        file.textContent = concerns;
+        words.append(file);
+      }
+      body.append(stop, words);
+      const buttons = document.createElement('div');
+      buttons.className = 'buttons';
+      const ok = document.createElement('button');
+      ok.type = 'button';
+      ok.textContent = 'OK';
+      buttons.append(ok);
+      box.append(title, body, buttons);
+      const close = () => {
+        if (!dialogs.has(id)) return;
+        dialogs.delete(id);
+        box.close();
+        box.remove();
+        post(DialogClosed);
+      };
+      ok.addEventListener('click', close);
+      box.addEventListener('cancel', event => { event.preventDefault(); close(); });
+      document.body.append(box);
+      dialogs.set(id, box);
+      box.showModal();
+      ok.focus();
+      return id;
+    },
+    dialogOpen: id => dialogs.has(id),
+
+    // For the tests and the toolbar.
+    paints: 0,
+    busy: () => running || queue.length > 0,
+    openFiles,
+  };
+
+  document.getElementById('open-folder').addEventListener('change', event => fromInput(event.target));
+  document.getElementById('open-files').addEventListener('change', event => fromInput(event.target));
+  document.addEventListener('dragover', event => {
+    event.preventDefault();
+    document.body.classList.add('dragging');
+  });
+  document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+  document.addEventListener('drop', event => {
+    event.preventDefault();
+    document.body.classList.remove('dragging');
+    if (!anyDialogOpen()) fromDrop(event.dataTransfer);
+  });
+  window.addEventListener('resize', () => {
+    const [width, height] = windowSize();
+    post(Resize, width, height);
+  });
+
+  window.Module = {
+    postRun: [() => {
+      ready = true;
+      const [width, height] = windowSize();
+      post(Resize, width, height);
+    }],
+  };
+  return page;
+})();

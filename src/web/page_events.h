@@ -1,0 +1,74 @@
+#pragma once
+// The page's event loop, for every part of the browser shell: the page's
+// script queues what the user does (page.js), and the program takes those
+// events here, one at a time, in the order they came. "GO" lets pending
+// events run after each row by returning to the browser for one turn of its
+// event loop and then running what came meanwhile; a modal box waits for
+// events the same way until it is answered. Both are Asyncify sleeps, so a
+// second "GO" run between two rows is nested below the first as in a
+// desktop window.
+
+#include <functional>
+#include <vector>
+
+#include "listing/listing_host.h"
+
+namespace qm::web {
+
+// What the page queued, in page.js's numbering.
+enum class PageEventKind : int {
+    None = 0,
+    Go = 1,
+    NextView = 2,   // a: 1 when Shift was held
+    SortChosen = 3, // a: the item
+    Paint = 4,
+    GridPress = 5,   // a, b: point in the cell area; c: Shift held
+    GridDrag = 6,    // a, b: point in the cell area
+    GridKey = 7,     // a: GridKey; b: Shift; c: Control
+    GridScroll = 8,  // a: scrollTop; b: scrollLeft, pixels
+    Resize = 9,      // a, b: the client area's size
+    OpenFolder = 10, // the folder's name waits in the page (TakeText)
+    DialogClosed = 11,
+    ViewKey = 12, // a: the view, 1 to 9
+};
+
+struct PageEvent {
+    PageEventKind Kind = PageEventKind::None;
+    int A = 0;
+    int B = 0;
+    int C = 0;
+};
+
+class PageEvents : public EventPump {
+public:
+    using Handler = std::function<void(const PageEvent&)>;
+
+    // Every event taken goes to handler.
+    explicit PageEvents(Handler handler) : handler_(std::move(handler)) {}
+
+    // The page's call when it queued something while nothing ran: every
+    // event queued and every task posted, until none is left. Meanwhile
+    // the page only queues (a sleep below returns to it early).
+    void RunFromPage();
+    // One turn of the browser's event loop (input, timers, a frame when one
+    // is due), then what it queued.
+    void ProcessMessages() override;
+    // The page is never told to end: closing its tab ends it with the page.
+    bool Terminated() const override { return false; }
+    // Sleeps until the page queues something, then runs it; for a modal box.
+    void WaitAndRun();
+
+    // Runs task once the running event has returned.
+    void Post(std::function<void()> task);
+
+    // The text that came with the last OpenFolder event (UTF-8).
+    static std::string TakeText();
+
+private:
+    void RunPending();
+
+    Handler handler_;
+    std::vector<std::function<void()>> posted_;
+};
+
+} // namespace qm::web

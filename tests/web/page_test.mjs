@@ -1,0 +1,271 @@
+// The page's tests in headless Chromium, driven by playwright-core: one
+// browser for every test, a fresh page (and so a fresh program) for each.
+//   node page_test.mjs WORK_FOLDER
+// WORK_FOLDER holds what page_tests.sh prepared: the folders, the Linux
+// build's pictures and lines; the pictures and texts of the page are written
+// there for picture_compare, which page_tests.sh runs afterwards.
+import { chromium } from 'playwright-core';
+import fs from 'node:fs';
+import path from 'node:path';
+import url from 'node:url';
+
+const work = process.argv[2];
+const pageFolder = path.resolve(process.env.QUILLMARK_WEB_BUILD || 'build/web');
+const pageUrl = url.pathToFileURL(path.join(pageFolder, 'index.html')).href;
+const gameFiles = ['equip97.eqp', 'equip97.txt', 'gui97.txt', 'vostrel.dat'];
+
+const tests = [];
+const test = (name, body) => tests.push({ name, body });
+const requests = [];
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+async function openPage(browser) {
+  const page = await browser.newPage({ viewport: { width: 900, height: 600 } });
+  page.on('request', request => requests.push(request.url()));
+  const errors = [];
+  page.on('pageerror', error => errors.push(String(error)));
+  page.errors = errors;
+  await page.goto(pageUrl);
+  await page.waitForFunction(() => document.querySelector('#sg canvas')?.width > 0);
+  return page;
+}
+
+// Gives the page a folder's game files through the file input, under the
+// names they have there.
+async function openFolder(page, folder) {
+  const files = fs.readdirSync(folder).map(name => path.join(folder, name));
+  await page.setInputFiles('#open-files', files);
+  await settle(page);
+}
+
+// Until the program has nothing left to run and a frame has been painted.
+async function settle(page) {
+  await page.waitForFunction(() => !QuillmarkPage.busy() || document.querySelector('dialog[open]'));
+  await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await page.waitForFunction(() => !QuillmarkPage.busy() || document.querySelector('dialog[open]'));
+}
+
+async function dialogs(page) {
+  return page.$$eval('dialog[open]', boxes => boxes.map(box => ({
+    caption: box.querySelector('.caption').textContent,
+    text: box.querySelector('.text').textContent,
+    concerns: box.querySelector('.concerns')?.textContent || '',
+  })));
+}
+
+async function closeDialog(page) {
+  await page.click('dialog[open] button');
+  await settle(page);
+}
+
+async function go(page, sortItem) {
+  await page.check(`#rgSort input[value="${sortItem}"]`);
+  await page.click('#Button1');
+  await settle(page);
+}
+
+async function gridPicture(page, file) {
+  await settle(page);
+  await page.locator('#sg canvas').screenshot({ path: file });
+}
+
+// The grid's text columns, a row a line, tab-separated, as the game's bytes.
+async function gridTexts(page) {
+  return page.evaluate(() => {
+    let texts = '';
+    const rows = Module._qm_row_count();
+    for (let row = 0; row < rows; ++row) {
+      for (let col = 0; col < 5; ++col) {
+        if (col > 0) texts += '\t';
+        let at = Module._qm_cell_text(col, row);
+        while (HEAPU8[at] !== 0) texts += String.fromCharCode(HEAPU8[at++]);
+      }
+      texts += '\n';
+    }
+    return texts;
+  });
+}
+
+const view = page => page.evaluate(() => Module._qm_view());
+
+test('the demo folder, given with names in capitals: icons and texts as on Linux', async browser => {
+  const page = await openPage(browser);
+  await openFolder(page, path.join(work, 'capitals'));
+  check((await dialogs(page)).length === 0, 'the demo folder brought up a dialog');
+  check(await page.title() === 'Quillmark version 1.6', 'the caption: ' + await page.title());
+  for (const [item, order] of [[0, 'class'], [1, 'icon']]) {
+    await go(page, item);
+    check(await view(page) === 1, '"GO" left view ' + await view(page));
+    fs.writeFileSync(path.join(work, `page-${order}.tsv`), await gridTexts(page), 'latin1');
+    await page.locator('#sg').focus();
+    await page.keyboard.press('4');
+    await settle(page);
+    check(await view(page) === 4, 'key 4 showed view ' + await view(page));
+    await gridPicture(page, path.join(work, `page-${order}-4.png`));
+  }
+  await go(page, 0);
+  for (let shown = 1; shown <= 9; ++shown) {
+    check(await view(page) === shown, `view ${await view(page)}, not ${shown}`);
+    await gridPicture(page, path.join(work, `page-class-${shown}.png`));
+    await page.click('#Button2');
+    await settle(page);
+  }
+  check(await view(page) === 1, '"Next View" after view 9 showed ' + await view(page));
+  const progress = await page.$eval('#progBar', bar => [bar.dataset.position, bar.dataset.max]);
+  check(progress[0] === progress[1] && Number(progress[1]) > 0, 'the progress bar at ' + progress);
+  check(page.errors.length === 0, 'the page raised: ' + page.errors.join('; '));
+  await page.close();
+});
+
+test('the controls: captions, items, places', async browser => {
+  const page = await openPage(browser);
+  check(await page.textContent('#Button1') === 'GO', 'GO\'s caption');
+  check(await page.textContent('#Button2') === 'Next View', 'Next View\'s caption');
+  check(await page.textContent('#rgSort legend') === 'Sorting', 'the radio group\'s caption');
+  const items = await page.$$eval('#rgSort label', labels => labels.map(label => label.textContent));
+  check(items.join('|') === 'Class, Country, Name|Icon, Country, Name', 'the items: ' + items);
+  check(await page.isChecked('#rgSort input[value="0"]'), 'item 0 is not chosen at start');
+  const place = await page.$eval('#Button1', button => [button.offsetLeft, button.offsetTop, button.offsetWidth, button.offsetHeight]);
+  check(place.join() === '8,8,75,25', 'GO at ' + place);
+  await page.close();
+});
+
+test('"GO" lets events run between rows: Next View, a second GO, a dialog closed', async browser => {
+  const page = await openPage(browser);
+  await openFolder(page, path.join(work, 'large'));
+  // Next View clicked in the page's turn after the first row: it shows
+  // before the last row is written.
+  const seen = await page.evaluate(() => new Promise(resolve => {
+    const bar = document.getElementById('progBar');
+    document.getElementById('Button1').click();
+    const watch = () => {
+      if (Module._qm_view() === 2) {
+        resolve([Number(bar.dataset.position), Number(bar.dataset.max), QuillmarkPage.busy()]);
+      } else {
+        setTimeout(watch, 0);
+      }
+    };
+    const press = () => {
+      if (Number(bar.dataset.position) > 0) {
+        document.getElementById('Button2').click();
+        watch();
+      } else {
+        setTimeout(press, 0);
+      }
+    };
+    press();
+  }));
+  check(seen[2] && seen[0] < seen[1], `"Next View" came only at row ${seen[0]} of ${seen[1]}`);
+  await settle(page);
+  check(await view(page) === 2, 'the build ended in view ' + await view(page));
+  // A second "GO" during a build: both end, the grid holds the second's
+  // order, as the Linux listing has it.
+  await page.evaluate(() => new Promise(resolve => {
+    const bar = document.getElementById('progBar');
+    document.querySelector('#rgSort input[value="0"]').click();
+    document.getElementById('Button1').click();
+    const again = () => {
+      if (Number(bar.dataset.position) > 10) {
+        document.querySelector('#rgSort input[value="1"]').click();
+        document.getElementById('Button1').click();
+        resolve();
+      } else {
+        setTimeout(again, 0);
+      }
+    };
+    again();
+  }));
+  await settle(page);
+  fs.writeFileSync(path.join(work, 'page-large-icon.tsv'), await gridTexts(page), 'latin1');
+  check(!(await page.evaluate(() => QuillmarkPage.busy())), 'the page is still busy');
+  check(page.errors.length === 0, 'the page raised: ' + page.errors.join('; '));
+  await page.close();
+});
+
+test('a dialog closed while "GO" runs: the build goes on and ends', async browser => {
+  const page = await openPage(browser);
+  await openFolder(page, path.join(work, 'large-bad-icon'));
+  const during = await page.evaluate(() => new Promise(resolve => {
+    const bar = document.getElementById('progBar');
+    document.getElementById('Button1').click();
+    const wait = () => {
+      const box = document.querySelector('dialog[open]');
+      if (box) {
+        const at = Number(bar.dataset.position);
+        box.querySelector('button').click();
+        resolve([at, Number(bar.dataset.max)]);
+      } else {
+        setTimeout(wait, 0);
+      }
+    };
+    wait();
+  }));
+  check(during[0] < during[1], `the dialog came only after the build (row ${during[0]} of ${during[1]})`);
+  await settle(page);
+  const progress = await page.$eval('#progBar', bar => [Number(bar.dataset.position), Number(bar.dataset.max)]);
+  check(progress[0] === progress[1], 'the build stopped at ' + progress);
+  check(!(await page.evaluate(() => QuillmarkPage.busy())), 'the page is still busy');
+  await page.close();
+});
+
+test('damaged folders: one dialog each with the desktop\'s message; the page stays usable', async browser => {
+  const cases = JSON.parse(fs.readFileSync(path.join(work, 'damaged.json'), 'utf8'));
+  const page = await openPage(browser);
+  let first = true;
+  for (const { name, line } of cases) {
+    // The first is the start-up load, the others a second drop's reload.
+    await openFolder(page, path.join(work, 'damaged', name));
+    const shown = await dialogs(page);
+    check(shown.length === 1, `${name}: ${shown.length} dialogs`);
+    const { caption, text, concerns } = shown[0];
+    const pageLine = concerns ? `${text} (${concerns})` : text;
+    check(pageLine === line, `${name}: "${pageLine}", not "${line}"`);
+    check(caption === 'quillmark', `${name}: the caption "${caption}"`);
+    await closeDialog(page);
+    check((await dialogs(page)).length === 0, `${name}: a second dialog`);
+    await page.click('#Button1');
+    await settle(page);
+    await page.click('#Button2');
+    await settle(page);
+    // Nothing that was not loaded brings up another box; what was, lists.
+    const more = await dialogs(page);
+    for (let i = 0; i < more.length; ++i) await closeDialog(page);
+    first = false;
+  }
+  check(!first, 'no damaged folder');
+  check(page.errors.length === 0, 'the page raised: ' + page.errors.join('; '));
+  await page.close();
+});
+
+test('the page asks for nothing beyond its own files, and fits its budget', async () => {
+  const own = new Set(['index.html', 'page.js', 'style.css', 'quillmark.js'].map(file => url.pathToFileURL(path.join(pageFolder, file)).href));
+  const foreign = requests.filter(address => !own.has(address) && !address.startsWith('data:') && !address.startsWith('blob:'));
+  check(foreign.length === 0, 'requests beyond the page: ' + foreign.slice(0, 5).join(', '));
+  check(requests.length > 0, 'no request seen at all');
+  const bytes = [...own].reduce((sum, address) => sum + fs.statSync(url.fileURLToPath(address)).size, 0);
+  check(bytes <= 1.5 * 1024 * 1024, `the page is ${bytes} bytes`);
+  console.log(`   the page: ${bytes} bytes`);
+});
+
+const only = process.env.QUILLMARK_WEB_TESTS;
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  args: ['--no-sandbox', '--disable-gpu', '--force-device-scale-factor=1', '--font-render-hinting=none'],
+});
+let failures = 0;
+for (const { name, body } of tests) {
+  if (only && !name.includes(only)) continue;
+  const started = Date.now();
+  try {
+    await body(browser);
+    console.log(`ok   ${name} (${Date.now() - started} ms)`);
+  } catch (error) {
+    ++failures;
+    console.log(`FAIL ${name}: ${error.message}`);
+  }
+}
+await browser.close();
+process.exit(failures === 0 ? 0 : 1);
