@@ -12,8 +12,8 @@ namespace {
 
 EM_JS(void, qm_make_control,
       (int id, int kind, const char* name, const char* caption, int shown, int tabOrder), {
-          QuillmarkPage.makeControl(id, kind, UTF8ToString(name), UTF8ToString(caption),
-                                    shown != = 0, tabOrder);
+          QuillmarkPage.makeControl(id, kind, UTF8ToString(name), UTF8ToString(caption), shown != 0,
+                                    tabOrder);
       });
 
 EM_JS(void, qm_add_item, (int id, const char* item),

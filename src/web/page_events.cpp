@@ -22,11 +22,9 @@ EM_JS(int, qm_take_event, (int* numbers), {
 
 // A MessageChannel round trip, not a timer: timers are clamped to 4 ms once
 // nested, which would cap "GO" at 250 rows a second.
-EM_ASYNC_JS(void, qm_yield_to_browser, (),
-            { await new Promise(resolve = > QuillmarkPage.yieldOnce(resolve)); });
+EM_ASYNC_JS(void, qm_yield_to_browser, (), { await QuillmarkPage.yieldOnce(); });
 
-EM_ASYNC_JS(void, qm_wait_for_event, (),
-            { await new Promise(resolve = > QuillmarkPage.waitForEvent(resolve)); });
+EM_ASYNC_JS(void, qm_wait_for_event, (), { await QuillmarkPage.waitForEvent(); });
 
 EM_JS(char*, qm_take_text, (), {
     const text = QuillmarkPage.takeText();
@@ -36,7 +34,7 @@ EM_JS(char*, qm_take_text, (), {
     return bytes;
 });
 
-EM_JS(void, qm_set_running, (int running), { QuillmarkPage.setRunning(running != = 0); });
+EM_JS(void, qm_set_running, (int running), { QuillmarkPage.setRunning(running != 0); });
 
 } // namespace
 
@@ -62,13 +60,17 @@ void PageEvents::RunPending() {
 }
 
 void PageEvents::RunFromPage() {
+    lastTurn_ = emscripten_get_now(); // the browser just had its turn
     qm_set_running(1);
     RunPending();
     qm_set_running(0);
 }
 
 void PageEvents::ProcessMessages() {
-    qm_yield_to_browser();
+    if (emscripten_get_now() - lastTurn_ >= SliceMilliseconds) {
+        qm_yield_to_browser();
+        lastTurn_ = emscripten_get_now();
+    }
     RunPending();
 }
 

@@ -50,9 +50,12 @@ public:
     // event queued and every task posted, until none is left. Meanwhile
     // the page only queues (a sleep below returns to it early).
     void RunFromPage();
-    // One turn of the browser's event loop (input, timers, a frame when one
-    // is due), then what it queued.
+    // What the page queued meanwhile, after one turn of the browser's event
+    // loop (input, timers, a frame when one is due) once a slice of work
+    // has passed since the last: a turn costs far more than a row, and
+    // input then waits one slice at most.
     void ProcessMessages() override;
+    static constexpr double SliceMilliseconds = 4;
     // The page is never told to end: closing its tab ends it with the page.
     bool Terminated() const override { return false; }
     // Sleeps until the page queues something, then runs it; for a modal box.
@@ -69,6 +72,7 @@ private:
 
     Handler handler_;
     std::vector<std::function<void()>> posted_;
+    double lastTurn_ = 0; // when the browser last had its turn, in ms
 };
 
 } // namespace qm::web

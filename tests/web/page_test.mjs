@@ -18,6 +18,16 @@ const tests = [];
 const test = (name, body) => tests.push({ name, body });
 const requests = [];
 
+// The page's policy forbids evaluating strings, which playwright's
+// waitForFunction does in the page: poll from here instead.
+async function waitFor(page, predicate, timeout = 30000) {
+  const until = Date.now() + timeout;
+  while (!(await page.evaluate(predicate))) {
+    if (Date.now() > until) throw new Error('timed out waiting for ' + predicate);
+    await new Promise(resolve => setTimeout(resolve, 10));
+  }
+}
+
 function check(condition, message) {
   if (!condition) throw new Error(message);
 }
@@ -29,7 +39,7 @@ async function openPage(browser) {
   page.on('pageerror', error => errors.push(String(error)));
   page.errors = errors;
   await page.goto(pageUrl);
-  await page.waitForFunction(() => document.querySelector('#sg canvas')?.width > 0);
+  await waitFor(page, () => document.querySelector('#sg canvas')?.width > 0);
   return page;
 }
 
@@ -43,9 +53,10 @@ async function openFolder(page, folder) {
 
 // Until the program has nothing left to run and a frame has been painted.
 async function settle(page) {
-  await page.waitForFunction(() => !QuillmarkPage.busy() || document.querySelector('dialog[open]'));
+  const idle = () => !QuillmarkPage.busy() || document.querySelector('dialog[open]') !== null;
+  await waitFor(page, idle);
   await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-  await page.waitForFunction(() => !QuillmarkPage.busy() || document.querySelector('dialog[open]'));
+  await waitFor(page, idle);
 }
 
 async function dialogs(page) {
@@ -188,8 +199,10 @@ test('"GO" lets events run between rows: Next View, a second GO, a dialog closed
 test('a dialog closed while "GO" runs: the build goes on and ends', async browser => {
   const page = await openPage(browser);
   await openFolder(page, path.join(work, 'large-bad-icon'));
+  // In the icon order the first rows show the first entry, which fails.
   const during = await page.evaluate(() => new Promise(resolve => {
     const bar = document.getElementById('progBar');
+    document.querySelector('#rgSort input[value="1"]').click();
     document.getElementById('Button1').click();
     const wait = () => {
       const box = document.querySelector('dialog[open]');
@@ -204,40 +217,50 @@ test('a dialog closed while "GO" runs: the build goes on and ends', async browse
     wait();
   }));
   check(during[0] < during[1], `the dialog came only after the build (row ${during[0]} of ${during[1]})`);
-  await settle(page);
+  await closeEveryDialog(page);
   const progress = await page.$eval('#progBar', bar => [Number(bar.dataset.position), Number(bar.dataset.max)]);
   check(progress[0] === progress[1], 'the build stopped at ' + progress);
   check(!(await page.evaluate(() => QuillmarkPage.busy())), 'the page is still busy');
   await page.close();
 });
 
-test('damaged folders: one dialog each with the desktop\'s message; the page stays usable', async browser => {
-  const cases = JSON.parse(fs.readFileSync(path.join(work, 'damaged.json'), 'utf8'));
-  const page = await openPage(browser);
-  let first = true;
-  for (const { name, line } of cases) {
-    // The first is the start-up load, the others a second drop's reload.
-    await openFolder(page, path.join(work, 'damaged', name));
+// Every dialog that comes, closed one by one as the user would, as the
+// lines the Linux build writes for them.
+async function closeEveryDialog(page) {
+  const lines = [];
+  for (;;) {
+    await settle(page);
     const shown = await dialogs(page);
-    check(shown.length === 1, `${name}: ${shown.length} dialogs`);
+    if (shown.length === 0) return lines;
+    check(shown.length === 1, `${shown.length} dialogs at once`);
     const { caption, text, concerns } = shown[0];
-    const pageLine = concerns ? `${text} (${concerns})` : text;
-    check(pageLine === line, `${name}: "${pageLine}", not "${line}"`);
-    check(caption === 'quillmark', `${name}: the caption "${caption}"`);
-    await closeDialog(page);
-    check((await dialogs(page)).length === 0, `${name}: a second dialog`);
-    await page.click('#Button1');
-    await settle(page);
-    await page.click('#Button2');
-    await settle(page);
-    // Nothing that was not loaded brings up another box; what was, lists.
-    const more = await dialogs(page);
-    for (let i = 0; i < more.length; ++i) await closeDialog(page);
-    first = false;
+    check(caption === 'quillmark', `the caption "${caption}"`);
+    lines.push(concerns ? `${text} (${concerns})` : text);
+    await page.click('dialog[open] button');
   }
-  check(!first, 'no damaged folder');
-  check(page.errors.length === 0, 'the page raised: ' + page.errors.join('; '));
-  await page.close();
+}
+
+test('damaged folders: one dialog per fault with the desktop\'s message; the page stays usable', async browser => {
+  const cases = JSON.parse(fs.readFileSync(path.join(work, 'damaged.json'), 'utf8'));
+  check(cases.length > 0, 'no damaged folder');
+  for (const { name, lines } of cases) {
+    // The start-up load, then "GO", as the Linux build's picture has them.
+    const page = await openPage(browser);
+    await openFolder(page, path.join(work, 'damaged', name));
+    const shown = await closeEveryDialog(page);
+    await page.click('#Button1');
+    shown.push(...await closeEveryDialog(page));
+    check(shown.join('\n') === lines.join('\n'), `${name}: the page showed\n${shown.join('\n')}\nnot\n${lines.join('\n')}`);
+    // Still usable: the views go round, and the demo folder opens over it.
+    await page.click('#Button2');
+    check((await closeEveryDialog(page)).length === 0, `${name}: "Next View" brought up a dialog`);
+    await openFolder(page, path.join(work, 'demo'));
+    check((await closeEveryDialog(page)).length === 0, `${name}: the demo folder brought up a dialog`);
+    await go(page, 0);
+    check(await page.evaluate(() => Module._qm_row_count()) > 2, `${name}: the demo folder did not list`);
+    check(page.errors.length === 0, `${name}: the page raised: ` + page.errors.join('; '));
+    await page.close();
+  }
 });
 
 test('the page asks for nothing beyond its own files, and fits its budget', async () => {
@@ -260,7 +283,10 @@ for (const { name, body } of tests) {
   if (only && !name.includes(only)) continue;
   const started = Date.now();
   try {
-    await body(browser);
+    let timer;
+    const timeout = new Promise((_, reject) => { timer = setTimeout(() => reject(new Error('timed out')), 60000); });
+    await Promise.race([body(browser), timeout]);
+    clearTimeout(timer);
     console.log(`ok   ${name} (${Date.now() - started} ms)`);
   } catch (error) {
     ++failures;

@@ -16,11 +16,17 @@ done
 [ -d tests/web/node_modules/playwright-core ] || scripts/setup web
 
 started=$(date +%s.%N)
-scripts/web >/dev/null
+scripts/web >"${TMPDIR:-/tmp}/quillmark-web-build.log" 2>&1 ||
+  { cat "${TMPDIR:-/tmp}/quillmark-web-build.log" >&2; echo "page tests: the page did not build" >&2; exit 1; }
 built=$(date +%s.%N)
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# QUILLMARK_WEB_KEEP=1 keeps the folders and pictures, and says where.
+if [ -n "${QUILLMARK_WEB_KEEP:-}" ]; then
+  echo "page tests: working in $work"
+else
+  trap 'rm -rf "$work"' EXIT
+fi
 export QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1
 demo=$work/demo
 "$host/tools/make_demo_data" "$demo" >/dev/null
@@ -34,6 +40,7 @@ done
 
 # The Linux build's pictures: both orders in view 4, and every view of the
 # class order.
+export XDG_RUNTIME_DIR=$work
 shot() { "$linux" --screenshot "$work/linux-$1-$2.png" --sort "$1" --view "$2" "$demo"; }
 shot icon 4
 for view in 1 2 3 4 5 6 7 8 9; do shot class "$view"; done
@@ -57,8 +64,9 @@ cp -r "$work/large" "$work/large-bad-icon"
 entries=$(od -An -tu4 -N4 "$demo/vostrel.dat" | tr -d ' ')
 truncate -s $((4 + 17 * entries + 8)) "$work/large-bad-icon/vostrel.dat"
 
-# Damaged folders, each with the line the Linux build writes for its first
-# error, its folder named as the page names a folder of loose files.
+# Damaged folders, each with the lines the Linux build's picture writes (the
+# start-up load's, then "GO"'s), its folder named as the page names a folder
+# of loose files.
 mkdir "$work/damaged"
 damage() {
   local name=$1
@@ -79,32 +87,45 @@ damage empty-unit-names truncate -s 0 equip97.txt
   for folder in "$work/damaged"/*; do
     name=$(basename "$folder")
     "$linux" --screenshot "$work/linux-$name.png" "$folder" 2>"$work/linux-$name.err" && true
-    line=$(head -n 1 "$work/linux-$name.err")
-    line=${line//"$folder"//game}
-    python3 -c 'import json, sys; print(sys.argv[1] + json.dumps({"name": sys.argv[2], "line": sys.argv[3]}))' \
-      "$separator" "$name" "$line"
+    lines=$(cat "$work/linux-$name.err")
+    lines=${lines//"$folder"//game}
+    python3 -c 'import json, sys; print(sys.argv[1] + json.dumps({"name": sys.argv[2], "lines": sys.argv[3].splitlines()}))' \
+      "$separator" "$name" "$lines"
     separator=','
   done
   echo ']'
 } >"$work/damaged.json"
 prepared=$(date +%s.%N)
 
-QUILLMARK_WEB_BUILD=$root/build/web node tests/web/page_test.mjs "$work"
-
 failed=0
+QUILLMARK_WEB_BUILD=$root/build/web node tests/web/page_test.mjs "$work" || failed=1
+
+# The page's pictures and texts against the Linux build's.
+compared=0
 for picture in "$work"/page-*.png; do
+  [ -f "$picture" ] || continue
   name=$(basename "$picture" .png)
-  "$compare" icons "$work/linux-${name#page-}.png" "$picture" >"$work/$name.compare" 2>&1 ||
-    { cat "$work/$name.compare" >&2; echo "FAIL the page's $name differs from Linux" >&2; failed=1; }
+  if "$compare" icons "$work/linux-${name#page-}.png" "$picture" >"$work/$name.compare" 2>&1; then
+    compared=$((compared + 1))
+  else
+    cat "$work/$name.compare" >&2
+    echo "FAIL the page's icon cells in $name differ from the Linux build's" >&2
+    failed=1
+  fi
 done
-echo "ok   icon cells: $(ls "$work"/page-*.png | wc -l) pictures equal the Linux build's"
-for order in class icon; do
-  "$compare" texts "$demo" "$order" "$work/page-$order.tsv" >"$work/texts-$order.compare" 2>&1 ||
-    { cat "$work/texts-$order.compare" >&2; echo "FAIL the page's $order listing differs" >&2; failed=1; }
-done
-"$compare" texts "$work/large" icon "$work/page-large-icon.tsv" >"$work/texts-large.compare" 2>&1 ||
-  { cat "$work/texts-large.compare" >&2; echo "FAIL the second GO's listing differs" >&2; failed=1; }
-echo "ok   texts: both orders, and the second GO's, equal the Linux listing"
+echo "ok   icon cells: $compared pictures of the page equal the Linux build's"
+texts() {
+  if "$compare" texts "$1" "$2" "$3" >"$work/texts.compare" 2>&1; then
+    echo "ok   texts: $(basename "$3") equals the Linux listing"
+  else
+    cat "$work/texts.compare" >&2
+    echo "FAIL texts: $(basename "$3") differs from the Linux listing" >&2
+    failed=1
+  fi
+}
+texts "$demo" class "$work/page-class.tsv"
+texts "$demo" icon "$work/page-icon.tsv"
+texts "$work/large" icon "$work/page-large-icon.tsv"
 ended=$(date +%s.%N)
 printf 'page tests: %.1f s (page build %.1f s, folders and Linux pictures %.1f s, browser and compare %.1f s)\n' \
   "$(echo "$ended - $started" | bc)" "$(echo "$built - $started" | bc)" \

@@ -166,14 +166,16 @@ const QuillmarkPage = (() => {
     takeEvent: () => queue.shift(),
     takeText: () => text,
     setRunning(value) { running = value; },
-    yieldOnce(resume) {
+    // A promise kept after one turn of the browser's event loop.
+    yieldOnce: () => new Promise(resume => {
       yielded = resume;
       channel.port2.postMessage(0);
-    },
-    waitForEvent(resume) {
+    }),
+    // A promise kept once an event is queued.
+    waitForEvent: () => new Promise(resume => {
       if (queue.length > 0) resume();
       else waiter = resume;
-    },
+    }),
     setCaption(caption) { document.title = caption; },
     makeControl(id, kind, name, caption, shown, tabOrder) {
       let element;
