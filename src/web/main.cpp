@@ -41,8 +41,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qm_cell_text(int col, int row) {
     return text.c_str();
 }
 
+// Ctrl+C: the selected rows as TSV, for the page's copy event.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* qm_copied_rows() {
+    static std::string rows;
+    rows = TheProgram->MainForm.CopiedRows();
+    return rows.c_str();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE int qm_view() {
     return TheProgram->MainForm.FrameIndex;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int qm_current_row() {
+    return TheProgram->MainForm.sg.Model().Row();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int qm_row_count() {

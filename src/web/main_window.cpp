@@ -2,8 +2,12 @@
 
 #include <emscripten/emscripten.h>
 
+#include "data/utf8.h"
+#include "data/win1252.h"
 #include "listing/grid_layout.h"
 #include "listing/listing_build.h"
+#include "listing/row_search.h"
+#include "listing/tsv_rows.h"
 #include "shell/form.h"
 #include "shell/view_steps.h"
 #include "web/error_display.h"
@@ -34,6 +38,24 @@ EM_JS(void, qm_folder_shown, (const char* folder),
       { QuillmarkPage.folderShown(UTF8ToString(folder)); });
 
 EM_JS(int, qm_dark_scheme, (), { return QuillmarkPage.darkScheme() ? 1 : 0; });
+
+EM_JS(void, qm_find_result, (int found), { QuillmarkPage.findResult(found != 0); });
+
+// The typed text's code points as UTF-16, for the code page rule; bytes that
+// are no UTF-8 cannot come from the page's field.
+std::u16string Utf16Of(const std::string& utf8) {
+    std::u16string units;
+    for (std::size_t at = 0, length = 0; at < utf8.size(); at += length) {
+        const char32_t code = qm::DecodeUtf8At(utf8, at, length);
+        if (code >= 0x10000 && code != qm::NotUtf8) {
+            units.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(code == qm::NotUtf8 ? 0xFFFD : code));
+        }
+    }
+    return units;
+}
 
 } // namespace
 
@@ -156,6 +178,9 @@ void TForm1::Handle(const PageEvent& event) {
     case PageEventKind::OpenFolder:
         OpenFolder(PageEvents::TakeText());
         break;
+    case PageEventKind::Find:
+        Find(PageEvents::TakeText(), event.A);
+        break;
     case PageEventKind::DialogClosed:
     case PageEventKind::None:
         break;
@@ -174,6 +199,26 @@ void TForm1::OpenFolder(std::string folder) {
     } else {
         session_.OpenFolder(std::move(folder));
     }
+}
+
+void TForm1::Find(const std::string& typed, int offset) {
+    if (typed.empty()) {
+        qm_find_result(1);
+        return;
+    }
+    const GridModel& grid = sg.Model();
+    const std::string needle = UnicodeToWindows1252(Utf16Of(typed));
+    const int row = FindRow(grid, grid.RowCount(), needle, grid.Row() + offset,
+                            offset < 0 ? SearchDirection::Backward : SearchDirection::Forward);
+    qm_find_result(row >= 0 ? 1 : 0);
+    if (row >= 0) {
+        sg.SetCurrentCell(grid.Col(), row, false);
+    }
+}
+
+std::string TForm1::CopiedRows() const {
+    const GridModel& grid = sg.Model();
+    return TsvOfRows(grid, grid.SelectionTop(), grid.SelectionBottom());
 }
 
 void TForm1::Button1Click() {

@@ -48,12 +48,18 @@ public:
     int FrameIndex = 0;
     std::uint64_t ListingGeneration = 0; // shared by the builds "GO" starts
 
+    // Ctrl+C: the selected rows as TSV (listing/tsv_rows.h).
+    std::string CopiedRows() const;
+
     void Button1Click();
     void sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect, TGridDrawState State);
     void Button2Click();
 
 private:
     void OpenFolder(std::string folder);
+    // The find field's text (UTF-8): the matching row from the current one
+    // on (offset 0), or from the next or the one before.
+    void Find(const std::string& typed, int offset);
     void Layout(int width, int height);
     void SetSortIndex(int index);
     GridColors Colors() const;

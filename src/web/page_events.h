@@ -30,6 +30,8 @@ enum class PageEventKind : int {
     OpenFolder = 10, // the folder's name waits in the page (TakeText)
     DialogClosed = 11,
     ViewKey = 12, // a: the view, 1 to 9
+    Find = 13,    // a: 0 the text changed, 1 the next row, -1 the one before;
+                  // the text waits in the page (TakeText)
 };
 
 struct PageEvent {
@@ -64,7 +66,7 @@ public:
     // Runs task once the running event has returned.
     void Post(std::function<void()> task);
 
-    // The text that came with the last OpenFolder event (UTF-8).
+    // The text that came with the event being run (UTF-8).
     static std::string TakeText();
 
 private:

@@ -32,12 +32,17 @@ function check(condition, message) {
   if (!condition) throw new Error(message);
 }
 
+// One tab for every test (a tab costs a second or more to make): each test
+// loads the page afresh in it, and so starts a program of its own.
+let shared = null;
 async function openPage(browser) {
-  const page = await browser.newPage({ viewport: { width: 900, height: 600 } });
-  page.on('request', request => requests.push(request.url()));
-  const errors = [];
-  page.on('pageerror', error => errors.push(String(error)));
-  page.errors = errors;
+  if (!shared) {
+    shared = await browser.newPage({ viewport: { width: 900, height: 600 } });
+    shared.on('request', request => requests.push(request.url()));
+    shared.on('pageerror', error => shared.errors.push(String(error)));
+  }
+  const page = shared;
+  page.errors = [];
   await page.goto(pageUrl);
   await waitFor(page, () => document.querySelector('#sg canvas')?.width > 0);
   return page;
@@ -102,7 +107,7 @@ async function gridTexts(page) {
 
 const view = page => page.evaluate(() => Module._qm_view());
 
-test('the demo folder, given with names in capitals: icons and texts as on Linux', async browser => {
+test('the demo folder, given with names in capitals: icons and texts as on Linux, copy, find', async browser => {
   const page = await openPage(browser);
   await openFolder(page, path.join(work, 'capitals'));
   check((await dialogs(page)).length === 0, 'the demo folder brought up a dialog');
@@ -118,6 +123,47 @@ test('the demo folder, given with names in capitals: icons and texts as on Linux
     await gridPicture(page, path.join(work, `page-${order}-4.png`));
   }
   await go(page, 0);
+  // Ctrl+C: rows 1 to 3 selected by a click and a Shift+click, as the
+  // tool lists them.
+  const rowY = row => row * 51 + 20;
+  await page.locator('#sg canvas').click({ position: { x: 50, y: rowY(1) } });
+  await page.locator('#sg canvas').click({ position: { x: 200, y: rowY(3) }, modifiers: ['Shift'] });
+  await settle(page);
+  await page.evaluate(() => window.addEventListener('copy', event => { window.copied = event.clipboardData.getData('text/plain'); }));
+  await page.keyboard.press('Control+C');
+  const copied = await page.evaluate(() => window.copied);
+  const toolRows = fs.readFileSync(path.join(work, 'tool-class.tsv'), 'utf8').split('\n').slice(1, 4).join('\n') + '\n';
+  check(copied === toolRows, `copied\n${copied}\nnot\n${toolRows}`);
+  // Ctrl+F: typing selects the next row from the current one whose texts
+  // hold the text in any case; Enter the one after; Escape closes.
+  const texts = (await gridTexts(page)).split('\n');
+  const holding = (from, needle) => {
+    for (let row = from; row < from + texts.length - 1; ++row) {
+      const at = row % (texts.length - 1);
+      if (texts[at].toLowerCase().includes(needle)) return at;
+    }
+    return -1;
+  };
+  const currentRow = () => page.evaluate(() => Module._qm_current_row());
+  await page.keyboard.press('Control+F');
+  check(await page.isVisible('#find') && !(await page.isVisible('#progBar')), 'Ctrl+F showed no find field');
+  await page.keyboard.type('CARGO');
+  await settle(page);
+  const first = holding(3, 'cargo');
+  check(await currentRow() === first, `the find went to row ${await currentRow()}, not ${first}`);
+  await page.keyboard.press('Enter');
+  await settle(page);
+  check(await currentRow() === holding(first + 1, 'cargo'), 'Enter went to row ' + await currentRow());
+  await page.keyboard.press('Shift+Enter');
+  await settle(page);
+  check(await currentRow() === first, 'Shift+Enter went to row ' + await currentRow());
+  await page.keyboard.type('no such text');
+  await settle(page);
+  check(await page.$eval('#find', field => field.classList.contains('no-match')), 'no sign of no match');
+  check(await currentRow() === first, 'a text no row holds moved to row ' + await currentRow());
+  await page.keyboard.press('Escape');
+  check(!(await page.isVisible('#find')) && await page.isVisible('#progBar'), 'Escape left the find field');
+  await go(page, 0);
   for (let shown = 1; shown <= 9; ++shown) {
     check(await view(page) === shown, `view ${await view(page)}, not ${shown}`);
     await gridPicture(page, path.join(work, `page-class-${shown}.png`));
@@ -128,7 +174,6 @@ test('the demo folder, given with names in capitals: icons and texts as on Linux
   const progress = await page.$eval('#progBar', bar => [bar.dataset.position, bar.dataset.max]);
   check(progress[0] === progress[1] && Number(progress[1]) > 0, 'the progress bar at ' + progress);
   check(page.errors.length === 0, 'the page raised: ' + page.errors.join('; '));
-  await page.close();
 });
 
 test('the controls: captions, items, places', async browser => {
@@ -141,7 +186,6 @@ test('the controls: captions, items, places', async browser => {
   check(await page.isChecked('#rgSort input[value="0"]'), 'item 0 is not chosen at start');
   const place = await page.$eval('#Button1', button => [button.offsetLeft, button.offsetTop, button.offsetWidth, button.offsetHeight]);
   check(place.join() === '8,8,75,25', 'GO at ' + place);
-  await page.close();
 });
 
 test('"GO" lets events run between rows: Next View, a second GO, a dialog closed', async browser => {
@@ -193,7 +237,6 @@ test('"GO" lets events run between rows: Next View, a second GO, a dialog closed
   fs.writeFileSync(path.join(work, 'page-large-icon.tsv'), await gridTexts(page), 'latin1');
   check(!(await page.evaluate(() => QuillmarkPage.busy())), 'the page is still busy');
   check(page.errors.length === 0, 'the page raised: ' + page.errors.join('; '));
-  await page.close();
 });
 
 test('a dialog closed while "GO" runs: the build goes on and ends', async browser => {
@@ -221,7 +264,6 @@ test('a dialog closed while "GO" runs: the build goes on and ends', async browse
   const progress = await page.$eval('#progBar', bar => [Number(bar.dataset.position), Number(bar.dataset.max)]);
   check(progress[0] === progress[1], 'the build stopped at ' + progress);
   check(!(await page.evaluate(() => QuillmarkPage.busy())), 'the page is still busy');
-  await page.close();
 });
 
 // Every dialog that comes, closed one by one as the user would, as the
@@ -259,8 +301,7 @@ test('damaged folders: one dialog per fault with the desktop\'s message; the pag
     await go(page, 0);
     check(await page.evaluate(() => Module._qm_row_count()) > 2, `${name}: the demo folder did not list`);
     check(page.errors.length === 0, `${name}: the page raised: ` + page.errors.join('; '));
-    await page.close();
-  }
+    }
 });
 
 test('the page asks for nothing beyond its own files, and fits its budget', async () => {

@@ -10,7 +10,8 @@ root=$(pwd)
 host=$(cd "$1" && pwd)
 linux=$host/src/qt/quillmark
 compare=$host/tests/win32/picture_compare
-for program in "$linux" "$compare" "$host/tools/make_demo_data"; do
+tool=$host/tools/quillmark_tool/quillmark-tool
+for program in "$linux" "$compare" "$tool" "$host/tools/make_demo_data"; do
   [ -x "$program" ] || { echo "page tests: $program is not built" >&2; exit 1; }
 done
 [ -d tests/web/node_modules/playwright-core ] || scripts/setup web
@@ -44,6 +45,9 @@ export XDG_RUNTIME_DIR=$work
 shot() { "$linux" --screenshot "$work/linux-$1-$2.png" --sort "$1" --view "$2" "$demo"; }
 shot icon 4
 for view in 1 2 3 4 5 6 7 8 9; do shot class "$view"; done
+
+# The tool's listing, which the page's copied rows equal.
+"$tool" list --sort class "$demo" >"$work/tool-class.tsv"
 
 # A long listing: the demo's records again and again; and the same with
 # every icon's bytes past the archive's end, so its paints fail during "GO".

@@ -8,7 +8,7 @@
 const QuillmarkPage = (() => {
   // Event kinds, as page_events.h numbers them.
   const Go = 1, NextView = 2, SortChosen = 3, Paint = 4, GridPress = 5, GridDrag = 6,
-    GridKeyEvent = 7, GridScroll = 8, Resize = 9, OpenFolder = 10, DialogClosed = 11, ViewKey = 12;
+    GridKeyEvent = 7, GridScroll = 8, Resize = 9, OpenFolder = 10, DialogClosed = 11, ViewKey = 12, Find = 13;
   // The grid's keys, in the order of listing/grid_model.h's GridKey.
   const gridKeys = { ArrowUp: 0, ArrowDown: 1, ArrowLeft: 2, ArrowRight: 3, PageUp: 4,
     PageDown: 5, Home: 6, End: 7 };
@@ -18,7 +18,8 @@ const QuillmarkPage = (() => {
   let ready = false;
   let running = false;
   let waiter = null;
-  let text = '';
+  let text = ''; // what came with the event being run
+  let findField = null;
   const controls = new Map();
   let grid = null, gridCanvas = null, gridExtent = null, progressFill = null, progressBox = null;
   let paintRequested = false, progressRequested = false;
@@ -36,8 +37,8 @@ const QuillmarkPage = (() => {
   const textCanvas = document.createElement('canvas');
   const textContext = textCanvas.getContext('2d', { willReadFrequently: true });
 
-  function post(kind, a, b, c) {
-    queue.push([kind, a | 0, b | 0, c | 0]);
+  function post(kind, a, b, c, words) {
+    queue.push([kind, a | 0, b | 0, c | 0, words || '']);
     if (waiter) {
       const wake = waiter;
       waiter = null;
@@ -111,8 +112,7 @@ const QuillmarkPage = (() => {
       if (name !== '.' && name !== '..') FS.unlink(folder + '/' + name);
     }
     wanted.forEach((entry, i) => FS.writeFile(folder + '/' + entry.name, new Uint8Array(contents[i])));
-    text = folder;
-    post(OpenFolder);
+    post(OpenFolder, 0, 0, 0, folder);
   }
 
   function fromInput(input) {
@@ -157,13 +157,52 @@ const QuillmarkPage = (() => {
     return openFiles(files, '');
   }
 
+  // Ctrl+F's field, in the progress bar's place while it is open.
+  function makeFindField() {
+    findField = document.createElement('input');
+    findField.type = 'search';
+    findField.id = 'find';
+    findField.className = 'find hidden';
+    findField.setAttribute('aria-label', 'Find');
+    findField.addEventListener('input', () => post(Find, 0, 0, 0, findField.value));
+    findField.addEventListener('keydown', event => {
+      if (event.key === 'Enter') {
+        post(Find, event.shiftKey ? -1 : 1, 0, 0, findField.value);
+        event.preventDefault();
+      } else if (event.key === 'Escape') {
+        closeFind();
+        event.preventDefault();
+      }
+    });
+    client.append(findField);
+  }
+
+  function openFind() {
+    progressBox.classList.add('hidden');
+    findField.classList.remove('hidden');
+    findField.focus();
+    findField.select();
+  }
+
+  function closeFind() {
+    findField.classList.add('hidden');
+    progressBox.classList.remove('hidden');
+    grid.focus();
+  }
+
+  const findOpen = () => !findField.classList.contains('hidden');
+
   function windowSize() {
     return [client.clientWidth, client.clientHeight];
   }
 
   const page = {
     // The program's calls.
-    takeEvent: () => queue.shift(),
+    takeEvent() {
+      const event = queue.shift();
+      if (event) text = event[4];
+      return event;
+    },
     takeText: () => text,
     setRunning(value) { running = value; },
     // A promise kept after one turn of the browser's event loop.
@@ -190,6 +229,7 @@ const QuillmarkPage = (() => {
           progressFill.className = 'fill';
           element.append(progressFill);
           progressBox = element;
+          makeFindField();
           break;
         case 3:
           element = document.createElement('button');
@@ -231,12 +271,15 @@ const QuillmarkPage = (() => {
       radios.forEach((radio, i) => { radio.checked = i === item; });
     },
     placeControl(id, left, top, width, height) {
-      const style = controls.get(id).style;
+      const places = controls.get(id) === progressBox ? [progressBox.style, findField.style] : [controls.get(id).style];
+      for (const style of places) {
       style.left = left + 'px';
       style.top = top + 'px';
       style.width = width + 'px';
       style.height = height + 'px';
+      }
     },
+    findResult(found) { findField.classList.toggle('no-match', !found); },
     gridClientSize: () => [grid.clientWidth, grid.clientHeight],
     setGridScroll(width, height, left, top) {
       gridExtent.style.width = width + 'px';
@@ -351,6 +394,27 @@ const QuillmarkPage = (() => {
     openFiles,
   };
 
+  // The window's keys: Ctrl+F, F3 and Shift+F3 (the find steps).
+  document.addEventListener('keydown', event => {
+    if (anyDialogOpen() || event.altKey || event.metaKey) return;
+    if (event.ctrlKey && !event.shiftKey && event.key.toLowerCase() === 'f') {
+      openFind();
+      event.preventDefault();
+    } else if (event.key === 'F3' && !event.ctrlKey) {
+      if (!findOpen()) openFind();
+      post(Find, event.shiftKey ? -1 : 1, 0, 0, findField.value);
+      event.preventDefault();
+    } else if (event.key === 'Escape' && findOpen()) {
+      closeFind();
+      event.preventDefault();
+    }
+  });
+  // Ctrl+C anywhere but in a text field: the selected rows as TSV.
+  document.addEventListener('copy', event => {
+    if (anyDialogOpen() || event.target === findField || running) return;
+    event.clipboardData.setData('text/plain', Module.UTF8ToString(Module._qm_copied_rows()));
+    event.preventDefault();
+  });
   document.getElementById('open-folder').addEventListener('change', event => fromInput(event.target));
   document.getElementById('open-files').addEventListener('change', event => fromInput(event.target));
   document.addEventListener('dragover', event => {
