@@ -2,6 +2,9 @@
 
 #include <emscripten/emscripten.h>
 
+#include <memory>
+
+#include "check/game_check.h"
 #include "data/utf8.h"
 #include "data/win1252.h"
 #include "listing/grid_layout.h"
@@ -38,6 +41,14 @@ EM_JS(void, qm_folder_shown, (const char* folder),
       { QuillmarkPage.folderShown(UTF8ToString(folder)); });
 
 EM_JS(int, qm_dark_scheme, (), { return QuillmarkPage.darkScheme() ? 1 : 0; });
+
+EM_JS(void, qm_problems_begin, (const char* folder),
+      { QuillmarkPage.problemsBegin(UTF8ToString(folder)); });
+
+EM_JS(void, qm_problem_cell, (const char* text),
+      { QuillmarkPage.problemCell(UTF8ToString(text)); });
+
+EM_JS(void, qm_problems_end, (), { QuillmarkPage.problemsEnd(); });
 
 EM_JS(void, qm_find_result, (int found), { QuillmarkPage.findResult(found != 0); });
 
@@ -181,6 +192,11 @@ void TForm1::Handle(const PageEvent& event) {
     case PageEventKind::Find:
         Find(PageEvents::TakeText(), event.A);
         break;
+    case PageEventKind::ShowProblems:
+        if (session_.StartupLoadDone()) {
+            errors_.Guard([this] { ShowProblems(); });
+        }
+        break;
     case PageEventKind::DialogClosed:
     case PageEventKind::None:
         break;
@@ -214,6 +230,29 @@ void TForm1::Find(const std::string& typed, int offset) {
     if (row >= 0) {
         sg.SetCurrentCell(grid.Col(), row, false);
     }
+}
+
+void TForm1::ShowProblems() {
+    // Data of its own: the check runs every load step itself, and the
+    // window's listing stays as it is.
+    auto checked = std::make_unique<GameData>();
+    checked->DataFolder = data_.DataFolder;
+    const std::vector<Problem> problems = CheckGameFolder(*checked);
+    qm_problems_begin(data_.DataFolder.c_str());
+    for (const Problem& p : problems) {
+        const bool ofRecords = !p.Slot.empty();
+        const std::string cells[] = {std::string(p.Kind),
+                                     std::string(LevelName(KindNamed(p.Kind).Level)),
+                                     p.Slot,
+                                     p.Label,
+                                     p.IconName,
+                                     ofRecords ? std::to_string(p.Records) : std::string(),
+                                     p.Detail};
+        for (const std::string& cell : cells) {
+            qm_problem_cell(cell.c_str());
+        }
+    }
+    qm_problems_end();
 }
 
 std::string TForm1::CopiedRows() const {

@@ -60,6 +60,8 @@ private:
     // The find field's text (UTF-8): the matching row from the current one
     // on (offset 0), or from the next or the one before.
     void Find(const std::string& typed, int offset);
+    // Ctrl+P: the folder check quillmark-tool prints, as the page's table.
+    void ShowProblems();
     void Layout(int width, int height);
     void SetSortIndex(int index);
     GridColors Colors() const;

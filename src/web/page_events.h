@@ -32,6 +32,7 @@ enum class PageEventKind : int {
     ViewKey = 12, // a: the view, 1 to 9
     Find = 13,    // a: 0 the text changed, 1 the next row, -1 the one before;
                   // the text waits in the page (TakeText)
+    ShowProblems = 14,
 };
 
 struct PageEvent {

@@ -107,7 +107,7 @@ async function gridTexts(page) {
 
 const view = page => page.evaluate(() => Module._qm_view());
 
-test('the demo folder, given with names in capitals: icons and texts as on Linux, copy, find', async browser => {
+test('the demo folder, given with names in capitals: icons and texts as on Linux, copy, find, problems', async browser => {
   const page = await openPage(browser);
   await openFolder(page, path.join(work, 'capitals'));
   check((await dialogs(page)).length === 0, 'the demo folder brought up a dialog');
@@ -163,6 +163,18 @@ test('the demo folder, given with names in capitals: icons and texts as on Linux
   check(await currentRow() === first, 'a text no row holds moved to row ' + await currentRow());
   await page.keyboard.press('Escape');
   check(!(await page.isVisible('#find')) && await page.isVisible('#progBar'), 'Escape left the find field');
+  // Ctrl+P: the problems table, as quillmark-tool check prints them.
+  await page.keyboard.press('Control+P');
+  await settle(page);
+  const problems = await page.$$eval('#problems tbody tr', rows => rows.map(row => {
+    const [kind, level, slot, label, icon, records, detail] = Array.from(row.cells, cell => cell.textContent);
+    return [level, kind, slot, label, icon, records, detail].join('\t');
+  }));
+  const toolProblems = fs.readFileSync(path.join(work, 'tool-check.tsv'), 'utf8').split('\n').filter(Boolean);
+  check(problems.length > 0 && problems.join('\n') === toolProblems.join('\n'),
+    `the problems table\n${problems.slice(0, 3).join('\n')}\nnot\n${toolProblems.slice(0, 3).join('\n')}`);
+  await page.click('#problems button');
+  check(!(await page.isVisible('#problems')), 'the problems table stayed');
   await go(page, 0);
   for (let shown = 1; shown <= 9; ++shown) {
     check(await view(page) === shown, `view ${await view(page)}, not ${shown}`);

@@ -46,8 +46,10 @@ shot() { "$linux" --screenshot "$work/linux-$1-$2.png" --sort "$1" --view "$2" "
 shot icon 4
 for view in 1 2 3 4 5 6 7 8 9; do shot class "$view"; done
 
-# The tool's listing, which the page's copied rows equal.
+# The tool's listing, which the page's copied rows equal, and its check,
+# which the page's problems table shows.
 "$tool" list --sort class "$demo" >"$work/tool-class.tsv"
+"$tool" check "$demo" >"$work/tool-check.tsv" 2>/dev/null && true
 
 # A long listing: the demo's records again and again; and the same with
 # every icon's bytes past the archive's end, so its paints fail during "GO".

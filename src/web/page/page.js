@@ -8,7 +8,7 @@
 const QuillmarkPage = (() => {
   // Event kinds, as page_events.h numbers them.
   const Go = 1, NextView = 2, SortChosen = 3, Paint = 4, GridPress = 5, GridDrag = 6,
-    GridKeyEvent = 7, GridScroll = 8, Resize = 9, OpenFolder = 10, DialogClosed = 11, ViewKey = 12, Find = 13;
+    GridKeyEvent = 7, GridScroll = 8, Resize = 9, OpenFolder = 10, DialogClosed = 11, ViewKey = 12, Find = 13, ShowProblems = 14;
   // The grid's keys, in the order of listing/grid_model.h's GridKey.
   const gridKeys = { ArrowUp: 0, ArrowDown: 1, ArrowLeft: 2, ArrowRight: 3, PageUp: 4,
     PageDown: 5, Home: 6, End: 7 };
@@ -20,6 +20,7 @@ const QuillmarkPage = (() => {
   let waiter = null;
   let text = ''; // what came with the event being run
   let findField = null;
+  let problems = null;
   const controls = new Map();
   let grid = null, gridCanvas = null, gridExtent = null, progressFill = null, progressBox = null;
   let paintRequested = false, progressRequested = false;
@@ -279,6 +280,47 @@ const QuillmarkPage = (() => {
       style.height = height + 'px';
       }
     },
+    // Ctrl+P's table: the check's problems, a row of seven cells each.
+    problemsBegin(folder) {
+      document.getElementById('problems')?.remove();
+      problems = { folder, cells: [] };
+    },
+    problemCell(cell) { problems.cells.push(cell); },
+    problemsEnd() {
+      const box = document.createElement('dialog');
+      box.id = 'problems';
+      box.className = 'box problems';
+      const title = document.createElement('div');
+      title.className = 'caption';
+      title.textContent = 'Problems \u2014 ' + problems.folder.replace(/^\//, '');
+      const table = document.createElement('table');
+      const head = table.createTHead().insertRow();
+      for (const name of ['Kind', 'Level', 'Slot', 'Label', 'Icon', 'Records', 'Detail']) {
+        const cell = document.createElement('th');
+        cell.textContent = name;
+        head.append(cell);
+      }
+      const body = table.createTBody();
+      for (let at = 0; at < problems.cells.length; at += 7) {
+        const row = body.insertRow();
+        for (const text of problems.cells.slice(at, at + 7)) row.insertCell().textContent = text;
+      }
+      const scroller = document.createElement('div');
+      scroller.className = 'table';
+      scroller.append(table);
+      const buttons = document.createElement('div');
+      buttons.className = 'buttons';
+      const close = document.createElement('button');
+      close.type = 'button';
+      close.textContent = 'Close';
+      close.addEventListener('click', () => box.remove());
+      buttons.append(close);
+      box.append(title, scroller, buttons);
+      box.addEventListener('keydown', event => { if (event.key === 'Escape') box.remove(); });
+      document.body.append(box);
+      box.show();
+      close.focus();
+    },
     findResult(found) { findField.classList.toggle('no-match', !found); },
     gridClientSize: () => [grid.clientWidth, grid.clientHeight],
     setGridScroll(width, height, left, top) {
@@ -394,10 +436,13 @@ const QuillmarkPage = (() => {
     openFiles,
   };
 
-  // The window's keys: Ctrl+F, F3 and Shift+F3 (the find steps).
+  // The window's keys: Ctrl+P, Ctrl+F, F3 and Shift+F3 (the find steps).
   document.addEventListener('keydown', event => {
     if (anyDialogOpen() || event.altKey || event.metaKey) return;
-    if (event.ctrlKey && !event.shiftKey && event.key.toLowerCase() === 'f') {
+    if (event.ctrlKey && !event.shiftKey && event.key.toLowerCase() === 'p') {
+      post(ShowProblems);
+      event.preventDefault();
+    } else if (event.ctrlKey && !event.shiftKey && event.key.toLowerCase() === 'f') {
       openFind();
       event.preventDefault();
     } else if (event.key === 'F3' && !event.ctrlKey) {
