@@ -34,8 +34,7 @@ EM_JS(void, qm_set_caption, (const char* caption),
 
 EM_JS(void, qm_choose_item, (int id, int item), { QuillmarkPage.chooseItem(id, item); });
 
-EM_JS(void, qm_show_progress, (int position, int max),
-      { QuillmarkPage.showProgress(position, max); });
+EM_JS(void, qm_show_progress, (int* shown), { QuillmarkPage.showProgress(shown); });
 
 EM_JS(void, qm_folder_shown, (const char* folder),
       { QuillmarkPage.folderShown(UTF8ToString(folder)); });
@@ -82,8 +81,13 @@ void TProgressBar::SetPosition(int position) {
     Show();
 }
 
-void TProgressBar::Show() const {
-    qm_show_progress(range_.Position(), range_.Max());
+void TProgressBar::Show() {
+    shown_[0] = range_.Position();
+    shown_[1] = range_.Max();
+    if (shown_[2] == 0) {
+        shown_[2] = 1;
+        qm_show_progress(shown_);
+    }
 }
 
 TForm1::TForm1(GameData& data, ErrorDisplay& errors, PageEvents& events)
@@ -165,12 +169,11 @@ void TForm1::Handle(const PageEvent& event) {
     case PageEventKind::SortChosen:
         SetSortIndex(event.A);
         break;
-    case PageEventKind::Paint: {
-        const GridColors colors = Colors();
-        sg.Background = colors.Color;
+    case PageEventKind::Paint:
+        colors_ = Colors();
+        sg.Background = colors_.Color;
         sg.Paint();
         break;
-    }
     case PageEventKind::GridPress:
         sg.Press(event.A, event.B, event.C != 0);
         break;
@@ -271,7 +274,7 @@ void TForm1::Button2Click() {
 
 void TForm1::sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect,
                         TGridDrawState State) {
-    PaintGridCell(data_, sg.Model(), Colors(), FrameIndex, canvas, ACol, ARow, Rect, State);
+    PaintGridCell(data_, sg.Model(), colors_, FrameIndex, canvas, ACol, ARow, Rect, State);
 }
 
 void TForm1::SessionBinding::ShowError(std::string_view message, std::string_view concerns) {

@@ -19,7 +19,9 @@ namespace qm::web {
 
 class ErrorDisplay;
 
-// The page's progress bar: the shared range, shown once per frame.
+// The page's progress bar: the shared range, shown once per frame. The page
+// reads the position and maximum from shown_ when its frame comes, and
+// clears the frame's request there.
 class TProgressBar : public ProgressBar {
 public:
     void SetMax(int max) override;
@@ -27,8 +29,9 @@ public:
     const ProgressRange& Range() const { return range_; }
 
 private:
-    void Show() const;
+    void Show();
     ProgressRange range_;
+    int shown_[3] = {0, 0, 0}; // position, maximum, a frame asked for
 };
 
 class TForm1 {
@@ -70,6 +73,7 @@ private:
     ErrorDisplay& errors_;
     PageEvents& events_;
     PaintFailures paintFailures_;
+    GridColors colors_; // the scheme's, read once a repaint
     int sortIndex_ = 0;
     ListingOrder order_ = ListingOrder::ClassCountryName;
 

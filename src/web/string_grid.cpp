@@ -46,8 +46,12 @@ void TStringGrid::SetCellText(int col, int row, std::string text) {
     }
 }
 
+// "GO" invalidates every cell it writes: the page is asked once a frame.
 void TStringGrid::InvalidateGrid() {
-    qm_grid_invalidate();
+    if (!paintAsked_) {
+        paintAsked_ = true;
+        qm_grid_invalidate();
+    }
 }
 
 bool TStringGrid::Focused() const {
@@ -55,6 +59,7 @@ bool TStringGrid::Focused() const {
 }
 
 void TStringGrid::Paint() {
+    paintAsked_ = false;
     const int width = model_.ViewWidth();
     const int height = model_.ViewHeight();
     if (width <= 0 || height <= 0) {

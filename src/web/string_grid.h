@@ -58,6 +58,7 @@ private:
     GridModel model_;
     std::unique_ptr<PageCanvas> canvas_;
     bool showingScroll_ = false;
+    bool paintAsked_ = false; // a repaint is asked of the page and not yet run
 };
 
 } // namespace qm::web

@@ -23,8 +23,7 @@ const QuillmarkPage = (() => {
   let problems = null;
   const controls = new Map();
   let grid = null, gridCanvas = null, gridExtent = null, progressFill = null, progressBox = null;
-  let paintRequested = false, progressRequested = false;
-  let progress = [0, 0];
+  let paintRequested = false;
   const dialogs = new Map();
   let nextDialog = 1;
   const channel = new MessageChannel();
@@ -37,6 +36,9 @@ const QuillmarkPage = (() => {
   const client = document.getElementById('client');
   const textCanvas = document.createElement('canvas');
   const textContext = textCanvas.getContext('2d', { willReadFrequently: true });
+  const textCache = new Map();
+  let textFont = null;
+  let textAscent = null;
 
   function post(kind, a, b, c, words) {
     queue.push([kind, a | 0, b | 0, c | 0, words || '']);
@@ -349,31 +351,45 @@ const QuillmarkPage = (() => {
       gridCanvas.getContext('2d').putImageData(image, 0, 0);
       page.paints++;
     },
+    // A text's pixels over its cell's brush. Reading pixels back from a
+    // canvas is slow, and a repaint mostly draws the texts of the one
+    // before: they are kept, the most recent few thousand.
     drawText(width, height, x, y, string, font, brush, heap, out) {
-      if (textCanvas.width < width || textCanvas.height < height) {
-        textCanvas.width = Math.max(width, textCanvas.width);
-        textCanvas.height = Math.max(height, textCanvas.height);
+      const key = width + ',' + height + ',' + x + ',' + y + ',' + font + ',' + brush + ',' + string;
+      let pixels = textCache.get(key);
+      if (pixels) {
+        textCache.delete(key); // to the end: the most recent
+      } else {
+        if (textCanvas.width < width || textCanvas.height < height) {
+          textCanvas.width = Math.max(width, textCanvas.width);
+          textCanvas.height = Math.max(height, textCanvas.height);
+        }
+        const context = textContext;
+        if (!textFont) textFont = getComputedStyle(document.documentElement).font;
+        context.font = textFont;
+        context.fillStyle = cssColor(brush);
+        context.fillRect(0, 0, width, height);
+        context.fillStyle = cssColor(font);
+        context.textBaseline = 'alphabetic';
+        if (textAscent === null) textAscent = Math.round(context.measureText('Hg').fontBoundingBoxAscent);
+        context.fillText(string, x, y + textAscent);
+        pixels = context.getImageData(0, 0, width, height).data;
+        if (textCache.size >= 4096) textCache.delete(textCache.keys().next().value);
       }
-      const context = textContext;
-      context.font = getComputedStyle(document.documentElement).font;
-      context.fillStyle = cssColor(brush);
-      context.fillRect(0, 0, width, height);
-      context.fillStyle = cssColor(font);
-      context.textBaseline = 'alphabetic';
-      const ascent = context.measureText('Hg').fontBoundingBoxAscent;
-      context.fillText(string, x, y + Math.round(ascent));
-      heap.set(context.getImageData(0, 0, width, height).data, out);
+      textCache.set(key, pixels);
+      heap.set(pixels, out);
     },
-    showProgress(position, max) {
-      progress = [position, max];
-      progressBox.dataset.position = position;
-      progressBox.dataset.max = max;
-      if (progressRequested) return;
-      progressRequested = true;
+    // The bar's position, maximum and frame request lie at shown (three
+    // 32-bit numbers in the program's memory): read when the frame comes.
+    showProgress(shown) {
       requestAnimationFrame(() => {
-        progressRequested = false;
-        const [at, of] = progress;
-        progressFill.style.width = (of > 0 ? (100 * at) / of : 0) + '%';
+        const heap = HEAP32; // the program's memory as it is now: it may have grown
+        const at = shown >> 2;
+        const position = heap[at], max = heap[at + 1];
+        heap[at + 2] = 0;
+        progressBox.dataset.position = position;
+        progressBox.dataset.max = max;
+        progressFill.style.width = (max > 0 ? (100 * position) / max : 0) + '%';
       });
     },
     folderShown(folder) {
