@@ -188,6 +188,31 @@ test('the demo folder, given with names in capitals: icons and texts as on Linux
   check(page.errors.length === 0, 'the page raised: ' + page.errors.join('; '));
 });
 
+test('a drop of the four files opens them; a second drop replaces the folder', async browser => {
+  const page = await openPage(browser);
+  const drop = async folder => {
+    const files = fs.readdirSync(folder).map(name => ({ name, bytes: fs.readFileSync(path.join(folder, name)).toString('base64') }));
+    await page.evaluate(given => {
+      const transfer = new DataTransfer();
+      for (const { name, bytes } of given) {
+        transfer.items.add(new File([Uint8Array.from(atob(bytes), c => c.charCodeAt(0))], name));
+      }
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, files);
+    await waitFor(page, () => document.getElementById('folder').textContent === 'game');
+    await settle(page);
+  };
+  await drop(path.join(work, 'damaged', 'no-archive'));
+  check((await dialogs(page)).map(box => box.text).join() === 'File not found.', 'the first drop\'s dialogs');
+  await closeDialog(page);
+  await go(page, 0);
+  await drop(path.join(work, 'capitals'));
+  check((await dialogs(page)).length === 0, 'the second drop brought up a dialog');
+  // The reload lists again, as the listing was shown: now with icons.
+  fs.writeFileSync(path.join(work, 'page-dropped.tsv'), await gridTexts(page), 'latin1');
+  await gridPicture(page, path.join(work, 'page-class-1-dropped.png'));
+});
+
 test('the controls: captions, items, places', async browser => {
   const page = await openPage(browser);
   check(await page.textContent('#Button1') === 'GO', 'GO\'s caption');

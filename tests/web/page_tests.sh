@@ -111,7 +111,8 @@ compared=0
 for picture in "$work"/page-*.png; do
   [ -f "$picture" ] || continue
   name=$(basename "$picture" .png)
-  if "$compare" icons "$work/linux-${name#page-}.png" "$picture" >"$work/$name.compare" 2>&1; then
+  linux_name=${name#page-}
+  if "$compare" icons "$work/linux-${linux_name%-dropped}.png" "$picture" >"$work/$name.compare" 2>&1; then
     compared=$((compared + 1))
   else
     cat "$work/$name.compare" >&2
@@ -132,6 +133,7 @@ texts() {
 texts "$demo" class "$work/page-class.tsv"
 texts "$demo" icon "$work/page-icon.tsv"
 texts "$work/large" icon "$work/page-large-icon.tsv"
+texts "$demo" class "$work/page-dropped.tsv"
 ended=$(date +%s.%N)
 printf 'page tests: %.1f s (page build %.1f s, folders and Linux pictures %.1f s, browser and compare %.1f s)\n' \
   "$(echo "$ended - $started" | bc)" "$(echo "$built - $started" | bc)" \
