@@ -93,6 +93,8 @@ const QuillmarkPage = (() => {
       if (event.key in gridKeys) {
         post(GridKeyEvent, gridKeys[event.key], event.shiftKey ? 1 : 0, event.ctrlKey ? 1 : 0);
         event.preventDefault();
+      } else if (event.key === ' ') {
+        event.preventDefault(); // the box's own scrolling would move the rows
       } else if (/^Digit[1-9]$/.test(event.code) || /^Numpad[1-9]$/.test(event.code)) {
         if (!event.ctrlKey && !event.shiftKey) {
           post(ViewKey, Number(event.code.slice(-1)));
