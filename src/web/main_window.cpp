@@ -49,6 +49,11 @@ EM_JS(void, qm_problem_cell, (const char* text),
 
 EM_JS(void, qm_problems_end, (), { QuillmarkPage.problemsEnd(); });
 
+// A cell's whole text in the grid's tooltip when it is wider than the cell
+// leaves it (available pixels); none for an empty text.
+EM_JS(void, qm_cell_tooltip, (const char* text, int available),
+      { QuillmarkPage.cellTooltip(UTF8ToString(text), available); });
+
 EM_JS(void, qm_find_result, (int found), { QuillmarkPage.findResult(found != 0); });
 
 // The typed text's code points as UTF-16, for the code page rule; bytes that
@@ -183,6 +188,17 @@ void TForm1::Handle(const PageEvent& event) {
     case PageEventKind::GridKey:
         sg.Key(static_cast<GridKey>(event.A), event.B != 0, event.C != 0);
         break;
+    case PageEventKind::GridHover: {
+        const GridModel& grid = sg.Model();
+        int col = 0;
+        int row = 0;
+        std::string text;
+        if (grid.CellAt(event.A, event.B, false, col, row) && col != IconColumn) {
+            text = Windows1252ToUtf8(grid.CellText(col, row));
+        }
+        qm_cell_tooltip(text.c_str(), grid.ColWidth(col) - CellTextInset);
+        break;
+    }
     case PageEventKind::GridScroll:
         sg.Scrolled(event.A, event.B);
         break;

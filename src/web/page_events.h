@@ -33,6 +33,7 @@ enum class PageEventKind : int {
     Find = 13,    // a: 0 the text changed, 1 the next row, -1 the one before;
                   // the text waits in the page (TakeText)
     ShowProblems = 14,
+    GridHover = 15, // a, b: point in the cell area, no button held
 };
 
 struct PageEvent {

@@ -213,6 +213,22 @@ test('a drop of the four files opens them; a second drop replaces the folder', a
   await gridPicture(page, path.join(work, 'page-class-1-dropped.png'));
 });
 
+test('a cut-off text shows whole in a tooltip; a text that fits shows none', async browser => {
+  const page = await openPage(browser);
+  await openFolder(page, path.join(work, 'long-name'));
+  await go(page, 0);
+  const grid = page.locator('#sg canvas');
+  // Row 0 holds the long unit name (column 3 starts at 30+121+135+3 lines).
+  await grid.hover({ position: { x: 30 + 121 + 135 + 3 + 20, y: 20 } });
+  await settle(page);
+  const cut = await page.$eval('#sg canvas', canvas => canvas.title);
+  check(cut === 'Bre Flak Battery of the Northern Marches, Second Line', `the tooltip "${cut}"`);
+  await grid.hover({ position: { x: 10, y: 20 } });
+  await settle(page);
+  const fits = await page.$eval('#sg canvas', canvas => canvas.title);
+  check(fits === '', `a tooltip "${fits}" over a text that fits`);
+});
+
 test('the controls: captions, items, places', async browser => {
   const page = await openPage(browser);
   check(await page.textContent('#Button1') === 'GO', 'GO\'s caption');

@@ -46,6 +46,10 @@ shot() { "$linux" --screenshot "$work/linux-$1-$2.png" --sort "$1" --view "$2" "
 shot icon 4
 for view in 1 2 3 4 5 6 7 8 9; do shot class "$view"; done
 
+# A unit name too long for its cell, for the tooltip.
+cp -r "$demo" "$work/long-name"
+sed -i 's/^Bre Flak Battery/Bre Flak Battery of the Northern Marches, Second Line/' "$work/long-name/equip97.txt"
+
 # The tool's listing, which the page's copied rows equal, and its check,
 # which the page's problems table shows.
 "$tool" list --sort class "$demo" >"$work/tool-class.tsv"

@@ -8,7 +8,7 @@
 const QuillmarkPage = (() => {
   // Event kinds, as page_events.h numbers them.
   const Go = 1, NextView = 2, SortChosen = 3, Paint = 4, GridPress = 5, GridDrag = 6,
-    GridKeyEvent = 7, GridScroll = 8, Resize = 9, OpenFolder = 10, DialogClosed = 11, ViewKey = 12, Find = 13, ShowProblems = 14;
+    GridKeyEvent = 7, GridScroll = 8, Resize = 9, OpenFolder = 10, DialogClosed = 11, ViewKey = 12, Find = 13, ShowProblems = 14, GridHover = 15;
   // The grid's keys, in the order of listing/grid_model.h's GridKey.
   const gridKeys = { ArrowUp: 0, ArrowDown: 1, ArrowLeft: 2, ArrowRight: 3, PageUp: 4,
     PageDown: 5, Home: 6, End: 7 };
@@ -82,9 +82,8 @@ const QuillmarkPage = (() => {
       event.preventDefault();
     });
     gridCanvas.addEventListener('mousemove', event => {
-      if ((event.buttons & 1) === 0) return;
       const [x, y] = cellPoint(event);
-      post(GridDrag, x, y);
+      post((event.buttons & 1) === 0 ? GridHover : GridDrag, x, y);
     });
     element.addEventListener('focus', () => page.invalidateGrid());
     element.addEventListener('blur', () => page.invalidateGrid());
@@ -324,6 +323,11 @@ const QuillmarkPage = (() => {
       document.body.append(box);
       box.show();
       close.focus();
+    },
+    cellTooltip(string, available) {
+      textContext.font = textFont || getComputedStyle(document.documentElement).font;
+      const cut = string !== '' && textContext.measureText(string).width > available;
+      gridCanvas.title = cut ? string : '';
     },
     findResult(found) { findField.classList.toggle('no-match', !found); },
     gridClientSize: () => [grid.clientWidth, grid.clientHeight],
