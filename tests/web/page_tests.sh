@@ -43,8 +43,15 @@ done
 # class order.
 export XDG_RUNTIME_DIR=$work
 shot() { "$linux" --screenshot "$work/linux-$1-$2.png" --sort "$1" --view "$2" "$demo"; }
-shot icon 4
-for view in 1 2 3 4 5 6 7 8 9; do shot class "$view"; done
+# Two at a time: each is mostly Qt's start.
+shots=("icon 4" "class 1" "class 2" "class 3" "class 4" "class 5" "class 6" "class 7" "class 8"
+  "class 9")
+for request in "${shots[@]}"; do
+  # shellcheck disable=SC2086 # order and view, two words
+  shot $request &
+  if [ "$(jobs -rp | wc -l)" -ge 2 ]; then wait -n; fi
+done
+wait
 
 # A unit name too long for its cell, for the tooltip.
 cp -r "$demo" "$work/long-name"
