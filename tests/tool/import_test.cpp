@@ -66,8 +66,10 @@ TEST_F(ToolImport, StrayColoursAreListedAndNothingIsWritten) {
     QImage picture(9 * 3, 5, QImage::Format_ARGB32);
     picture.fill(qRgba(255, 255, 255, 255)); // 135 pixels of no palette colour
     ASSERT_TRUE(picture.save(Q(folder / "white.png")));
+    // Nine cells of 3 x 5 tell no origin of their own.
     const auto run =
-        RunTool({QStringLiteral("import"), Q(folder / "white.png"), Q(folder / "white.shp")});
+        RunTool({QStringLiteral("import"), QStringLiteral("--origin"), QStringLiteral("2,2"),
+                 Q(folder / "white.png"), Q(folder / "white.shp")});
     EXPECT_EQ(run.ExitCode, 1);
     const std::string err = run.ErrText();
     EXPECT_NE(err.find("frame 1 at (0, 0): colour #FFFFFF is not in the palette"),
@@ -77,8 +79,9 @@ TEST_F(ToolImport, StrayColoursAreListedAndNothingIsWritten) {
     EXPECT_EQ(QString::fromStdString(err).count(QStringLiteral("is not in the palette")), 10);
     EXPECT_FALSE(std::filesystem::exists(folder / "white.shp"));
 
-    const auto nearest = RunTool({QStringLiteral("import"), QStringLiteral("--nearest"),
-                                  Q(folder / "white.png"), Q(folder / "white.shp")});
+    const auto nearest =
+        RunTool({QStringLiteral("import"), QStringLiteral("--nearest"), QStringLiteral("--origin"),
+                 QStringLiteral("2,2"), Q(folder / "white.png"), Q(folder / "white.shp")});
     EXPECT_EQ(nearest.ExitCode, 0) << nearest.ErrText();
     EXPECT_NE(nearest.ErrText().find("135 pixels changed to the nearest palette colour"),
               std::string::npos)
