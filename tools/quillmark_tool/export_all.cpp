@@ -421,6 +421,41 @@ std::string PictureFileName(std::string_view capitals) {
     return name + ".png";
 }
 
+bool EntryNameOfFile(std::string_view fileName, std::string& entry) {
+    if (fileName.size() < 4) {
+        return false;
+    }
+    const std::string ending = UpperCase(fileName.substr(fileName.size() - 4));
+    if (ending != ".PNG" && ending != std::string(IconSuffix)) {
+        return false;
+    }
+    const std::string_view stem = fileName.substr(0, fileName.size() - 4);
+    const auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    entry.clear();
+    std::size_t plain = 0; // the start of the text since the last %XX
+    for (std::size_t i = 0; i <= stem.size(); ++i) {
+        const bool escape =
+            i + 2 < stem.size() && stem[i] == '%' && hex(stem[i + 1]) >= 0 && hex(stem[i + 2]) >= 0;
+        if (i < stem.size() && !escape) {
+            continue;
+        }
+        entry += ToWindows1252(stem.substr(plain, i - plain));
+        if (escape) {
+            entry += static_cast<char>(hex(stem[i + 1]) * 16 + hex(stem[i + 2]));
+            i += 2;
+            plain = i + 1;
+        }
+    }
+    // The empty name's picture is %00.png.
+    if (entry == std::string(1, '\0')) {
+        entry.clear();
+    }
+    entry += IconSuffix;
+    return true;
+}
+
 int ExportAll(const ExportAllOptions& options, std::FILE* errors) {
     auto data = std::make_unique<GameData>();
     data->DataFolder = options.GameFolder;

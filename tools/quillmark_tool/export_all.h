@@ -33,6 +33,10 @@ int ExportAll(const ExportAllOptions& options, std::FILE* errors);
 // dot or space and the first letter of a reserved device name as %XX, the
 // empty name as %00; then ".png". UTF-8.
 std::string PictureFileName(std::string_view capitals);
+// The entry a file named as export-all names its pictures stands for, in
+// Windows-1252 bytes: "AB12.png" (a picture or a sheet) or "AB12.shp" is
+// "AB12.SHP", %XX undone; false for a name without either ending.
+bool EntryNameOfFile(std::string_view fileName, std::string& entry);
 bool IsReservedDeviceName(std::string_view base);
 
 } // namespace qm::tool
