@@ -24,12 +24,14 @@ namespace qm::tool {
 
 namespace {
 
-constexpr int MinDelayMs = 10;
-constexpr int MaxDelayMs = 655350; // the field holds hundredths of a second in 16 bits
+// A GIF holds hundredths of a second in 16 bits, and most browsers play a
+// delay under 20 ms as about 100 ms: what no viewer shows as asked is refused.
+constexpr int MinDelayMs = 20;
+constexpr int MaxDelayMs = 655350;
+constexpr int DelayStepMs = 10;
 
 void AddArchiveArgument(CommandLine& line) {
-    line.AddArgument("ARCHIVE", "The game folder, or its archive under any name.",
-                     "ARCHIVE-OR-FOLDER");
+    line.AddArgument("ARCHIVE-OR-FOLDER", "The game folder, or its archive under any name.");
 }
 
 struct PictureForm {
@@ -106,7 +108,9 @@ struct GifForm {
         Line.AddOption({{"gif"}, "Write an animated GIF.", {}, {}});
         Line.AddTransparentOption();
         Delay = Line.AddOption({{"delay"},
-                                "Milliseconds each view is shown (default 150).",
+                                "Milliseconds each view is shown (default 150): a multiple of 10, "
+                                "since a GIF counts hundredths of a second, from 20, since most "
+                                "browsers show shorter delays as about 100 ms, to 655350.",
                                 "MS",
                                 std::to_string(DefaultDelayMs)});
         AddArchiveArgument(Line);
@@ -305,10 +309,12 @@ int RunGifExport(GifForm& form, const Arguments& arguments) {
     }
     int delayMs = 0;
     if (!ParseWholeNumber(line.Value(form.Delay), delayMs) || delayMs < MinDelayMs ||
-        delayMs > MaxDelayMs) {
+        delayMs > MaxDelayMs || delayMs % DelayStepMs != 0) {
         return line.UsageError("The delay must be a whole number of milliseconds from " +
                                std::to_string(MinDelayMs) + " to " + std::to_string(MaxDelayMs) +
-                               ".");
+                               ", a multiple of " + std::to_string(DelayStepMs) +
+                               " (a GIF counts hundredths of a second; most browsers show a "
+                               "delay under 20 ms as about 100 ms).");
     }
     const std::string icon = ToWindows1252(line.Argument(1));
     auto data = std::make_unique<GameData>();
