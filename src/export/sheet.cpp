@@ -530,19 +530,20 @@ ImportedSheet ReadSheet(ByteSpan png, const ImportOptions& options) {
     } else if (sheet.HadText) {
         if (picture.Width != sheet.Layout.CellWidth * Frames ||
             picture.Height != sheet.Layout.CellHeight) {
-            throw ESheetError("the sheet is " + size +
-                              " pixels, but its text chunk says nine cells of " +
-                              std::to_string(sheet.Layout.CellWidth) + " x " +
-                              std::to_string(sheet.Layout.CellHeight) +
-                              "; give --origin X,Y, where the origin lies in each of its nine "
-                              "cells, to read it as they are now");
+            throw ESheetLayoutUnknown(
+                "the sheet is " + size + " pixels, but its text chunk says nine cells of " +
+                std::to_string(sheet.Layout.CellWidth) + " x " +
+                std::to_string(sheet.Layout.CellHeight) +
+                "; give --origin X,Y, where the origin lies in each of its nine "
+                "cells, to read it as they are now");
         }
     } else {
         if (!GridSheetLayoutOfSize(picture.Width, picture.Height, sheet.Layout)) {
-            throw ESheetError("the sheet is " + size + " pixels and has no " + SheetTextKey +
-                              " text chunk: neither tells where the origin lies; give "
-                              "--origin X,Y, its place in each of the nine cells (a sheet of "
-                              "nine 94 x 50 cells has it at 2,2)");
+            throw ESheetLayoutUnknown(
+                "the sheet is " + size + " pixels and has no " + SheetTextKey +
+                " text chunk: neither tells where the origin lies; give "
+                "--origin X,Y, its place in each of the nine cells (a sheet of "
+                "nine 94 x 50 cells has it at 2,2)");
         }
     }
     for (int k = 0; k < Frames; ++k) {

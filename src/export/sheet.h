@@ -42,6 +42,12 @@ class ESheetError : public EQuillError {
 public:
     using EQuillError::EQuillError;
 };
+// A sheet whose layout only an origin given with it can tell; the message
+// says so.
+class ESheetLayoutUnknown : public ESheetError {
+public:
+    using ESheetError::ESheetError;
+};
 
 struct SheetLayout {
     int CellWidth = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// export-all's work: one picture per icon a fetch can reach, and a contact
+// export-all's work: one picture (or editable sheet) per icon a fetch can reach, and a contact
 // sheet of them all, written into one folder and nowhere else; its messages
 // go to the error stream as it works. Used by export_all_command.cpp and by
 // the export-all benchmark.
@@ -16,6 +16,7 @@ struct ExportAllOptions {
     std::string OutDir;
     int Scale = 1;
     bool Transparent = false;
+    bool Sheet = false;    // editable sheets (export --sheet) instead of pictures
     bool Force = false;    // write into a folder that holds no earlier export
     bool Progress = false; // a progress line on standard error
     unsigned Workers = 0;  // 0: one per core

@@ -102,9 +102,11 @@ PutBytes ReadPutFile(const PackPut& put, std::vector<std::string>& warnings) {
     const ImportedSheet sheet = [&] {
         try {
             return ReadSheet(bytes, {});
-        } catch (const ESheetError& e) {
+        } catch (const ESheetLayoutUnknown& e) {
             throw EPackRefused(Escaped(put.File) + ": " + e.what() +
-                               " (\"import --origin X,Y\" reads such a sheet)");
+                               " to \"import\", and put the icon image it writes");
+        } catch (const ESheetError& e) {
+            throw EPackRefused(Escaped(put.File) + ": " + e.what());
         }
     }();
     if (sheet.StrayCount > 0) {
