@@ -17,6 +17,7 @@
 #include "export/sheet.h"
 #include "pack.h"
 #include "path_arguments.h"
+#include "render/icon_encoder.h"
 #include "support/temp_folder.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
@@ -464,6 +465,24 @@ TEST(ToolPackDir, AWholeModInThreeCommands) {
     EXPECT_NE(stray.ErrText().find("ZZZ.png: no entry \"ZZZ.SHP\" in the archive; left out"),
               std::string::npos)
         << stray.ErrText();
+}
+
+// A sheet without its chunk knows no unused fields: the entry it replaces
+// gives them.
+TEST_F(ToolPack, AnEditedSheetWithoutItsChunkKeepsItsEntrysUnusedFields) {
+    Bytes icon = Icon(10);
+    WriteU32LE(&icon[0], 0xDEADBEEF);
+    WriteU32LE(&icon[8 + 4], 7);
+    writer::WriteFileBytes(folder / "fields.dat", writer::Archive({{"AA01.SHP", icon}, {"Z", {}}}));
+    writer::WriteFileBytes(folder / "aa.png", SheetPng(MakeSheet(icon)));
+    ResaveWithoutChunk(folder / "aa.png", 30, 20, 9);
+    const auto run = Pack({Q(folder / "fields.dat"), QStringLiteral("--put"),
+                           QStringLiteral("AA01.SHP=") + Q(folder / "aa.png"), QStringLiteral("-o"),
+                           Q(folder / "out.dat")});
+    ASSERT_EQ(run.ExitCode, 0) << run.ErrText();
+    const Bytes stored = Entries(folder / "out.dat")[0].Data;
+    EXPECT_EQ(ReadIconUnusedFields(stored), ReadIconUnusedFields(icon));
+    EXPECT_EQ(DrawnColourBytes(stored, GridSheetLayout(0))[0].At(30, 20), 9);
 }
 
 int killAtStep = 0;

@@ -20,6 +20,7 @@
 #include "export/sheet.h"
 #include "export_all.h"
 #include "file_bytes.h"
+#include "render/icon_encoder.h"
 
 namespace qm::tool {
 
@@ -86,6 +87,7 @@ struct PutBytes {
     std::vector<std::uint8_t> Bytes;
     bool FromSheet = false;
     bool SheetHadText = false;
+    std::array<FramePixels, 9> SheetFrames; // a sheet's, to encode again
 };
 
 // A PNG, told by its signature, is a sheet and imported; anything else is
@@ -124,6 +126,7 @@ PutBytes ReadPutFile(const PackPut& put, std::vector<std::string>& warnings) {
     }
     put_bytes.FromSheet = true;
     put_bytes.SheetHadText = sheet.HadText;
+    put_bytes.SheetFrames = sheet.Frames;
     return put_bytes;
 }
 
@@ -344,10 +347,18 @@ void ApplyPuts(GameData& data, const PackRequest& request, std::vector<PackEntry
         if (at >= 0) {
             PackEntry& entry = entries[static_cast<std::size_t>(at)];
             MarkNamed(named, static_cast<std::size_t>(at), entries);
-            if (bytes.FromSheet && entry.OldSlot &&
-                DrawsTheSame(OldIconBytes(data, entry.OldSlot), bytes)) {
-                ++summary.Unchanged;
-                continue;
+            if (bytes.FromSheet && entry.OldSlot) {
+                const std::vector<std::uint8_t> old = OldIconBytes(data, entry.OldSlot);
+                if (DrawsTheSame(old, bytes)) {
+                    ++summary.Unchanged;
+                    continue;
+                }
+                // A sheet that lost its chunk lost the unused fields: the
+                // entry it replaces still has them.
+                if (!bytes.SheetHadText && !old.empty()) {
+                    bytes.Bytes = EncodeIconImage(bytes.SheetFrames, ReadIconUnusedFields(old));
+                    CheckStoredIcon(stored, bytes.Bytes, request.Force);
+                }
             }
             entry.OldSlot = 0;
             entry.Bytes = std::move(bytes.Bytes);
