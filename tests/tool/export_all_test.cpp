@@ -220,7 +220,15 @@ TEST(ToolExportAllNames, WindowsSafeFileNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.capitals);
         EXPECT_EQ(tool::PictureFileName(c.capitals), c.file);
+        // pack --put-dir reads the entry back from the name.
+        std::string entry;
+        ASSERT_TRUE(tool::EntryNameOfFile(c.file, entry));
+        EXPECT_EQ(entry, std::string(c.capitals) + ".SHP");
     }
+    std::string entry;
+    EXPECT_TRUE(tool::EntryNameOfFile("ab12.shp", entry));
+    EXPECT_EQ(entry, "ab12.SHP");
+    EXPECT_FALSE(tool::EntryNameOfFile("index.html", entry));
 }
 
 // A folder of an earlier export is refreshed; any other folder with files
