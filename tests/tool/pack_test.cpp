@@ -267,6 +267,15 @@ TEST_F(ToolPack, IconsTheViewerCannotDrawAreRefusedUnlessForced) {
     EXPECT_EQ(text.ExitCode, 0) << text.ErrText();
     fs::remove(folder / "out.dat");
 
+    // A PNG under a name no fetch takes for an icon is a file like any other.
+    writer::WriteFileBytes(folder / "logo.png", SheetPng(MakeSheet(Icon(50))));
+    const auto logo = Pack({Q(archive()), QStringLiteral("--put"),
+                            QStringLiteral("LOGO.PNG=") + Q(folder / "logo.png"),
+                            QStringLiteral("-o"), Q(folder / "out.dat")});
+    EXPECT_EQ(logo.ExitCode, 0) << logo.ErrText();
+    EXPECT_EQ(Entries(folder / "out.dat")[3].Data, ReadAll(folder / "logo.png"));
+    fs::remove(folder / "out.dat");
+
     // A sheet under another name is still a sheet.
     writer::WriteFileBytes(folder / "sheet.dat", SheetPng(MakeSheet(Icon(50))));
     const auto sheet = Pack({Q(archive()), QStringLiteral("--put"),

@@ -90,15 +90,15 @@ struct PutBytes {
     std::array<FramePixels, 9> SheetFrames; // a sheet's, to encode again
 };
 
-// A PNG, told by its signature, is a sheet and imported; anything else is
-// stored as it is.
-PutBytes ReadPutFile(const PackPut& put, std::vector<std::string>& warnings) {
+// A PNG put as an icon, told by its signature, is a sheet and imported;
+// anything else, and a PNG put under any other name, is stored as it is.
+PutBytes ReadPutFile(const PackPut& put, bool icon, std::vector<std::string>& warnings) {
     PutBytes put_bytes;
     std::vector<std::uint8_t>& bytes = put_bytes.Bytes;
     if (std::string reason; !ReadFileBytes(put.File, bytes, reason)) {
         throw EQuillError(Escaped(put.File) + ": " + reason);
     }
-    if (!HasPngSignature(bytes)) {
+    if (!icon || !HasPngSignature(bytes)) {
         return put_bytes;
     }
     const ImportedSheet sheet = [&] {
@@ -340,7 +340,7 @@ void ApplyPuts(GameData& data, const PackRequest& request, std::vector<PackEntry
         }
         const std::string stored =
             at >= 0 ? NameOf(entries[static_cast<std::size_t>(at)].NameField) : put.Name;
-        PutBytes bytes = ReadPutFile(put, summary.Warnings);
+        PutBytes bytes = ReadPutFile(put, IsIconEntryName(stored), summary.Warnings);
         if (IsIconEntryName(stored)) {
             CheckStoredIcon(stored, bytes.Bytes, request.Force);
         }
