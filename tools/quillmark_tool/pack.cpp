@@ -93,13 +93,13 @@ struct PutBytes {
 // A PNG put as an icon, told by its signature, is a sheet and imported;
 // anything else, and a PNG put under any other name, is stored as it is.
 PutBytes ReadPutFile(const PackPut& put, bool icon, std::vector<std::string>& warnings) {
-    PutBytes put_bytes;
-    std::vector<std::uint8_t>& bytes = put_bytes.Bytes;
+    PutBytes result;
+    std::vector<std::uint8_t>& bytes = result.Bytes;
     if (std::string reason; !ReadFileBytes(put.File, bytes, reason)) {
         throw EQuillError(Escaped(put.File) + ": " + reason);
     }
     if (!icon || !HasPngSignature(bytes)) {
-        return put_bytes;
+        return result;
     }
     const ImportedSheet sheet = [&] {
         try {
@@ -124,10 +124,10 @@ PutBytes ReadPutFile(const PackPut& put, bool icon, std::vector<std::string>& wa
     } catch (const EIconEncodeError& e) {
         throw EPackRefused(Escaped(put.File) + ": " + e.what());
     }
-    put_bytes.FromSheet = true;
-    put_bytes.SheetHadText = sheet.HadText;
-    put_bytes.SheetFrames = sheet.Frames;
-    return put_bytes;
+    result.FromSheet = true;
+    result.SheetHadText = sheet.HadText;
+    result.SheetFrames = sheet.Frames;
+    return result;
 }
 
 // The viewer's verdict on an icon a pack would store: refused when it cannot
