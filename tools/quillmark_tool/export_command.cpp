@@ -70,9 +70,9 @@ struct SheetForm {
                "with the origin at (2, 2) as the grid shows it, grown by the same margin on "
                "every side where a frame reaches past it. Painted pixels keep their colour "
                "byte; the others are transparent. The size alone tells \"import\" the layout, "
-               "so a paint program may drop the text chunk, which keeps the image's unused "
-               "fields, so that \"import\" of the untouched sheet gives an image that draws "
-               "the same with the same bytes.",
+               "so a paint program may drop the text chunk, which only keeps the image's "
+               "unused fields. The untouched sheet imports to an image that draws the same in "
+               "the same colour bytes, and \"pack\" keeps such an entry's own bytes.",
                streams) {
         Line.AddOption({{"sheet"}, "Write an editable sheet.", {}, {}});
         Rgba = Line.AddOption({{"rgba"},
