@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/archive.h"
@@ -50,8 +51,18 @@ std::array<std::uint8_t, 4> MaskFor(int countryLine) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_demo_data <folder>\n");
+    constexpr const char* Usage =
+        "usage: make_demo_data FOLDER\n"
+        "Writes a made-up game folder (equip97.eqp, equip97.txt, gui97.txt, vostrel.dat)\n"
+        "into FOLDER, created if missing, for trying the viewer without the game.\n";
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && (first == "--help" || first == "-h")) {
+        std::fputs(Usage, stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 4;
+    }
+    // A folder named like an option is far likelier a mistyped option.
+    if (argc != 2 || first.empty() || first.front() == '-') {
+        std::fputs(Usage, stderr);
         return 2;
     }
     try {

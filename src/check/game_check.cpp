@@ -94,6 +94,66 @@ struct Group {
     std::size_t Records = 0;
 };
 
+// What the drawer makes of an icon image in the grid's cell: each problem
+// of the icon kinds, as problem(kind, detail).
+template <class Report> void CheckImage(ByteSpan image, Report&& problem) {
+    std::string damage;
+    std::string outside;
+    std::vector<int> empty;
+    bool allSame = true;
+    bool drawnWhole = true;
+    std::vector<TColor> firstView;
+    RasterCanvas view(IconCellWidth, IconCellHeight, Unpainted);
+    for (int frame = 1; frame <= static_cast<int>(IconFrameCount); ++frame) {
+        BoundsCanvas bounds;
+        FrameReport report;
+        const bool drawn = DrawIconFrame(IconOriginX, IconOriginY, frame, bounds, image, &report);
+        if (report.Damage != FrameDamage::None) {
+            Append(damage, DamageText(report, frame, image.size()));
+        }
+        if (!drawn) {
+            drawnWhole = false;
+            break; // a refused image has no views to look at
+        }
+        if (!bounds.Painted()) {
+            if (report.Damage == FrameDamage::None) {
+                empty.push_back(frame); // a damaged view is said to be so already
+            }
+        } else if (bounds.Left < 0 || bounds.Top < 0 || bounds.Right >= IconCellWidth ||
+                   bounds.Bottom >= IconCellHeight) {
+            Append(outside, "frame " + std::to_string(frame) + ": x " +
+                                std::to_string(bounds.Left) + " to " +
+                                std::to_string(bounds.Right) + ", y " + std::to_string(bounds.Top) +
+                                " to " + std::to_string(bounds.Bottom));
+        }
+        view.SetBrushColor(Unpainted);
+        view.FillRect({0, 0, IconCellWidth, IconCellHeight});
+        DrawIconFrame(IconOriginX, IconOriginY, frame, view, image);
+        if (frame == 1) {
+            firstView = view.Pixels();
+        } else if (allSame && view.Pixels() != firstView) {
+            allSame = false;
+        }
+    }
+    if (!damage.empty()) {
+        problem("damaged-icon", damage);
+    }
+    if (!drawnWhole) {
+        return;
+    }
+    if (!outside.empty()) {
+        problem("outside-cell", outside);
+    }
+    if (empty.size() == IconFrameCount) {
+        problem("empty-view", "all nine views draw nothing");
+    } else if (!empty.empty()) {
+        problem("empty-view", (empty.size() == 1 ? "view " : "views ") + NumberList(empty) +
+                                  (empty.size() == 1 ? " draws nothing" : " draw nothing"));
+    } else if (allSame) {
+        problem("same-views", "all nine views are the same");
+    }
+}
+
 class FolderCheck {
 public:
     explicit FolderCheck(GameData& data) : data_(data) {}
@@ -274,65 +334,6 @@ private:
         CheckImage(data_.IconImage(), problem);
     }
 
-    template <class Report> void CheckImage(ByteSpan image, Report&& problem) {
-        std::string damage;
-        std::string outside;
-        std::vector<int> empty;
-        bool allSame = true;
-        bool drawnWhole = true;
-        std::vector<TColor> firstView;
-        RasterCanvas view(IconCellWidth, IconCellHeight, Unpainted);
-        for (int frame = 1; frame <= static_cast<int>(IconFrameCount); ++frame) {
-            BoundsCanvas bounds;
-            FrameReport report;
-            const bool drawn =
-                DrawIconFrame(IconOriginX, IconOriginY, frame, bounds, image, &report);
-            if (report.Damage != FrameDamage::None) {
-                Append(damage, DamageText(report, frame, image.size()));
-            }
-            if (!drawn) {
-                drawnWhole = false;
-                break; // a refused image has no views to look at
-            }
-            if (!bounds.Painted()) {
-                if (report.Damage == FrameDamage::None) {
-                    empty.push_back(frame); // a damaged view is said to be so already
-                }
-            } else if (bounds.Left < 0 || bounds.Top < 0 || bounds.Right >= IconCellWidth ||
-                       bounds.Bottom >= IconCellHeight) {
-                Append(outside,
-                       "frame " + std::to_string(frame) + ": x " + std::to_string(bounds.Left) +
-                           " to " + std::to_string(bounds.Right) + ", y " +
-                           std::to_string(bounds.Top) + " to " + std::to_string(bounds.Bottom));
-            }
-            view.SetBrushColor(Unpainted);
-            view.FillRect({0, 0, IconCellWidth, IconCellHeight});
-            DrawIconFrame(IconOriginX, IconOriginY, frame, view, image);
-            if (frame == 1) {
-                firstView = view.Pixels();
-            } else if (allSame && view.Pixels() != firstView) {
-                allSame = false;
-            }
-        }
-        if (!damage.empty()) {
-            problem("damaged-icon", damage);
-        }
-        if (!drawnWhole) {
-            return;
-        }
-        if (!outside.empty()) {
-            problem("outside-cell", outside);
-        }
-        if (empty.size() == IconFrameCount) {
-            problem("empty-view", "all nine views draw nothing");
-        } else if (!empty.empty()) {
-            problem("empty-view", (empty.size() == 1 ? "view " : "views ") + NumberList(empty) +
-                                      (empty.size() == 1 ? " draws nothing" : " draw nothing"));
-        } else if (allSame) {
-            problem("same-views", "all nine views are the same");
-        }
-    }
-
     // Icon names equal in capitals but not in bytes: the icon order keeps
     // such records in the order found instead of sorting them by country.
     void CheckSpelling(std::size_t slot, const TEquipRecord& record, std::string_view icon) {
@@ -410,6 +411,14 @@ const ProblemKind& KindNamed(std::string_view name) {
         }
     }
     return ProblemKinds[0];
+}
+
+std::vector<IconImageProblem> CheckIconImage(ByteSpan image) {
+    std::vector<IconImageProblem> problems;
+    CheckImage(image, [&](std::string_view kind, std::string detail) {
+        problems.push_back({kind, std::move(detail)});
+    });
+    return problems;
 }
 
 std::string DamageText(const FrameReport& report, int frame, std::size_t imageSize) {

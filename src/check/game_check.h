@@ -77,6 +77,15 @@ struct Problem {
 // would have loaded are skipped.
 std::vector<Problem> CheckGameFolder(GameData& data);
 
+// The problems the drawer finds in one icon image drawn in the grid's cell,
+// of the kinds damaged-icon, outside-cell, empty-view and same-views; pack
+// checks the icons it stores with it.
+struct IconImageProblem {
+    std::string_view Kind;
+    std::string Detail;
+};
+std::vector<IconImageProblem> CheckIconImage(ByteSpan image);
+
 // What the drawer found broken, in words; empty when nothing was.
 std::string DamageText(const FrameReport& report, int frame, std::size_t imageSize);
 

@@ -51,13 +51,22 @@ void CheckPngImageView(const PngImageView& image) {
     }
 }
 
+namespace {
+
+constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+} // namespace
+
+bool HasPngSignature(ByteSpan bytes) {
+    return bytes.size() >= sizeof Signature && std::equal(Signature, Signature + 8, bytes.begin());
+}
+
 void CheckPngHeader(ByteSpan png, std::uint64_t maxPixels) {
     // The signature, then the header chunk, which comes first: its length,
     // "IHDR", the width and the height (big-endian).
-    static constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     constexpr std::size_t WidthAt = 16;
     constexpr std::size_t HeightAt = 20;
-    if (png.size() < sizeof Signature || !std::equal(Signature, Signature + 8, png.begin())) {
+    if (!HasPngSignature(png)) {
         throw EPngError("not a PNG picture");
     }
     if (png.size() < HeightAt + 4 || ReadU32BE(&png[8]) != 13 ||

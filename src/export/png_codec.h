@@ -114,6 +114,10 @@ struct DecodedPng {
 // file, or a picture too large.
 DecodedPng DecodePng(ByteSpan png, std::uint64_t maxPixels = DefaultMaxPngPixels);
 
+// Whether bytes begin with the PNG signature: how a PNG is told from other
+// files, whatever its name.
+bool HasPngSignature(ByteSpan bytes);
+
 // For the system halves, which share these rules.
 // Raises EPngError for a view EncodePng refuses.
 void CheckPngImageView(const PngImageView& image);

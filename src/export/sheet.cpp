@@ -49,10 +49,23 @@ private:
     Function plot_;
 };
 
+// Entry b is b: the drawer then hands over each pixel's colour byte.
+const std::array<TColor, 256>& ColourBytes() {
+    static const std::array<TColor, 256> bytes = [] {
+        std::array<TColor, 256> table{};
+        for (std::size_t b = 0; b < table.size(); ++b) {
+            table[b] = static_cast<TColor>(b);
+        }
+        return table;
+    }();
+    return bytes;
+}
+
+// Calls plot(x, y, b) for every pixel frame paints, b its colour byte.
 template <class Plot> void DrawFrame(ByteSpan image, int frame, Plot plot) {
     PlotCanvas<Plot> canvas(std::move(plot));
     FrameReport report;
-    if (!DrawIconFrame(0, 0, frame, canvas, image, &report)) {
+    if (!DrawIconFrameInColours(0, 0, frame, canvas, image, ColourBytes(), &report)) {
         throw ESheetError(report.Damage == FrameDamage::FrameCountNotNine
                               ? "the icon image has " + std::to_string(report.FrameCount) +
                                     " frames, not 9; the viewer draws nothing of it"
@@ -273,38 +286,39 @@ SheetLayout ParseSheetText(std::string_view text) {
     return layout;
 }
 
-SheetLayout SheetLayoutOf(ByteSpan image) {
-    // The origin itself is always inside the cell.
-    int minX = 0;
-    int minY = 0;
-    int maxX = 0;
-    int maxY = 0;
+namespace {
+
+struct FrameBounds {
+    // The origin itself is always inside.
+    int MinX = 0;
+    int MinY = 0;
+    int MaxX = 0;
+    int MaxY = 0;
+};
+
+FrameBounds BoundsOf(ByteSpan image) {
+    FrameBounds bounds;
     for (int k = 1; k <= Frames; ++k) {
         DrawFrame(image, k, [&](int x, int y, TColor) {
-            minX = std::min(minX, x);
-            minY = std::min(minY, y);
-            maxX = std::max(maxX, x);
-            maxY = std::max(maxY, y);
+            bounds.MinX = std::min(bounds.MinX, x);
+            bounds.MinY = std::min(bounds.MinY, y);
+            bounds.MaxX = std::max(bounds.MaxX, x);
+            bounds.MaxY = std::max(bounds.MaxY, y);
         });
     }
-    const long long width = static_cast<long long>(maxX) - minX + 1;
-    const long long height = static_cast<long long>(maxY) - minY + 1;
-    if (width > MaxSheetCell || height > MaxSheetCell) {
-        throw ESheetError("the icon's frames span " + std::to_string(width) + " x " +
-                          std::to_string(height) + " pixels, more than a sheet's " +
-                          std::to_string(MaxSheetCell) + " x " + std::to_string(MaxSheetCell));
-    }
-    SheetLayout layout;
-    layout.CellWidth = static_cast<int>(width);
-    layout.CellHeight = static_cast<int>(height);
-    layout.OriginX = -minX;
-    layout.OriginY = -minY;
-    layout.Unused = ReadIconUnusedFields(image);
-    return layout;
+    return bounds;
 }
 
-std::array<FramePixels, 9> DrawnFrames(ByteSpan image, const SheetLayout& layout) {
-    const auto& lowest = LowestIndexOfColour();
+[[noreturn]] void TooLarge(long long width, long long height) {
+    throw ESheetError("the icon's frames span " + std::to_string(width) + " x " +
+                      std::to_string(height) + " pixels, more than a sheet's " +
+                      std::to_string(MaxSheetCell) + " x " + std::to_string(MaxSheetCell));
+}
+
+// Each frame's pixels in the layout's cells: the colour byte that painted
+// them, or with lowest the lowest index of its colour.
+std::array<FramePixels, 9> FrameBytes(ByteSpan image, const SheetLayout& layout, bool lowest) {
+    const auto& lowestOf = LowestIndexOfColour();
     std::array<FramePixels, 9> frames;
     for (int k = 1; k <= Frames; ++k) {
         FramePixels& frame = frames[static_cast<std::size_t>(k - 1)];
@@ -315,16 +329,82 @@ std::array<FramePixels, 9> DrawnFrames(ByteSpan image, const SheetLayout& layout
         frame.Pixels.assign(static_cast<std::size_t>(frame.Width) *
                                 static_cast<std::size_t>(frame.Height),
                             UnpaintedPixel);
-        DrawFrame(image, k, [&](int x, int y, TColor colour) {
+        DrawFrame(image, k, [&](int x, int y, TColor byte) {
             const long long column = static_cast<long long>(x) + frame.OriginX;
             const long long row = static_cast<long long>(y) + frame.OriginY;
             if (column >= 0 && row >= 0 && column < frame.Width && row < frame.Height) {
                 frame.Pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(frame.Width) +
-                             static_cast<std::size_t>(column)] = lowest.at(colour);
+                             static_cast<std::size_t>(column)] =
+                    lowest ? lowestOf.at(IconPalette[byte]) : static_cast<int>(byte);
             }
         });
     }
     return frames;
+}
+
+} // namespace
+
+SheetLayout SheetLayoutOf(ByteSpan image) {
+    const FrameBounds bounds = BoundsOf(image);
+    const long long width = static_cast<long long>(bounds.MaxX) - bounds.MinX + 1;
+    const long long height = static_cast<long long>(bounds.MaxY) - bounds.MinY + 1;
+    if (width > MaxSheetCell || height > MaxSheetCell) {
+        TooLarge(width, height);
+    }
+    SheetLayout layout;
+    layout.CellWidth = static_cast<int>(width);
+    layout.CellHeight = static_cast<int>(height);
+    layout.OriginX = -bounds.MinX;
+    layout.OriginY = -bounds.MinY;
+    layout.Unused = ReadIconUnusedFields(image);
+    return layout;
+}
+
+SheetLayout GridSheetLayout(int margin) {
+    SheetLayout layout;
+    layout.CellWidth = IconCellWidth + 2 * margin;
+    layout.CellHeight = IconCellHeight + 2 * margin;
+    layout.OriginX = IconOriginX + margin;
+    layout.OriginY = IconOriginY + margin;
+    return layout;
+}
+
+bool GridSheetLayoutOfSize(int width, int height, SheetLayout& layout) {
+    if (width <= 0 || width % Frames != 0) {
+        return false;
+    }
+    const int grownX = width / Frames - IconCellWidth;
+    const int grownY = height - IconCellHeight;
+    if (grownX < 0 || grownX != grownY || grownX % 2 != 0 || grownX / 2 > MaxSheetMargin) {
+        return false;
+    }
+    layout = GridSheetLayout(grownX / 2);
+    return true;
+}
+
+SheetLayout EditingLayoutOf(ByteSpan image, int margin) {
+    const FrameBounds bounds = BoundsOf(image);
+    // How far the frames reach past the grid's cell on each side.
+    const long long needed = std::max(
+        {static_cast<long long>(margin), -static_cast<long long>(IconOriginX) - bounds.MinX,
+         -static_cast<long long>(IconOriginY) - bounds.MinY,
+         static_cast<long long>(bounds.MaxX) - (IconCellWidth - 1 - IconOriginX),
+         static_cast<long long>(bounds.MaxY) - (IconCellHeight - 1 - IconOriginY)});
+    if (needed > MaxSheetMargin) {
+        TooLarge(static_cast<long long>(bounds.MaxX) - bounds.MinX + 1,
+                 static_cast<long long>(bounds.MaxY) - bounds.MinY + 1);
+    }
+    SheetLayout layout = GridSheetLayout(static_cast<int>(needed));
+    layout.Unused = ReadIconUnusedFields(image);
+    return layout;
+}
+
+std::array<FramePixels, 9> DrawnFrames(ByteSpan image, const SheetLayout& layout) {
+    return FrameBytes(image, layout, true);
+}
+
+std::array<FramePixels, 9> DrawnColourBytes(ByteSpan image, const SheetLayout& layout) {
+    return FrameBytes(image, layout, false);
 }
 
 PngColour SheetPicture::At(int x, int y) const {
@@ -334,15 +414,18 @@ PngColour SheetPicture::At(int x, int y) const {
     return {Rgba[at], Rgba[at + 1], Rgba[at + 2], Rgba[at + 3]};
 }
 
-SheetPicture MakeSheet(ByteSpan image) {
+SheetPicture MakeSheet(ByteSpan image, int margin) {
     SheetPicture sheet;
-    sheet.Layout = SheetLayoutOf(image);
-    const std::array<FramePixels, 9> frames = DrawnFrames(image, sheet.Layout);
+    sheet.Layout = EditingLayoutOf(image, margin);
+    const std::array<FramePixels, 9> frames = FrameBytes(image, sheet.Layout, false);
     sheet.Width = sheet.Layout.CellWidth * Frames;
     sheet.Height = sheet.Layout.CellHeight;
+    const std::size_t pixels =
+        static_cast<std::size_t>(sheet.Width) * static_cast<std::size_t>(sheet.Height);
     // Transparent black wherever no frame paints.
-    sheet.Rgba.assign(
-        static_cast<std::size_t>(sheet.Width) * static_cast<std::size_t>(sheet.Height) * 4, 0);
+    sheet.Rgba.assign(pixels * 4, 0);
+    sheet.Indices.assign(pixels, 0);
+    std::array<bool, 256> used{};
     for (int k = 0; k < Frames; ++k) {
         const FramePixels& frame = frames[static_cast<std::size_t>(k)];
         for (int y = 0; y < frame.Height; ++y) {
@@ -351,13 +434,14 @@ SheetPicture MakeSheet(ByteSpan image) {
                 if (pixel == UnpaintedPixel) {
                     continue;
                 }
+                used[static_cast<std::size_t>(pixel)] = true;
+                const std::size_t at =
+                    static_cast<std::size_t>(y) * static_cast<std::size_t>(sheet.Width) +
+                    static_cast<std::size_t>(k * sheet.Layout.CellWidth + x);
+                sheet.Indices[at] = static_cast<std::uint8_t>(pixel);
                 const PngColour colour =
                     OpaqueColourOf(IconPalette[static_cast<std::size_t>(pixel)]);
-                std::uint8_t* out =
-                    &sheet.Rgba[(static_cast<std::size_t>(y) *
-                                     static_cast<std::size_t>(sheet.Width) +
-                                 static_cast<std::size_t>(k * sheet.Layout.CellWidth + x)) *
-                                4];
+                std::uint8_t* out = &sheet.Rgba[at * 4];
                 out[0] = colour.Red;
                 out[1] = colour.Green;
                 out[2] = colour.Blue;
@@ -365,17 +449,49 @@ SheetPicture MakeSheet(ByteSpan image) {
             }
         }
     }
+    // The transparent byte: first a second index of a colour the palette
+    // holds twice, whose loss costs a painter nothing, else the highest free.
+    for (const int candidate : {231, 63, 150, 96}) {
+        if (!used[static_cast<std::size_t>(candidate)]) {
+            sheet.TransparentIndex = candidate;
+            break;
+        }
+    }
+    for (int b = 255; sheet.TransparentIndex < 0 && b >= 0; --b) {
+        if (!used[static_cast<std::size_t>(b)]) {
+            sheet.TransparentIndex = b;
+        }
+    }
+    if (sheet.TransparentIndex >= 0) {
+        for (std::size_t i = 0; i < pixels; ++i) {
+            if (sheet.Rgba[i * 4 + 3] == 0) {
+                sheet.Indices[i] = static_cast<std::uint8_t>(sheet.TransparentIndex);
+            }
+        }
+    }
     return sheet;
 }
 
-std::vector<std::uint8_t> SheetPng(const SheetPicture& sheet) {
+std::vector<std::uint8_t> SheetPng(const SheetPicture& sheet, SheetFormat format) {
     const PngText text{SheetTextKey, SheetText(sheet.Layout)};
     PngImageView view;
     view.Width = sheet.Width;
     view.Height = sheet.Height;
-    view.Format = PngPixels::Rgba;
-    view.Pixels = sheet.Rgba.data();
-    view.Stride = static_cast<std::size_t>(sheet.Width) * 4;
+    std::array<PngColour, 256> palette;
+    if (format == SheetFormat::Indexed && sheet.TransparentIndex >= 0) {
+        for (std::size_t b = 0; b < palette.size(); ++b) {
+            palette[b] = OpaqueColourOf(IconPalette[b]);
+        }
+        palette[static_cast<std::size_t>(sheet.TransparentIndex)].Alpha = 0;
+        view.Format = PngPixels::Indexed;
+        view.Pixels = sheet.Indices.data();
+        view.Stride = static_cast<std::size_t>(sheet.Width);
+        view.Palette = palette;
+    } else {
+        view.Format = PngPixels::Rgba;
+        view.Pixels = sheet.Rgba.data();
+        view.Stride = static_cast<std::size_t>(sheet.Width) * 4;
+    }
     view.Texts = {&text, 1};
     std::vector<std::uint8_t> png;
     try {
@@ -400,20 +516,10 @@ ImportedSheet ReadSheet(ByteSpan png, const ImportOptions& options) {
     if (text && !text->empty()) {
         sheet.Layout = ParseSheetText(*text);
         sheet.HadText = true;
-        if (picture.Width != sheet.Layout.CellWidth * Frames ||
-            picture.Height != sheet.Layout.CellHeight) {
-            throw ESheetError("the sheet is " + std::to_string(picture.Width) + " x " +
-                              std::to_string(picture.Height) +
-                              " pixels, but its text chunk says nine cells of " +
-                              std::to_string(sheet.Layout.CellWidth) + " x " +
-                              std::to_string(sheet.Layout.CellHeight));
-        }
-        if (options.OriginGiven) {
-            sheet.Layout.OriginX = options.OriginX;
-            sheet.Layout.OriginY = options.OriginY;
-        }
-    } else {
-        if (picture.Width % Frames != 0 || picture.Width == 0) {
+    }
+    const std::string size = std::to_string(picture.Width) + " x " + std::to_string(picture.Height);
+    if (options.OriginGiven) {
+        if (picture.Width % Frames != 0) {
             throw ESheetError("the picture is " + std::to_string(picture.Width) +
                               " pixels wide, which is not nine equal cells");
         }
@@ -421,6 +527,24 @@ ImportedSheet ReadSheet(ByteSpan png, const ImportOptions& options) {
         sheet.Layout.CellHeight = picture.Height;
         sheet.Layout.OriginX = options.OriginX;
         sheet.Layout.OriginY = options.OriginY;
+    } else if (sheet.HadText) {
+        if (picture.Width != sheet.Layout.CellWidth * Frames ||
+            picture.Height != sheet.Layout.CellHeight) {
+            throw ESheetLayoutUnknown(
+                "the sheet is " + size + " pixels, but its text chunk says nine cells of " +
+                std::to_string(sheet.Layout.CellWidth) + " x " +
+                std::to_string(sheet.Layout.CellHeight) +
+                "; give --origin X,Y, where the origin lies in each of its nine "
+                "cells, to read it as they are now");
+        }
+    } else {
+        if (!GridSheetLayoutOfSize(picture.Width, picture.Height, sheet.Layout)) {
+            throw ESheetLayoutUnknown(
+                "the sheet is " + size + " pixels and has no " + SheetTextKey +
+                " text chunk: neither tells where the origin lies; give "
+                "--origin X,Y, its place in each of the nine cells (a sheet of "
+                "nine 94 x 50 cells has it at 2,2)");
+        }
     }
     for (int k = 0; k < Frames; ++k) {
         FramePixels& frame = sheet.Frames[static_cast<std::size_t>(k)];
@@ -432,21 +556,38 @@ ImportedSheet ReadSheet(ByteSpan png, const ImportOptions& options) {
                                 static_cast<std::size_t>(frame.Height),
                             UnpaintedPixel);
     }
+    // Palette entries that are the game's colour at their own index keep it.
+    std::array<bool, 256> ownIndex{};
+    for (std::size_t i = 0; i < picture.Palette.size() && i < ownIndex.size(); ++i) {
+        const PngColour entry = picture.Palette[i];
+        ownIndex[i] = entry.Alpha == 255 && entry == OpaqueColourOf(IconPalette[i]);
+    }
     for (int y = 0; y < picture.Height; ++y) {
         for (int x = 0; x < picture.Width; ++x) {
             const PngColour colour = picture.At(x, y);
             if (colour.Alpha == 0) {
+                ++sheet.Unpainted;
                 continue;
             }
             const int k = x / sheet.Layout.CellWidth;
             const int column = x % sheet.Layout.CellWidth;
             int index = colour.Alpha == 255 ? PaletteIndexOf(colour) : -1;
+            if (picture.Indexed) {
+                const std::uint8_t stored =
+                    picture.Indices[static_cast<std::size_t>(y) *
+                                        static_cast<std::size_t>(picture.Width) +
+                                    static_cast<std::size_t>(x)];
+                if (ownIndex[stored]) {
+                    index = stored;
+                }
+            }
             if (index < 0) {
                 ++sheet.StrayCount;
                 if (sheet.Strays.size() < 10) {
                     sheet.Strays.push_back({k + 1, column, y, colour});
                 }
                 if (!options.Nearest || colour.Alpha < 128) {
+                    ++sheet.Unpainted;
                     continue; // with Nearest, mostly transparent pixels stay unpainted
                 }
                 index = NearestPaletteIndex(colour);

@@ -75,6 +75,11 @@ void DrawRun(Canvas& surface, long long x, long long y, long long n) {
 } // namespace
 
 bool DrawIconFrame(int X, int Y, int frame, Canvas& surface, ByteSpan image, FrameReport* report) {
+    return DrawIconFrameInColours(X, Y, frame, surface, image, IconPalette, report);
+}
+
+bool DrawIconFrameInColours(int X, int Y, int frame, Canvas& surface, ByteSpan image,
+                            const std::array<TColor, 256>& colours, FrameReport* report) {
     if (report) {
         *report = FrameReport{};
     }
@@ -139,13 +144,13 @@ bool DrawIconFrame(int X, int Y, int frame, Canvas& surface, ByteSpan image, Fra
                 x += byte;
                 expect = Expect::Command;
             } else if (expect == Expect::RunColour) {
-                surface.SetPenColor(IconPalette[byte]);
+                surface.SetPenColor(colours[byte]);
                 DrawRun(surface, x, y, runLength);
                 x += runLength;
                 expect = Expect::Command;
             } else if (expect == Expect::LiteralColour) {
                 if (FitsInt(x) && FitsInt(y)) {
-                    surface.SetPixel(static_cast<int>(x), static_cast<int>(y), IconPalette[byte]);
+                    surface.SetPixel(static_cast<int>(x), static_cast<int>(y), colours[byte]);
                 }
                 x += 1;
                 if (--literalLeft == 0) {

@@ -2,6 +2,7 @@
 // Decoding and drawing one frame of an icon image (nine frames, run-length
 // encoded rows) onto a Canvas.
 
+#include <array>
 #include <cstdint>
 
 #include "data/bytes.h"
@@ -32,5 +33,11 @@ struct FrameReport {
 // When `report` is given it says what, if anything, was broken.
 bool DrawIconFrame(int X, int Y, int frame, Canvas& surface, ByteSpan image,
                    FrameReport* report = nullptr);
+
+// The same, each colour byte b painted in colours[b] instead of the icon
+// palette's: a table whose entry b is b itself tells a tool (the sheets)
+// which byte painted each pixel, where the palette's equal colours cannot.
+bool DrawIconFrameInColours(int X, int Y, int frame, Canvas& surface, ByteSpan image,
+                            const std::array<TColor, 256>& colours, FrameReport* report = nullptr);
 
 } // namespace qm

@@ -73,6 +73,8 @@ TEST(Sheet, EveryDemoIconRoundTripsAndNeverGrows) {
         ExpectSameViews(original, imported);
         EXPECT_LE(imported.size(), original.size());
         EXPECT_EQ(ReadIconUnusedFields(imported), ReadIconUnusedFields(original));
+        // The indexed sheet keeps every pixel's colour byte.
+        EXPECT_EQ(MakeSheet(imported).Indices, MakeSheet(original).Indices);
         ++icons;
     }
     EXPECT_GT(icons, 20);
@@ -176,19 +178,78 @@ TEST(Sheet, CellHoldsTheUnionOfTheFramesAndTheOrigin) {
     frames[4].Left = 10;
     frames[4].Top = 20;
     frames[4].Rows = {{3}};
-    // The sheet as written: its PNG read back, text chunk and all.
-    const DecodedPng sheet = DecodePng(SheetPng(MakeSheet(writer::EncodeIcon(frames))));
+    const Bytes image = writer::EncodeIcon(frames);
     // Columns -3 to 10 and rows -4 to 21 around the origin.
-    EXPECT_EQ(sheet.Width, 14 * 9);
-    EXPECT_EQ(sheet.Height, 26);
+    const SheetLayout tight = SheetLayoutOf(image);
+    EXPECT_EQ(tight.CellWidth, 14);
+    EXPECT_EQ(tight.CellHeight, 26);
+    EXPECT_EQ(tight.OriginX, 3);
+    EXPECT_EQ(tight.OriginY, 4);
+
+    // The sheet as written: the grid's cell grown by 2 on every side, since
+    // frame 1 reaches two rows above it; its PNG read back, chunk and all.
+    const DecodedPng sheet = DecodePng(SheetPng(MakeSheet(image)));
+    EXPECT_EQ(sheet.Width, 98 * 9);
+    EXPECT_EQ(sheet.Height, 54);
     ASSERT_NE(sheet.TextOf(SheetTextKey), nullptr);
     const SheetLayout layout = ParseSheetText(*sheet.TextOf(SheetTextKey));
-    EXPECT_EQ(layout.OriginX, 3);
+    EXPECT_EQ(layout.OriginX, 4);
     EXPECT_EQ(layout.OriginY, 4);
-    EXPECT_EQ(sheet.At(0, 0).Alpha, 255); // frame 1's first pixel
-    EXPECT_EQ(sheet.At(1, 0), PaletteRgb(2));
-    EXPECT_EQ(sheet.At(2, 0).Alpha, 0);
-    EXPECT_EQ(sheet.At(4 * 14 + 13, 25).Alpha, 255); // frame 5's pixel
+    EXPECT_EQ(sheet.At(1, 0).Alpha, 255); // frame 1's first pixel
+    EXPECT_EQ(sheet.At(2, 0), PaletteRgb(2));
+    EXPECT_EQ(sheet.At(3, 0).Alpha, 0);
+    EXPECT_EQ(sheet.At(0, 0).Alpha, 0);
+    EXPECT_EQ(sheet.At(4 * 98 + 14, 25).Alpha, 255); // frame 5's pixel
+}
+
+TEST(Sheet, FramesThatFitTheGridsCellGiveItsCellsAndOrigin) {
+    std::array<writer::IconFrame, 9> frames;
+    frames[2].Left = -2; // the cell's top-left and bottom-right corners
+    frames[2].Top = -3;
+    frames[2].Rows = {{7}};
+    frames[3].Left = 91;
+    frames[3].Top = 46;
+    frames[3].Rows = {{8}};
+    const Bytes image = writer::EncodeIcon(frames);
+    const SheetLayout layout = EditingLayoutOf(image);
+    EXPECT_EQ(layout.CellWidth, 94);
+    EXPECT_EQ(layout.CellHeight, 50);
+    EXPECT_EQ(layout.OriginX, 2);
+    EXPECT_EQ(layout.OriginY, 2);
+    const SheetPicture sheet = MakeSheet(image);
+    EXPECT_EQ(sheet.Width, 846);
+    EXPECT_EQ(sheet.Height, 50);
+    EXPECT_EQ(sheet.At(2 * 94, 0), PaletteRgb(7));
+    EXPECT_EQ(sheet.At(3 * 94 + 93, 49), PaletteRgb(8));
+    // Room asked for grows every side alike.
+    const SheetLayout grown = EditingLayoutOf(image, 10);
+    EXPECT_EQ(grown.CellWidth, 114);
+    EXPECT_EQ(grown.CellHeight, 70);
+    EXPECT_EQ(grown.OriginX, 12);
+    EXPECT_EQ(grown.OriginY, 12);
+}
+
+TEST(Sheet, TheSizeAloneTellsAGridLayout) {
+    struct Case {
+        int Width;
+        int Height;
+        bool Known;
+        int Origin;
+    };
+    for (const Case& c :
+         {Case{846, 50, true, 2}, Case{9 * 98, 54, true, 4}, Case{9 * 294, 250, true, 102},
+          Case{9 * 95, 51, false, 0}, Case{9 * 94, 52, false, 0}, Case{845, 50, false, 0},
+          Case{9 * 92, 48, false, 0}, Case{0, 0, false, 0}}) {
+        SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
+        SheetLayout layout;
+        ASSERT_EQ(GridSheetLayoutOfSize(c.Width, c.Height, layout), c.Known);
+        if (c.Known) {
+            EXPECT_EQ(layout.CellWidth * 9, c.Width);
+            EXPECT_EQ(layout.CellHeight, c.Height);
+            EXPECT_EQ(layout.OriginX, c.Origin);
+            EXPECT_EQ(layout.OriginY, c.Origin);
+        }
+    }
 }
 
 TEST(Sheet, RefusesImagesTheDrawerRefuses) {
@@ -197,9 +258,9 @@ TEST(Sheet, RefusesImagesTheDrawerRefuses) {
 }
 
 TEST(Sheet, WithoutTheTextChunkTheOriginIsTheGridsOrAsGiven) {
-    Picture picture(9 * 5, 4);
-    picture.Set(2, 2, PaletteRgb(7));     // frame 1 at the origin (2, 2)
-    picture.Set(5 + 4, 3, PaletteRgb(8)); // frame 2 at cell (4, 3)
+    Picture picture(9 * 94, 50);
+    picture.Set(2, 2, PaletteRgb(7));      // frame 1 at the origin (2, 2)
+    picture.Set(94 + 4, 3, PaletteRgb(8)); // frame 2 at cell (4, 3)
     const Bytes png = Png(picture);
 
     const ImportedSheet sheet = ReadSheet(png, {});
@@ -221,8 +282,181 @@ TEST(Sheet, WithoutTheTextChunkTheOriginIsTheGridsOrAsGiven) {
     ASSERT_TRUE(DrawIconFrame(10, 10, 1, third, moved));
     EXPECT_EQ(third.Pixel(12, 12), IconPalette[7]);
 
+    // Nine cells of another size tell no origin: refused, naming --origin,
+    // unless it is given.
+    Picture small(9 * 5, 4);
+    small.Set(2, 2, PaletteRgb(7));
+    try {
+        ReadSheet(Png(small), {});
+        ADD_FAILURE() << "a sheet of no known layout was read";
+    } catch (const ESheetError& e) {
+        EXPECT_NE(std::string(e.what()).find("--origin X,Y"), std::string::npos) << e.what();
+    }
+    origin.OriginX = 2;
+    origin.OriginY = 2;
+    const Bytes given = EncodeSheet(ReadSheet(Png(small), origin));
+    RasterCanvas fourth(20, 20, Background);
+    ASSERT_TRUE(DrawIconFrame(10, 10, 1, fourth, given));
+    EXPECT_EQ(fourth.Pixel(10, 10), IconPalette[7]);
+
     const Picture odd(9 * 5 + 1, 4);
     EXPECT_THROW(ReadSheet(Png(odd), {}), ESheetError);
+    EXPECT_THROW(ReadSheet(Png(odd), origin), ESheetError);
+}
+
+// The sheet as a paint program that drops unknown chunks saves it: its
+// pixels alone, as RGBA.
+Bytes WithoutChunk(const Bytes& png) {
+    const DecodedPng decoded = DecodePng(png);
+    PngImageView view;
+    view.Width = decoded.Width;
+    view.Height = decoded.Height;
+    view.Pixels = decoded.Rgba.data();
+    view.Stride = static_cast<std::size_t>(decoded.Width) * 4;
+    Bytes bare;
+    EncodePng(view, bare);
+    return bare;
+}
+
+TEST(Sheet, ASheetResavedWithoutItsChunkDrawsTheSame) {
+    std::uint32_t state = 4242;
+    std::vector<Bytes> images;
+    for (int n = 0; n < 20; ++n) {
+        images.push_back(RandomImage(state));
+    }
+    std::array<writer::IconFrame, 9> small; // well inside the grid's cell
+    for (int k = 0; k < 9; ++k) {
+        small[k].Left = k;
+        small[k].Rows = {{40 + k, 41}};
+    }
+    images.push_back(writer::EncodeIcon(small));
+    for (std::size_t n = 0; n < images.size(); ++n) {
+        SCOPED_TRACE(n);
+        const Bytes bare = WithoutChunk(SheetPng(MakeSheet(images[n])));
+        const ImportedSheet sheet = ReadSheet(bare, {});
+        EXPECT_FALSE(sheet.HadText);
+        EXPECT_EQ(sheet.StrayCount, 0);
+        ExpectSameViews(images[n], EncodeSheet(sheet));
+    }
+}
+
+TEST(Sheet, AnIconGrowsIntoItsCellAndPastItWithAMargin) {
+    std::array<writer::IconFrame, 9> frames;
+    for (int k = 0; k < 9; ++k) {
+        frames[k].Rows = {{5}};
+    }
+    const Bytes image = writer::EncodeIcon(frames);
+    // Paint the cell's far corner of frame 9 and, with a margin of 3, three
+    // pixels left of and above the cell in frame 1.
+    SheetPicture sheet = MakeSheet(image, 3);
+    ASSERT_EQ(sheet.Layout.CellWidth, 100);
+    const auto paint = [&](int x, int y, int index) {
+        const std::size_t at = static_cast<std::size_t>(y) * sheet.Width + x;
+        sheet.Indices[at] = static_cast<std::uint8_t>(index);
+        const PngColour colour = PaletteRgb(index);
+        sheet.Rgba[at * 4] = colour.Red;
+        sheet.Rgba[at * 4 + 1] = colour.Green;
+        sheet.Rgba[at * 4 + 2] = colour.Blue;
+        sheet.Rgba[at * 4 + 3] = 255;
+    };
+    paint(8 * 100 + 99, 55, 9);
+    paint(0, 0, 10);
+    for (const SheetFormat format : {SheetFormat::Indexed, SheetFormat::Rgba}) {
+        for (const bool chunk : {true, false}) {
+            SCOPED_TRACE(std::to_string(chunk) + " " + std::to_string(format == SheetFormat::Rgba));
+            const Bytes png = SheetPng(sheet, format);
+            const Bytes grown = EncodeSheet(ReadSheet(chunk ? png : WithoutChunk(png), {}));
+            RasterCanvas nine(200, 200, Background);
+            ASSERT_TRUE(DrawIconFrame(50, 50, 9, nine, grown));
+            EXPECT_EQ(nine.Pixel(50 + 94, 50 + 50), IconPalette[9]); // cell (99, 55), origin (5, 5)
+            EXPECT_EQ(nine.Pixel(50, 51), IconPalette[5]);
+            RasterCanvas one(200, 200, Background);
+            ASSERT_TRUE(DrawIconFrame(50, 50, 1, one, grown));
+            EXPECT_EQ(one.Pixel(45, 45), IconPalette[10]);
+        }
+    }
+}
+
+TEST(Sheet, AnIndexedSheetKeepsEveryColourByte) {
+    std::uint32_t state = 777;
+    for (int n = 0; n < 20; ++n) {
+        SCOPED_TRACE(n);
+        const Bytes original = RandomImage(state);
+        const SheetPicture sheet = MakeSheet(original);
+        const DecodedPng png = DecodePng(SheetPng(sheet));
+        // An icon of all 256 colour bytes leaves none for transparency.
+        ASSERT_EQ(png.Indexed, sheet.TransparentIndex >= 0);
+        ASSERT_EQ(png.Palette.size(), png.Indexed ? 256u : 0u);
+        const ImportedSheet imported = ReadSheet(SheetPng(sheet), {});
+        EXPECT_EQ(imported.StrayCount, 0);
+        const Bytes back = EncodeSheet(imported);
+        ExpectSameViews(original, back);
+        // Each pixel's colour byte, not only its colour, comes back.
+        if (png.Indexed) {
+            const SheetLayout layout = EditingLayoutOf(original);
+            const auto before = DrawnColourBytes(original, layout);
+            const auto after = DrawnColourBytes(back, layout);
+            for (std::size_t k = 0; k < 9; ++k) {
+                EXPECT_EQ(before[k].Pixels, after[k].Pixels) << "frame " << k + 1;
+            }
+        }
+    }
+    // The duplicate colours' higher bytes survive; through RGBA they become
+    // the lower ones.
+    std::array<writer::IconFrame, 9> frames;
+    frames[0].Rows = {{231, 63, 150, 96, 1, 32, 88}};
+    const Bytes image = writer::EncodeIcon(frames);
+    const SheetPicture sheet = MakeSheet(image);
+    EXPECT_EQ(MakeSheet(EncodeSheet(ReadSheet(SheetPng(sheet), {}))).Indices, sheet.Indices);
+    const Bytes rgba = EncodeSheet(ReadSheet(SheetPng(sheet, SheetFormat::Rgba), {}));
+    EXPECT_NE(MakeSheet(rgba).Indices, sheet.Indices);
+    // The transparent byte is one the icon does not use.
+    EXPECT_EQ(sheet.TransparentIndex, 255);
+}
+
+TEST(Sheet, AnIndexedSheetWhosePaletteWasReorderedGoesByColour) {
+    std::array<writer::IconFrame, 9> frames;
+    frames[0].Rows = {{0, 231, 7}};
+    const SheetPicture sheet = MakeSheet(writer::EncodeIcon(frames));
+    // As some editors save it: the transparent entry moved to index 0 and
+    // black to its place.
+    const int moved = sheet.TransparentIndex;
+    std::vector<std::uint8_t> indices = sheet.Indices;
+    for (std::uint8_t& b : indices) {
+        b = b == 0 ? static_cast<std::uint8_t>(moved) : b == moved ? 0 : b;
+    }
+    std::array<PngColour, 256> palette;
+    for (int i = 0; i < 256; ++i) {
+        palette[static_cast<std::size_t>(i)] = PaletteRgb(i);
+    }
+    palette[static_cast<std::size_t>(moved)] = PaletteRgb(0);
+    palette[0] = {0, 0, 0, 0};
+    PngImageView view;
+    view.Width = sheet.Width;
+    view.Height = sheet.Height;
+    view.Format = PngPixels::Indexed;
+    view.Pixels = indices.data();
+    view.Stride = static_cast<std::size_t>(sheet.Width);
+    view.Palette = palette;
+    Bytes png;
+    EncodePng(view, png);
+    const ImportedSheet imported = ReadSheet(png, {});
+    EXPECT_EQ(imported.StrayCount, 0);
+    EXPECT_EQ(imported.Frames[0].At(2, 3), 0);   // black by its colour
+    EXPECT_EQ(imported.Frames[0].At(3, 3), 231); // its own index kept
+    EXPECT_EQ(imported.Frames[0].At(4, 3), 7);
+    EXPECT_EQ(imported.Frames[0].At(5, 3), UnpaintedPixel);
+}
+
+TEST(Sheet, AFlattenedSheetLeavesNoPixelUnpainted) {
+    Picture picture(9 * 94, 50);
+    EXPECT_GT(ReadSheet(Png(picture), {}).Unpainted, 0);
+    for (int y = 0; y < 50; ++y) {
+        for (int x = 0; x < 9 * 94; ++x) {
+            picture.Set(x, y, PaletteRgb(0));
+        }
+    }
+    EXPECT_EQ(ReadSheet(Png(picture), {}).Unpainted, 0);
 }
 
 TEST(Sheet, SharedColoursTakeTheLowestIndex) {
@@ -244,8 +478,11 @@ TEST(Sheet, StrayPixelsAreNamedAndCountedOrMappedToTheNearest) {
     picture.Set(8 * 4 + 1, 3, {0, 0, 0, 200});
     picture.Set(0, 0, PaletteRgb(5));
     const Bytes png = Png(picture);
+    // Nine cells of 4 x 4: a layout only --origin tells.
+    ImportOptions origin;
+    origin.OriginGiven = true;
 
-    const ImportedSheet sheet = ReadSheet(png, {});
+    const ImportedSheet sheet = ReadSheet(png, origin);
     EXPECT_EQ(sheet.StrayCount, 12);
     ASSERT_EQ(sheet.Strays.size(), 10u);
     EXPECT_EQ(sheet.Strays[0].Frame, 3);
@@ -254,7 +491,7 @@ TEST(Sheet, StrayPixelsAreNamedAndCountedOrMappedToTheNearest) {
     EXPECT_EQ(DescribeStray({9, 1, 3, {0, 0, 0, 200}}),
               "frame 9 at (1, 3): colour #000000 is partly transparent (alpha 200)");
 
-    ImportOptions nearest;
+    ImportOptions nearest = origin;
     nearest.Nearest = true;
     const ImportedSheet mapped = ReadSheet(png, nearest);
     EXPECT_EQ(mapped.Changed, 12);

@@ -94,6 +94,41 @@ TEST(ToolDiff, ArchivesEntryByEntry) {
     EXPECT_EQ(moved.OutLines(), (QList<QByteArray>{"added\tX\t\t5\t", "moved\tLAST\t5\t6\t"}));
 }
 
+// A removal moves every entry after it one slot up: one line for the run,
+// however long.
+TEST(ToolDiff, AShiftedRunOfSlotsIsOneLine) {
+    TempFolder folder;
+    std::vector<writer::ArchiveMember> members;
+    for (int i = 1; i <= 8; ++i) {
+        members.push_back({"E" + std::to_string(i) + ".SHP", Icon()});
+    }
+    writer::WriteFileBytes(folder / "old.dat", writer::Archive(members));
+    members.erase(members.begin() + 1);
+    members[4].Data = Icon(1, 2); // E6, changed on the way
+    writer::WriteFileBytes(folder / "new.dat", writer::Archive(members));
+    const auto run =
+        RunTool({QStringLiteral("diff"), Q(folder / "old.dat"), Q(folder / "new.dat")});
+    EXPECT_EQ(run.ExitCode, 1) << run.ErrText();
+    const QList<QByteArray> expected = {
+        "removed\tE2.SHP\t2\t\t",
+        "moved\tE3.SHP to E6.SHP\t3-6\t2-5\t4 entries, each 1 slot earlier",
+        "changed\tE6.SHP\t6\t5\tview 1: 2 pixels", // which ends the run
+        "moved\tE7.SHP to E8.SHP\t7-8\t6-7\t2 entries, each 1 slot earlier",
+    };
+    EXPECT_EQ(run.OutLines(), expected);
+}
+
+TEST(ToolDiff, AFullStandardOutputIsExitFour) {
+    TempFolder folder;
+    writer::WriteFileBytes(folder / "old.dat", writer::Archive({{"A.SHP", Icon()}, {"L", {}}}));
+    writer::WriteFileBytes(folder / "new.dat", writer::Archive({{"L", {}}}));
+    const auto run = RunTool({QStringLiteral("diff"), Q(folder / "old.dat"), Q(folder / "new.dat")},
+                             {}, QStringLiteral("/dev/full"));
+    EXPECT_EQ(run.ExitCode, 4);
+    EXPECT_NE(run.ErrText().find("standard output: No space left on device."), std::string::npos)
+        << run.ErrText();
+}
+
 TEST(ToolDiff, FoldersAlsoCompareRecordsAndNameTables) {
     TempFolder folder;
     const std::vector<writer::RecordFields> records = {

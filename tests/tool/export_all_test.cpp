@@ -177,6 +177,28 @@ TEST_F(ToolExportAll, EveryEntryGetsAPictureInsideOutdirUnlessItCannotBeDrawn) {
     EXPECT_FALSE(sheet.contains("<th>Units</th>")); // no equipment file, no units
 }
 
+// --sheet: each icon's editable sheet under the picture's name, sized as
+// its layout says, and the contact sheet showing it at that size.
+TEST_F(ToolExportAll, SheetsInsteadOfPictures) {
+    w::IconFrame past; // the view reaches 8 pixels left of the cell
+    past.Left = -10;
+    past.Rows = {{7}};
+    std::array<w::IconFrame, 9> frames;
+    frames.fill(past);
+    WriteArchive({{"AB12.SHP", Icon(21)}, {"WIDE.SHP", w::EncodeIcon(frames)}});
+    const QString out = QPath("sheets");
+    const ToolRun run = CallTool({"export-all", "--sheet", dir_.path(), out});
+    ASSERT_EQ(run.ExitCode, 0) << run.ErrText();
+    EXPECT_EQ(Files(out), (QStringList{"AB12.png", "WIDE.png", "index.html"}));
+    EXPECT_EQ(QImage(out + "/AB12.png").size(), QSize(846, 50));
+    EXPECT_EQ(QImage(out + "/WIDE.png").size(), QSize(9 * 110, 66));
+    const QByteArray sheet = ReadAll(out + "/index.html");
+    EXPECT_TRUE(sheet.contains("<img src=\"WIDE.png\" width=\"990\" height=\"66\" alt=\"WIDE\">"))
+        << sheet.toStdString();
+    EXPECT_EQ(CallTool({"export-all", "--sheet", "--scale", "2", dir_.path(), QPath("x")}).ExitCode,
+              2);
+}
+
 TEST(ToolExportAllNames, WindowsSafeFileNames) {
     struct Case {
         std::string capitals;
@@ -220,7 +242,15 @@ TEST(ToolExportAllNames, WindowsSafeFileNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.capitals);
         EXPECT_EQ(tool::PictureFileName(c.capitals), c.file);
+        // pack --put-dir reads the entry back from the name.
+        std::string entry;
+        ASSERT_TRUE(tool::EntryNameOfFile(c.file, entry));
+        EXPECT_EQ(entry, std::string(c.capitals) + ".SHP");
     }
+    std::string entry;
+    EXPECT_TRUE(tool::EntryNameOfFile("ab12.shp", entry));
+    EXPECT_EQ(entry, "ab12.SHP");
+    EXPECT_FALSE(tool::EntryNameOfFile("index.html", entry));
 }
 
 // A folder of an earlier export is refreshed; any other folder with files

@@ -12,10 +12,12 @@
 #include <unistd.h>
 
 #include "data/game_data.h"
+#include "export/png_codec.h"
 #include "export/safe_writer.h"
 #include "export/sheet.h"
 #include "pack.h"
 #include "path_arguments.h"
+#include "render/icon_encoder.h"
 #include "support/temp_folder.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
@@ -223,6 +225,273 @@ TEST_F(ToolPack, InPlaceKeepsTheOldArchiveAsBak) {
               0);
     EXPECT_EQ(ReadAll(folder / "vostrel.dat.bak"), first);
     EXPECT_EQ(Entries(archive()).size(), 3u);
+}
+
+// What the viewer cannot show is refused, named by the check's kind, unless
+// --force; a PNG is a sheet by its signature, whatever its name.
+TEST_F(ToolPack, IconsTheViewerCannotDrawAreRefusedUnlessForced) {
+    writer::WriteFileBytes(folder / "note.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
+    writer::WriteFileBytes(folder / "eight.shp", writer::EncodeRawIcon({}, 8));
+    std::array<writer::IconFrame, 9> wide;
+    for (int k = 0; k < 9; ++k) {
+        wide[k].Rows = {{5}};
+    }
+    wide[3].Left = 95; // past the cell's right edge
+    writer::WriteFileBytes(folder / "wide.shp", writer::EncodeIcon(wide));
+    writer::WriteFileBytes(folder / "fake.png", {'n', 'o', 't', ' ', 'p', 'n', 'g'});
+    struct Case {
+        const char* file;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{"note.txt", "damaged-icon"}, Case{"eight.shp", "frame count 8"},
+          Case{"wide.shp", "outside-cell: frame 4"}, Case{"fake.png", "damaged-icon"}}) {
+        SCOPED_TRACE(c.file);
+        const QString put = QStringLiteral("CC03.SHP=") + Q(folder / c.file);
+        const auto refused = Pack({Q(archive()), QStringLiteral("--put"), put, QStringLiteral("-o"),
+                                   Q(folder / "out.dat")});
+        EXPECT_EQ(refused.ExitCode, 1);
+        EXPECT_NE(refused.ErrText().find(c.says), std::string::npos) << refused.ErrText();
+        EXPECT_NE(refused.ErrText().find("--force"), std::string::npos) << refused.ErrText();
+        EXPECT_FALSE(fs::exists(folder / "out.dat"));
+        const auto forced = Pack({Q(archive()), QStringLiteral("--force"), QStringLiteral("--put"),
+                                  put, QStringLiteral("-o"), Q(folder / "out.dat")});
+        EXPECT_EQ(forced.ExitCode, 0) << forced.ErrText();
+        EXPECT_EQ(Entries(folder / "out.dat")[3].Data, ReadAll(folder / c.file));
+        fs::remove(folder / "out.dat");
+    }
+    // Entries that are no icon are stored as they are.
+    const auto text = Pack({Q(archive()), QStringLiteral("--put"),
+                            QStringLiteral("README.TXT=") + Q(folder / "note.txt"),
+                            QStringLiteral("-o"), Q(folder / "out.dat")});
+    EXPECT_EQ(text.ExitCode, 0) << text.ErrText();
+    fs::remove(folder / "out.dat");
+
+    // A PNG under a name no fetch takes for an icon is a file like any other.
+    writer::WriteFileBytes(folder / "logo.png", SheetPng(MakeSheet(Icon(50))));
+    const auto logo = Pack({Q(archive()), QStringLiteral("--put"),
+                            QStringLiteral("LOGO.PNG=") + Q(folder / "logo.png"),
+                            QStringLiteral("-o"), Q(folder / "out.dat")});
+    EXPECT_EQ(logo.ExitCode, 0) << logo.ErrText();
+    EXPECT_EQ(Entries(folder / "out.dat")[3].Data, ReadAll(folder / "logo.png"));
+    fs::remove(folder / "out.dat");
+
+    // A sheet under another name is still a sheet.
+    writer::WriteFileBytes(folder / "sheet.dat", SheetPng(MakeSheet(Icon(50))));
+    const auto sheet = Pack({Q(archive()), QStringLiteral("--put"),
+                             QStringLiteral("CC03.SHP=") + Q(folder / "sheet.dat"),
+                             QStringLiteral("-o"), Q(folder / "out.dat")});
+    ASSERT_EQ(sheet.ExitCode, 0) << sheet.ErrText();
+    const Bytes stored = Entries(folder / "out.dat")[3].Data;
+    const SheetLayout layout = EditingLayoutOf(Icon(50));
+    EXPECT_EQ(DrawnColourBytes(stored, layout)[4].Pixels,
+              DrawnColourBytes(Icon(50), layout)[4].Pixels);
+}
+
+TEST_F(ToolPack, ANameNoIconFieldFetchesIsWarnedAbout) {
+    const auto run =
+        Pack({Q(archive()), QStringLiteral("--put"),
+              QStringLiteral("LONGNAME.SHP=") + Q(folder / "new.shp"), QStringLiteral("--put"),
+              QStringLiteral("SHORT1.SHP=") + Q(folder / "new.shp"), QStringLiteral("-o"),
+              Q(folder / "out.dat")});
+    EXPECT_EQ(run.ExitCode, 0) << run.ErrText();
+    EXPECT_NE(run.ErrText().find("warning: \"LONGNAME.SHP\": no icon field can fetch it: an icon "
+                                 "name has at most 6 bytes before .SHP."),
+              std::string::npos)
+        << run.ErrText();
+    EXPECT_EQ(run.ErrText().find("SHORT1"), std::string::npos) << run.ErrText();
+}
+
+// Names equal in capitals are reached by slot.
+TEST_F(ToolPack, SlotsNameEntriesThatNamesCannot) {
+    writer::WriteFileBytes(
+        folder / "dup.dat",
+        writer::Archive({{"A.SHP", Icon(1)}, {"a.shp", Icon(2)}, {"b.shp", Icon(3)}, {"Z", {}}}));
+    const auto run = Pack({Q(folder / "dup.dat"), QStringLiteral("--put"),
+                           QStringLiteral("2=") + Q(folder / "new.shp"), QStringLiteral("--remove"),
+                           QStringLiteral("1"), QStringLiteral("-o"), Q(folder / "out.dat")});
+    ASSERT_EQ(run.ExitCode, 0) << run.ErrText();
+    const std::vector<Entry> expected = {{"a.shp", Icon(30)}, {"b.shp", Icon(3)}, {"Z", {}}};
+    EXPECT_EQ(Entries(folder / "out.dat"), expected);
+    fs::remove(folder / "out.dat");
+    struct Case {
+        QStringList arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--put"), QStringLiteral("5=") + Q(folder / "new.shp")},
+         "the archive has no slot 5; its slots are 1 to 4"},
+        {{QStringLiteral("--remove"), QStringLiteral("4")}, "stays last"},
+        {{QStringLiteral("--put"), QStringLiteral("1=") + Q(folder / "new.shp"),
+          QStringLiteral("--remove"), QStringLiteral("1")},
+         "is named twice"},
+        {{QStringLiteral("--remove"), QStringLiteral("B.SHP"), QStringLiteral("--remove"),
+          QStringLiteral("3")},
+         "is named twice"},
+        {{QStringLiteral("--remove"), QStringLiteral("a.shp")}, "--put 1=FILE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        QStringList arguments = c.arguments;
+        arguments.prepend(Q(folder / "dup.dat"));
+        arguments << QStringLiteral("-o") << Q(folder / "out.dat");
+        const auto refused = Pack(arguments);
+        EXPECT_EQ(refused.ExitCode, 1);
+        EXPECT_NE(refused.ErrText().find(c.says), std::string::npos) << refused.ErrText();
+        EXPECT_FALSE(fs::exists(folder / "out.dat"));
+    }
+    EXPECT_EQ(Pack({Q(archive()), QStringLiteral("--remove"), QStringLiteral("0"),
+                    QStringLiteral("-o"), Q(folder / "out.dat")})
+                  .ExitCode,
+              2);
+}
+
+// A pack killed between its backup's link and rename leaves a second name
+// of the archive: the next pack in the folder removes it. One that is no
+// longer the archive may be the only copy of an older one: named, kept.
+TEST_F(ToolPack, TheNextPackCleansABackupLinkAKilledPackLeft) {
+    fs::create_hard_link(archive(), folder / ".vostrel.dat.bak.unfinished-pack");
+    fs::create_hard_link(archive(), folder / ".vostrel.dat.bak.link"); // earlier versions' name
+    const auto run = Pack({Q(archive()), QStringLiteral("-o"), Q(folder / "out.dat")});
+    ASSERT_EQ(run.ExitCode, 0) << run.ErrText();
+    EXPECT_FALSE(fs::exists(folder / ".vostrel.dat.bak.unfinished-pack"));
+    EXPECT_FALSE(fs::exists(folder / ".vostrel.dat.bak.link"));
+    EXPECT_EQ(run.ErrText().find("warning"), std::string::npos) << run.ErrText();
+
+    writer::WriteFileBytes(folder / ".vostrel.dat.bak.unfinished-pack", {1, 2, 3});
+    const auto other = Pack({Q(archive()), QStringLiteral("-o"), Q(folder / "out2.dat")});
+    ASSERT_EQ(other.ExitCode, 0) << other.ErrText();
+    EXPECT_EQ(ReadAll(folder / ".vostrel.dat.bak.unfinished-pack"), (Bytes{1, 2, 3}));
+    EXPECT_NE(other.ErrText().find(".vostrel.dat.bak.unfinished-pack: an earlier archive that an "
+                                   "interrupted pack was making into vostrel.dat.bak"),
+              std::string::npos)
+        << other.ErrText();
+}
+
+// The sheet as a paint program in indexed mode that drops unknown chunks
+// saves it, with a pixel of colour byte index at (x, y) when x >= 0.
+void ResaveWithoutChunk(const fs::path& path, int x, int y, int index) {
+    DecodedPng picture = DecodePng(ReadAll(path));
+    ASSERT_TRUE(picture.Indexed);
+    if (x >= 0) {
+        picture.Indices[static_cast<std::size_t>(y) * picture.Width + x] =
+            static_cast<std::uint8_t>(index);
+    }
+    PngImageView view;
+    view.Width = picture.Width;
+    view.Height = picture.Height;
+    view.Format = PngPixels::Indexed;
+    view.Pixels = picture.Indices.data();
+    view.Stride = static_cast<std::size_t>(picture.Width);
+    view.Palette = picture.Palette;
+    Bytes png;
+    EncodePng(view, png);
+    writer::WriteFileBytes(path, png);
+}
+
+// export-all --sheet, an edit in a paint program that drops the chunk, pack
+// --put-dir: the edit and nothing else, the same archive as one --put per
+// sheet.
+TEST(ToolPackDir, AWholeModInThreeCommands) {
+    TempFolder folder;
+    const std::string make = std::string("'") + MAKE_DEMO_DATA_PATH + "' '" +
+                             (folder / "game").string() + "' > /dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const fs::path archive = folder / "game" / "vostrel.dat";
+    const Bytes original = ReadAll(archive);
+    const auto exported = RunTool({QStringLiteral("export-all"), QStringLiteral("--sheet"),
+                                   Q(folder / "game"), Q(folder / "sheets")});
+    ASSERT_EQ(exported.ExitCode, 0) << exported.ErrText();
+    ASSERT_TRUE(fs::exists(folder / "sheets" / "AB02.png"));
+
+    // Untouched, every sheet keeps its entry's bytes.
+    const auto untouched =
+        RunTool({QStringLiteral("pack"), Q(archive), QStringLiteral("--put-dir"),
+                 Q(folder / "sheets"), QStringLiteral("-o"), Q(folder / "same.dat")});
+    ASSERT_EQ(untouched.ExitCode, 0) << untouched.ErrText();
+    EXPECT_EQ(ReadAll(folder / "same.dat"), original);
+    EXPECT_NE(untouched.ErrText().find("0 replaced, 0 added, 0 removed, 102 unchanged"),
+              std::string::npos)
+        << untouched.ErrText();
+
+    // AB02's view 3 gets a pixel of colour 5 at the cell's (50, 40); every
+    // sheet is saved again without its chunk.
+    for (const auto& item : fs::directory_iterator(folder / "sheets")) {
+        if (item.path().extension() == ".png") {
+            const bool edited = item.path().filename() == "AB02.png";
+            ResaveWithoutChunk(item.path(), edited ? 2 * 94 + 50 : -1, 40, 5);
+        }
+    }
+    const auto packed =
+        RunTool({QStringLiteral("pack"), Q(archive), QStringLiteral("--put-dir"),
+                 Q(folder / "sheets"), QStringLiteral("-o"), Q(folder / "mod.dat")});
+    ASSERT_EQ(packed.ExitCode, 0) << packed.ErrText();
+    EXPECT_NE(packed.ErrText().find("1 replaced, 0 added, 0 removed, 101 unchanged"),
+              std::string::npos)
+        << packed.ErrText();
+
+    QStringList puts = {QStringLiteral("pack"), Q(archive)};
+    for (const auto& item : fs::directory_iterator(folder / "sheets")) {
+        const std::string name = item.path().filename().string();
+        if (item.path().extension() == ".png") {
+            puts << QStringLiteral("--put")
+                 << QString::fromStdString(name.substr(0, name.size() - 4) + ".SHP=") +
+                        Q(item.path());
+        }
+    }
+    puts << QStringLiteral("-o") << Q(folder / "one-by-one.dat");
+    ASSERT_EQ(RunTool(puts).ExitCode, 0);
+    EXPECT_EQ(ReadAll(folder / "one-by-one.dat"), ReadAll(folder / "mod.dat"));
+
+    // The viewer draws the new pixel where the sheet shows it, the rest as before.
+    auto before = std::make_unique<GameData>();
+    before->ArchivePath = archive.string();
+    before->OpenArchive();
+    auto after = std::make_unique<GameData>();
+    after->ArchivePath = (folder / "mod.dat").string();
+    after->OpenArchive();
+    ASSERT_TRUE(before->FetchIcon("AB02"));
+    ASSERT_TRUE(after->FetchIcon("AB02"));
+    const SheetLayout grid = GridSheetLayout(0);
+    const auto old = DrawnColourBytes(before->IconImage(), grid);
+    const auto now = DrawnColourBytes(after->IconImage(), grid);
+    for (std::size_t k = 0; k < 9; ++k) {
+        SCOPED_TRACE(k + 1);
+        for (int y = 0; y < 50; ++y) {
+            for (int x = 0; x < 94; ++x) {
+                const int expected = k == 2 && x == 50 && y == 40 ? 5 : old[k].At(x, y);
+                ASSERT_EQ(now[k].At(x, y), expected) << x << ", " << y;
+            }
+        }
+    }
+
+    // A sheet named after no entry is named and left out.
+    fs::copy_file(folder / "sheets" / "AB02.png", folder / "sheets" / "ZZZ.png");
+    const auto stray =
+        RunTool({QStringLiteral("pack"), Q(archive), QStringLiteral("--put-dir"),
+                 Q(folder / "sheets"), QStringLiteral("-o"), Q(folder / "mod2.dat")});
+    EXPECT_EQ(stray.ExitCode, 0) << stray.ErrText();
+    EXPECT_NE(stray.ErrText().find("ZZZ.png: no entry \"ZZZ.SHP\" in the archive; left out"),
+              std::string::npos)
+        << stray.ErrText();
+}
+
+// A sheet without its chunk knows no unused fields: the entry it replaces
+// gives them.
+TEST_F(ToolPack, AnEditedSheetWithoutItsChunkKeepsItsEntrysUnusedFields) {
+    Bytes icon = Icon(10);
+    WriteU32LE(&icon[0], 0xDEADBEEF);
+    WriteU32LE(&icon[8 + 4], 7);
+    writer::WriteFileBytes(folder / "fields.dat", writer::Archive({{"AA01.SHP", icon}, {"Z", {}}}));
+    writer::WriteFileBytes(folder / "aa.png", SheetPng(MakeSheet(icon)));
+    ResaveWithoutChunk(folder / "aa.png", 30, 20, 9);
+    const auto run = Pack({Q(folder / "fields.dat"), QStringLiteral("--put"),
+                           QStringLiteral("AA01.SHP=") + Q(folder / "aa.png"), QStringLiteral("-o"),
+                           Q(folder / "out.dat")});
+    ASSERT_EQ(run.ExitCode, 0) << run.ErrText();
+    const Bytes stored = Entries(folder / "out.dat")[0].Data;
+    EXPECT_EQ(ReadIconUnusedFields(stored), ReadIconUnusedFields(icon));
+    EXPECT_EQ(DrawnColourBytes(stored, GridSheetLayout(0))[0].At(30, 20), 9);
 }
 
 int killAtStep = 0;

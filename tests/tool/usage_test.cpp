@@ -131,8 +131,11 @@ TEST(ToolUsage, ExportHelpShowsEveryFormAndEachFormItsOwn) {
         EXPECT_LT(picture, sheet);
         EXPECT_LT(sheet, gif);
         EXPECT_NE(gif, std::string::npos);
-        EXPECT_NE(out.find("  --sheet     Write an editable sheet.\n"), std::string::npos) << out;
-        EXPECT_NE(out.find("  --delay <MS>   Milliseconds each view is shown"), std::string::npos)
+        // The column fits the argument ARCHIVE-OR-FOLDER.
+        EXPECT_NE(out.find("  --sheet            Write an editable sheet.\n"), std::string::npos)
+            << out;
+        EXPECT_NE(out.find("  --delay <MS>       Milliseconds each view is shown"),
+                  std::string::npos)
             << out;
     }
     const ToolRun sheet = RunTool({"export", "--sheet", "--help"});
@@ -173,7 +176,7 @@ TEST(ToolUsage, ExportTakesItsFormFromTheParsedOptions) {
          "\nWith --sheet:"},
         {"--gif among the options",
          {"export", "--scale", "2", "--gif", "--delay", "5", "a", "b", "c.gif"},
-         "The delay must be a whole number of milliseconds from 10 to 655350.",
+         "The delay must be a whole number of milliseconds from 20 to 655350, a multiple of 10",
          "\nWith --gif:"},
     };
     for (const Case& c : cases) {

@@ -21,6 +21,7 @@ int RunEntries(const Arguments& arguments, const ToolStreams& streams);
 int RunExtract(const Arguments& arguments, const ToolStreams& streams);
 int RunHelp(const Arguments& arguments, const ToolStreams& streams);
 int RunImport(const Arguments& arguments, const ToolStreams& streams);
+int RunPalette(const Arguments& arguments, const ToolStreams& streams);
 int RunPack(const Arguments& arguments, const ToolStreams& streams);
 int RunDiff(const Arguments& arguments, const ToolStreams& streams);
 
@@ -38,7 +39,7 @@ struct ToolCommand {
 
 // In the order the help lists them; a command's forms share its runner, and
 // dispatch takes the first row of a name.
-inline constexpr std::array<ToolCommand, 12> ToolCommands{{
+inline constexpr std::array<ToolCommand, 13> ToolCommands{{
     {"list", {}, CommandGroup::Reading, "the listing \"GO\" builds, one row per line", RunList},
     {"check", {}, CommandGroup::Reading, "every problem of a game folder, one per line", RunCheck},
     {"export", {}, CommandGroup::Reading, "one icon's nine views as a PNG picture", RunExport},
@@ -62,6 +63,11 @@ inline constexpr std::array<ToolCommand, 12> ToolCommands{{
      "one icon as an editable sheet, for \"import\"", RunExport},
     {"export", "--gif", CommandGroup::PuttingBack, "one icon's nine views as an animated GIF",
      RunExport},
+    {"palette",
+     {},
+     CommandGroup::PuttingBack,
+     "the icons' 256 colours for paint programs (.gpl, .act, .pal)",
+     RunPalette},
     {"import", {}, CommandGroup::PuttingBack, "an edited sheet as an icon image (.shp)", RunImport},
     {"pack",
      {},

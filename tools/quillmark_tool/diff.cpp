@@ -161,9 +161,50 @@ void CompareArchives(GameData& oldData, GameData& newData, std::vector<DiffLine>
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    // A run of entries that each moved by the same number of slots, one after
+    // the other (as a removal or an addition moves all that follow), is one
+    // line: "moved", "FIRST to LAST", old slots, new slots, how many.
+    std::size_t runStart = 0;
+    int runLength = 0;
+    long long runShift = 0;
+    std::string runLast;
+    const auto endRun = [&] {
+        if (runLength > 1) {
+            DiffLine& first = lines[runStart];
+            const long long oldFirst = std::stoll(first.OldSlot);
+            const long long newFirst = std::stoll(first.NewSlot);
+            first.Item += " to " + runLast;
+            first.OldSlot += "-" + std::to_string(oldFirst + runLength - 1);
+            first.NewSlot += "-" + std::to_string(newFirst + runLength - 1);
+            const long long by = runShift < 0 ? -runShift : runShift;
+            first.Detail = std::to_string(runLength) + " entries, each " + std::to_string(by) +
+                           (by == 1 ? " slot " : " slots ") + (runShift < 0 ? "earlier" : "later");
+        }
+        runLength = 0;
+    };
     for (auto& [slot, line] : found) {
+        if (line.Kind == "moved") {
+            const long long oldSlot = std::stoll(line.OldSlot);
+            const long long newSlot = std::stoll(line.NewSlot);
+            const DiffLine* previous = lines.empty() ? nullptr : &lines.back();
+            if (runLength > 0 && previous && previous->Kind == "moved" &&
+                newSlot - oldSlot == runShift &&
+                std::stoll(lines[runStart].NewSlot) + runLength == newSlot) {
+                ++runLength;
+                runLast = line.Item;
+                continue;
+            }
+            endRun();
+            runStart = lines.size();
+            runLength = 1;
+            runShift = newSlot - oldSlot;
+            runLast = line.Item;
+        } else {
+            endRun();
+        }
         lines.push_back(std::move(line));
     }
+    endRun();
 }
 
 void CompareRecords(const GameData& oldData, const GameData& newData,

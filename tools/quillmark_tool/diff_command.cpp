@@ -1,6 +1,6 @@
 // quillmark-tool diff: its command line, the loads and their messages, and
-// its exit codes, which are diff's own; the comparison is diff.h's work, the
-// page diff_page.h's.
+// its exit codes, which are diff's own (and the tool's 4 for an output that
+// cannot be written); the comparison is diff.h's work, the page diff_page.h's.
 
 #include <filesystem>
 #include <memory>
@@ -35,8 +35,10 @@ int RunDiff(const Arguments& arguments, const ToolStreams& streams) {
         "Lists, one per line as TSV (kind, entry, old slot, new slot, detail), the entries "
         "added, removed, moved to another slot and changed; for a changed icon, which of the "
         "nine views differ and in how many pixels, or re-encoded when every view draws the "
-        "same. Two game folders also compare their records (which fields) and name tables. "
-        "Exit code 0 without differences, 1 with, 2 on trouble, like diff.",
+        "same; a run of entries all moved by the same number of slots is one line. Two game "
+        "folders also compare their records (which fields) and name tables. Exit code 0 "
+        "without differences, 1 with, 2 on trouble, like diff, and 4 when the output cannot "
+        "be written.",
         streams);
     const auto html = line.AddOption({{"html"},
                                       "Also write OUTDIR/index.html with each changed icon's old "
@@ -86,8 +88,7 @@ int RunDiff(const Arguments& arguments, const ToolStreams& streams) {
             WriteDiffPage(line.Value(html), line.Argument(0), line.Argument(1), found.Icons);
         }
     } catch (const EOutputError& e) {
-        line.OutputError(e);
-        return ExitTrouble;
+        return line.OutputError(e);
     }
     return found.Lines.empty() ? ExitSame : ExitDifferent;
 }

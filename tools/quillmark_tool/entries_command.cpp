@@ -23,8 +23,7 @@ int RunEntries(const Arguments& arguments, const ToolStreams& streams) {
                      streams);
     const auto json =
         line.AddOption({{"json"}, "One JSON object per entry instead of tabs.", {}, {}});
-    line.AddArgument("ARCHIVE", "The game folder, or its archive under any name.",
-                     "ARCHIVE-OR-FOLDER");
+    line.AddArgument("ARCHIVE-OR-FOLDER", "The game folder, or its archive under any name.");
     if (const int code = line.Parse(arguments, 1, 1); code >= 0) {
         return code;
     }

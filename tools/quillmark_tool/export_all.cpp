@@ -26,6 +26,7 @@
 #include "data/win1252.h"
 #include "export/picture_file.h"
 #include "export/safe_writer.h"
+#include "export/sheet.h"
 #include "html_text.h"
 #include "tool_command.h"
 
@@ -46,6 +47,8 @@ struct IconJob {
     std::string FileName; // UTF-8
     std::vector<std::string> Units;
     std::string Error; // why there is no picture (UTF-8, escaped); empty once written
+    int Width = 0;     // a sheet's size, which its margin decides
+    int Height = 0;
 };
 
 // Every icon a fetch reaches, in slot order; a shadowed duplicate has no job.
@@ -111,8 +114,8 @@ class Worker {
 public:
     Worker(const GameData& loaded, const ExportAllOptions& options, const SafeWriter& writer,
            const OutputFolder& out, StopSignal& stop)
-        : data_(std::make_unique<GameData>()), picture_(Options(options)), writer_(writer),
-          out_(out), stop_(stop) {
+        : data_(std::make_unique<GameData>()), picture_(Options(options)), sheet_(options.Sheet),
+          writer_(writer), out_(out), stop_(stop) {
         // A handle of its own, so that fetches need no lock.
         data_->DataFolder = loaded.DataFolder;
         data_->ArchivePath = loaded.ArchivePath;
@@ -131,6 +134,13 @@ public:
         try {
             if (!data_->FetchIcon(job.Name)) {
                 job.Error = "no longer in the archive";
+                return;
+            }
+            if (sheet_) {
+                const SheetPicture sheet = MakeSheet(data_->IconImage());
+                job.Width = sheet.Width;
+                job.Height = sheet.Height;
+                writer_.WriteFile(out_, job.FileName, ByteSpan(SheetPng(sheet)));
                 return;
             }
             FrameReport report;
@@ -164,6 +174,7 @@ private:
 
     std::unique_ptr<GameData> data_;
     StripPicture picture_;
+    bool sheet_ = false;
     const SafeWriter& writer_;
     const OutputFolder& out_;
     StopSignal& stop_;
@@ -199,7 +210,9 @@ std::string ContactSheet(const std::vector<IconJob>& jobs, const ExportAllOption
         html += "<tr><td>";
         if (job.Error.empty()) {
             html += "<img src=\"" + PercentEncoded(ValidUtf8(job.FileName)) + "\" width=\"" +
-                    width + "\" height=\"" + height + "\" alt=\"" + GameHtml(job.Capitals) + "\">";
+                    (job.Width ? std::to_string(job.Width) : width) + "\" height=\"" +
+                    (job.Height ? std::to_string(job.Height) : height) + "\" alt=\"" +
+                    GameHtml(job.Capitals) + "\">";
         } else {
             html += "<span class=\"error\">" + HtmlEscaped(job.Error) + "</span>";
         }
@@ -419,6 +432,41 @@ std::string PictureFileName(std::string_view capitals) {
         }
     }
     return name + ".png";
+}
+
+bool EntryNameOfFile(std::string_view fileName, std::string& entry) {
+    if (fileName.size() < 4) {
+        return false;
+    }
+    const std::string ending = UpperCase(fileName.substr(fileName.size() - 4));
+    if (ending != ".PNG" && ending != std::string(IconSuffix)) {
+        return false;
+    }
+    const std::string_view stem = fileName.substr(0, fileName.size() - 4);
+    const auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    entry.clear();
+    std::size_t plain = 0; // the start of the text since the last %XX
+    for (std::size_t i = 0; i <= stem.size(); ++i) {
+        const bool escape =
+            i + 2 < stem.size() && stem[i] == '%' && hex(stem[i + 1]) >= 0 && hex(stem[i + 2]) >= 0;
+        if (i < stem.size() && !escape) {
+            continue;
+        }
+        entry += ToWindows1252(stem.substr(plain, i - plain));
+        if (escape) {
+            entry += static_cast<char>(hex(stem[i + 1]) * 16 + hex(stem[i + 2]));
+            i += 2;
+            plain = i + 1;
+        }
+    }
+    // The empty name's picture is %00.png.
+    if (entry == std::string(1, '\0')) {
+        entry.clear();
+    }
+    entry += IconSuffix;
+    return true;
 }
 
 int ExportAll(const ExportAllOptions& options, std::FILE* errors) {

@@ -1,5 +1,5 @@
 #pragma once
-// export-all's work: one picture per icon a fetch can reach, and a contact
+// export-all's work: one picture (or editable sheet) per icon a fetch can reach, and a contact
 // sheet of them all, written into one folder and nowhere else; its messages
 // go to the error stream as it works. Used by export_all_command.cpp and by
 // the export-all benchmark.
@@ -16,6 +16,7 @@ struct ExportAllOptions {
     std::string OutDir;
     int Scale = 1;
     bool Transparent = false;
+    bool Sheet = false;    // editable sheets (export --sheet) instead of pictures
     bool Force = false;    // write into a folder that holds no earlier export
     bool Progress = false; // a progress line on standard error
     unsigned Workers = 0;  // 0: one per core
@@ -33,6 +34,10 @@ int ExportAll(const ExportAllOptions& options, std::FILE* errors);
 // dot or space and the first letter of a reserved device name as %XX, the
 // empty name as %00; then ".png". UTF-8.
 std::string PictureFileName(std::string_view capitals);
+// The entry a file named as export-all names its pictures stands for, in
+// Windows-1252 bytes: "AB12.png" (a picture or a sheet) or "AB12.shp" is
+// "AB12.SHP", %XX undone; false for a name without either ending.
+bool EntryNameOfFile(std::string_view fileName, std::string& entry);
 bool IsReservedDeviceName(std::string_view base);
 
 } // namespace qm::tool

@@ -24,12 +24,14 @@ namespace qm::tool {
 
 namespace {
 
-constexpr int MinDelayMs = 10;
-constexpr int MaxDelayMs = 655350; // the field holds hundredths of a second in 16 bits
+// A GIF holds hundredths of a second in 16 bits, and most browsers play a
+// delay under 20 ms as about 100 ms: what no viewer shows as asked is refused.
+constexpr int MinDelayMs = 20;
+constexpr int MaxDelayMs = 655350;
+constexpr int DelayStepMs = 10;
 
 void AddArchiveArgument(CommandLine& line) {
-    line.AddArgument("ARCHIVE", "The game folder, or its archive under any name.",
-                     "ARCHIVE-OR-FOLDER");
+    line.AddArgument("ARCHIVE-OR-FOLDER", "The game folder, or its archive under any name.");
 }
 
 struct PictureForm {
@@ -63,19 +65,36 @@ struct PictureForm {
 struct SheetForm {
     explicit SheetForm(const ToolStreams& streams)
         : Line("export", "one icon as an editable sheet",
-               "With --sheet: writes an icon as an editable sheet, an RGBA PNG of its nine "
-               "frames side by side in equal cells, every painted pixel in its palette colour "
-               "and every other pixel transparent. A text chunk keeps the cell size, the "
-               "origin's place in the cell and the image's unused fields, so that \"import\" of "
-               "the untouched sheet gives an image that draws the same.",
+               "With --sheet: writes an icon as an editable sheet, an indexed PNG in the game's "
+               "256 colours of its nine frames side by side, each in the grid's 94 x 50 cell "
+               "with the origin at (2, 2) as the grid shows it, grown by the same margin on "
+               "every side where a frame reaches past it. Painted pixels keep their colour "
+               "byte; the others are transparent. The size alone tells \"import\" the layout, "
+               "so a paint program may drop the text chunk, which only keeps the image's "
+               "unused fields. The untouched sheet imports to an image that draws the same in "
+               "the same colour bytes, and \"pack\" keeps such an entry's own bytes.",
                streams) {
         Line.AddOption({{"sheet"}, "Write an editable sheet.", {}, {}});
+        Rgba = Line.AddOption({{"rgba"},
+                               "Write an RGBA sheet instead: colours only, so of the palette's "
+                               "equal colours (1 and 231, 32 and 63, 88, 96 and 150) import "
+                               "takes the lowest index.",
+                               {},
+                               {}});
+        Grow = Line.AddOption({{"grow"},
+                               "N more pixels of room on every side of each cell, to paint past "
+                               "the grid's cell (0 to " +
+                                   std::to_string(MaxSheetMargin) + ").",
+                               "N",
+                               "0"});
         AddArchiveArgument(Line);
         Line.AddArgument("ICON", "The icon's name as the grid shows it.");
         Line.AddArgument("OUT.png", "The sheet to write.");
     }
 
     CommandLine Line;
+    CommandLine::OptionId Rgba = 0;
+    CommandLine::OptionId Grow = 0;
 };
 
 struct GifForm {
@@ -89,7 +108,9 @@ struct GifForm {
         Line.AddOption({{"gif"}, "Write an animated GIF.", {}, {}});
         Line.AddTransparentOption();
         Delay = Line.AddOption({{"delay"},
-                                "Milliseconds each view is shown (default 150).",
+                                "Milliseconds each view is shown (default 150): a multiple of 10, "
+                                "since a GIF counts hundredths of a second, from 20, since most "
+                                "browsers show shorter delays as about 100 ms, to 655350.",
                                 "MS",
                                 std::to_string(DefaultDelayMs)});
         AddArchiveArgument(Line);
@@ -252,6 +273,11 @@ int RunSheetExport(SheetForm& form, const Arguments& arguments) {
     if (const int code = line.Parse(arguments, 3, 3); code >= 0) {
         return code;
     }
+    int margin = 0;
+    if (!ParseWholeNumber(line.Value(form.Grow), margin) || margin < 0 || margin > MaxSheetMargin) {
+        return line.UsageError("--grow wants a whole number of pixels from 0 to " +
+                               std::to_string(MaxSheetMargin) + ".");
+    }
     const std::string icon = ToWindows1252(line.Argument(1));
     auto data = std::make_unique<GameData>();
     std::string archive;
@@ -260,7 +286,14 @@ int RunSheetExport(SheetForm& form, const Arguments& arguments) {
     }
     std::vector<std::uint8_t> png;
     try {
-        png = SheetPng(MakeSheet(data->IconImage()));
+        const SheetPicture sheet = MakeSheet(data->IconImage(), margin);
+        const bool rgba = line.IsSet(form.Rgba);
+        if (!rgba && sheet.TransparentIndex < 0) {
+            line.Message(EntryShown(icon) +
+                         ": the icon uses all 256 colour bytes, which leaves none for the "
+                         "transparent pixels of an indexed sheet; written as RGBA.");
+        }
+        png = SheetPng(sheet, rgba ? SheetFormat::Rgba : SheetFormat::Indexed);
     } catch (const EQuillError& e) {
         line.Message(EntryShown(icon) + ": " + WithClosingPeriod(e.what()));
         return ExitProblems;
@@ -276,10 +309,12 @@ int RunGifExport(GifForm& form, const Arguments& arguments) {
     }
     int delayMs = 0;
     if (!ParseWholeNumber(line.Value(form.Delay), delayMs) || delayMs < MinDelayMs ||
-        delayMs > MaxDelayMs) {
+        delayMs > MaxDelayMs || delayMs % DelayStepMs != 0) {
         return line.UsageError("The delay must be a whole number of milliseconds from " +
                                std::to_string(MinDelayMs) + " to " + std::to_string(MaxDelayMs) +
-                               ".");
+                               ", a multiple of " + std::to_string(DelayStepMs) +
+                               " (a GIF counts hundredths of a second; most browsers show a "
+                               "delay under 20 ms as about 100 ms).");
     }
     const std::string icon = ToWindows1252(line.Argument(1));
     auto data = std::make_unique<GameData>();

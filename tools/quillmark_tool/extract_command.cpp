@@ -19,8 +19,7 @@ int RunExtract(const Arguments& arguments, const ToolStreams& streams) {
                      "the entry's name in any case; of equal names the lowest slot is taken, as "
                      "a fetch takes it.",
                      streams);
-    line.AddArgument("ARCHIVE", "The game folder, or its archive under any name.",
-                     "ARCHIVE-OR-FOLDER");
+    line.AddArgument("ARCHIVE-OR-FOLDER", "The game folder, or its archive under any name.");
     line.AddArgument("ENTRY", "The entry's name, e.g. AB12.SHP.");
     line.AddArgument("OUT", "The file to write.");
     if (const int code = line.Parse(arguments, 3, 3); code >= 0) {

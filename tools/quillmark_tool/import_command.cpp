@@ -35,9 +35,13 @@ bool ParsePoint(std::string_view text, int& x, int& y) {
 int RunImport(const Arguments& arguments, const ToolStreams& streams) {
     CommandLine line("import", "an edited sheet as an icon image",
                      "Encodes a sheet as an icon image of nine frames, each row in the fewest "
-                     "bytes. Every opaque pixel must have a palette colour (of equal colours the "
-                     "lowest index is taken); other colours and partly transparent pixels are "
-                     "listed (the first ten, and how many in all) and nothing is written. "
+                     "bytes. The layout comes from the sheet's text chunk or, without it, from "
+                     "its size: nine cells of 94 x 50 with the origin at (2, 2), or grown by the "
+                     "same margin on every side; any other sheet needs --origin. A pixel of an "
+                     "indexed sheet in the game's palette keeps its colour byte; every other "
+                     "opaque pixel must have a palette colour (of equal colours the lowest index "
+                     "is taken); other colours and partly transparent pixels are listed (the "
+                     "first ten, and how many in all) and nothing is written. "
                      "Exit code 0 written, 1 refused, 2 usage, 3 the sheet cannot be read, "
                      "4 the output cannot be written.",
                      streams);
@@ -49,8 +53,10 @@ int RunImport(const Arguments& arguments, const ToolStreams& streams) {
                         {}});
     const auto origin =
         line.AddOption({{"origin"},
-                        "Where the origin lies in each cell of a sheet without the text chunk "
-                        "(default 2,2, as in the grid).",
+                        "Where the origin lies in each of the nine cells, which are then the "
+                        "picture's width / 9 by its height, whatever the text chunk or the "
+                        "picture's size says (the chunk's unused fields are kept): for a sheet "
+                        "whose canvas was resized, or one of no known layout.",
                         "X,Y",
                         {}});
     line.AddArgument("SHEET.png", "The sheet to read.");
@@ -85,6 +91,9 @@ int RunImport(const Arguments& arguments, const ToolStreams& streams) {
                          " in all without a palette colour; nothing written (--nearest maps "
                          "them to the nearest).");
             return ExitProblems;
+        }
+        if (sheet.Unpainted == 0) {
+            line.Message(shown + ": " + NoTransparentPixelWarning);
         }
         if (sheet.Changed > 0) {
             line.Message(shown + ": " + std::to_string(sheet.Changed) +

@@ -6,15 +6,21 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "check/game_check.h"
 #include "data/archive.h"
+#include "data/equip.h"
 #include "data/escaping.h"
 #include "data/game_data.h"
 #include "data/text.h"
+#include "export/png_codec.h"
 #include "export/safe_writer.h"
 #include "export/sheet.h"
+#include "export_all.h"
 #include "file_bytes.h"
+#include "render/icon_encoder.h"
 
 namespace qm::tool {
 
@@ -76,31 +82,114 @@ std::vector<std::size_t> Matches(const std::vector<PackEntry>& entries, std::str
     return found;
 }
 
-std::vector<std::uint8_t> ReadPutFile(const PackPut& put) {
-    std::vector<std::uint8_t> bytes;
+// A put's bytes as they will be stored.
+struct PutBytes {
+    std::vector<std::uint8_t> Bytes;
+    bool FromSheet = false;
+    bool SheetHadText = false;
+    std::array<FramePixels, 9> SheetFrames; // a sheet's, to encode again
+};
+
+// A PNG put as an icon, told by its signature, is a sheet and imported;
+// anything else, and a PNG put under any other name, is stored as it is.
+PutBytes ReadPutFile(const PackPut& put, bool icon, std::vector<std::string>& warnings) {
+    PutBytes result;
+    std::vector<std::uint8_t>& bytes = result.Bytes;
     if (std::string reason; !ReadFileBytes(put.File, bytes, reason)) {
         throw EQuillError(Escaped(put.File) + ": " + reason);
     }
-    if (put.File.size() >= 4 && UpperCase(put.File.substr(put.File.size() - 4)) == ".PNG") {
-        const ImportedSheet sheet = [&] {
-            try {
-                return ReadSheet(bytes, {});
-            } catch (const ESheetError& e) {
-                throw EPackRefused(Escaped(put.File) + ": " + e.what());
-            }
-        }();
-        if (sheet.StrayCount > 0) {
-            throw EPackRefused(Escaped(put.File) + ": " + DescribeStray(sheet.Strays.front()) +
-                               ", and " + std::to_string(sheet.StrayCount) +
-                               " such pixels in all; \"import --nearest\" maps them");
-        }
+    if (!icon || !HasPngSignature(bytes)) {
+        return result;
+    }
+    const ImportedSheet sheet = [&] {
         try {
-            return EncodeSheet(sheet);
-        } catch (const EIconEncodeError& e) {
+            return ReadSheet(bytes, {});
+        } catch (const ESheetLayoutUnknown& e) {
+            throw EPackRefused(Escaped(put.File) + ": " + e.what() +
+                               " to \"import\", and put the icon image it writes");
+        } catch (const ESheetError& e) {
             throw EPackRefused(Escaped(put.File) + ": " + e.what());
         }
+    }();
+    if (sheet.StrayCount > 0) {
+        throw EPackRefused(Escaped(put.File) + ": " + DescribeStray(sheet.Strays.front()) +
+                           ", and " + std::to_string(sheet.StrayCount) +
+                           " such pixels in all; \"import --nearest\" maps them");
     }
-    return bytes;
+    if (sheet.Unpainted == 0) {
+        warnings.push_back(Escaped(put.File) + ": " + NoTransparentPixelWarning);
+    }
+    try {
+        bytes = EncodeSheet(sheet);
+    } catch (const EIconEncodeError& e) {
+        throw EPackRefused(Escaped(put.File) + ": " + e.what());
+    }
+    result.FromSheet = true;
+    result.SheetHadText = sheet.HadText;
+    result.SheetFrames = sheet.Frames;
+    return result;
+}
+
+// The viewer's verdict on an icon a pack would store: refused when it cannot
+// be fetched, and unless forced when the drawer finds it broken or drawing
+// outside its cell.
+void CheckStoredIcon(std::string_view name, const std::vector<std::uint8_t>& bytes, bool force) {
+    if (bytes.size() > IconBufferSize) {
+        throw EPackRefused(Shown(name) + " has " + std::to_string(bytes.size()) +
+                           " bytes, more than the 100000-byte icon buffer: the viewer "
+                           "could not fetch it");
+    }
+    if (force) {
+        return;
+    }
+    for (const IconImageProblem& problem : CheckIconImage(bytes)) {
+        if (problem.Kind == "damaged-icon" || problem.Kind == "outside-cell") {
+            throw EPackRefused(Shown(name) + ": " + std::string(problem.Kind) + ": " +
+                               Escaped(problem.Detail) +
+                               "; the viewer would not show it as meant (--force stores it)");
+        }
+    }
+}
+
+// An old entry's bytes, when it is an icon the buffer can hold; else empty.
+std::vector<std::uint8_t> OldIconBytes(GameData& data, std::uint32_t slot) {
+    try {
+        const auto [start, end] = data.ExtentOf(slot);
+        if (end <= start || end - start > IconBufferSize || end > data.ArchiveSize()) {
+            return {};
+        }
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end - start));
+        CheckIO(data.ArchiveFile.Seek(start));
+        CheckIO(data.ArchiveFile.BlockRead(bytes.data(), bytes.size()));
+        return bytes;
+    } catch (const EQuillError&) {
+        return {};
+    }
+}
+
+// Whether a sheet's image paints what the old one paints, with the same
+// colour bytes, and keeps its unused fields (a sheet without its chunk
+// knows none): then the old bytes stay, so that a pack of untouched sheets
+// changes nothing.
+bool DrawsTheSame(ByteSpan old, const PutBytes& put) {
+    if (old.empty()) {
+        return false;
+    }
+    try {
+        const SheetLayout oldLayout = EditingLayoutOf(old);
+        const SheetLayout newLayout = EditingLayoutOf(put.Bytes);
+        const SheetLayout& both = oldLayout.CellWidth > newLayout.CellWidth ? oldLayout : newLayout;
+        const auto before = DrawnColourBytes(old, both);
+        const auto after = DrawnColourBytes(put.Bytes, both);
+        for (std::size_t k = 0; k < before.size(); ++k) {
+            if (before[k].Pixels != after[k].Pixels) {
+                return false;
+            }
+        }
+        return !put.SheetHadText || oldLayout.Unused == newLayout.Unused;
+    } catch (const EQuillError&) {
+        return false;
+    }
 }
 
 // The old archive's bytes, for a pack that changes nothing.
@@ -155,7 +244,7 @@ void KeepBackup(GameData& data, const std::string& archive, const SafeWriter& wr
     }
     const OutputFolder folder(folderPath);
     writer.CheckTarget(folder, name);
-    const std::string temporary = "." + name + ".link";
+    const std::string temporary = BackupLinkName(name);
     ::unlinkat(folder.Descriptor(), temporary.c_str(), 0);
     if (::linkat(AT_FDCWD, archive.c_str(), folder.Descriptor(), temporary.c_str(), 0) == 0) {
         if (::renameat(folder.Descriptor(), temporary.c_str(), folder.Descriptor(), name.c_str()) !=
@@ -189,7 +278,9 @@ std::vector<PackEntry> OldEntries(const GameData& data) {
 void RefuseNamesGivenTwice(const PackRequest& request) {
     std::vector<std::string> given;
     for (const PackPut& put : request.Puts) {
-        given.push_back(UpperCase(put.Name));
+        if (!put.Slot) {
+            given.push_back(UpperCase(put.Name));
+        }
     }
     for (const std::string& name : request.Removes) {
         given.push_back(UpperCase(name));
@@ -210,53 +301,177 @@ std::ptrdiff_t OnlyMatch(const std::vector<PackEntry>& entries, std::string_view
     if (found.size() > 1) {
         throw EPackRefused("the name " + Shown(name) + " matches the entries of slots " +
                            std::to_string(found[0] + 1) + " and " + std::to_string(found[1] + 1) +
-                           "; the fetch reads only the first");
+                           "; the fetch reads only the first (name the entry by its slot, "
+                           "--put " +
+                           std::to_string(found[0] + 1) + "=FILE)");
     }
     return found.empty() ? -1 : static_cast<std::ptrdiff_t>(found[0]);
 }
 
+// The entry of a slot the user named.
+std::size_t SlotEntry(const std::vector<PackEntry>& entries, std::uint32_t slot) {
+    if (slot < 1 || slot > entries.size()) {
+        throw EPackRefused("the archive has no slot " + std::to_string(slot) +
+                           "; its slots are 1 to " + std::to_string(entries.size()));
+    }
+    return slot - 1;
+}
+
+// Each entry may be named once, by name or by slot.
+void MarkNamed(std::vector<bool>& named, std::size_t at, const std::vector<PackEntry>& entries) {
+    if (named[at]) {
+        throw EPackRefused("the entry of slot " + std::to_string(at + 1) + ", " +
+                           Shown(NameOf(entries[at].NameField)) +
+                           ", is named twice; each entry can be named once");
+    }
+    named[at] = true;
+}
+
 // Each put replaces its entry's bytes in place or becomes a new entry.
-void ApplyPuts(const PackRequest& request, std::vector<PackEntry>& entries,
-               std::vector<PackEntry>& added, PackSummary& summary) {
+void ApplyPuts(GameData& data, const PackRequest& request, std::vector<PackEntry>& entries,
+               std::vector<PackEntry>& added, std::vector<bool>& named, PackSummary& summary) {
     for (const PackPut& put : request.Puts) {
-        CheckNewName(put.Name);
-        std::vector<std::uint8_t> bytes = ReadPutFile(put);
-        if (IsIconEntryName(put.Name) && bytes.size() > IconBufferSize) {
-            throw EPackRefused(Shown(put.Name) + " has " + std::to_string(bytes.size()) +
-                               " bytes, more than the 100000-byte icon buffer: the viewer "
-                               "could not fetch it");
+        std::ptrdiff_t at = -1;
+        if (put.Slot) {
+            at = static_cast<std::ptrdiff_t>(SlotEntry(entries, put.Slot));
+        } else {
+            CheckNewName(put.Name);
+            at = OnlyMatch(entries, put.Name);
         }
-        const std::ptrdiff_t at = OnlyMatch(entries, put.Name);
+        const std::string stored =
+            at >= 0 ? NameOf(entries[static_cast<std::size_t>(at)].NameField) : put.Name;
+        PutBytes bytes = ReadPutFile(put, IsIconEntryName(stored), summary.Warnings);
+        if (IsIconEntryName(stored)) {
+            CheckStoredIcon(stored, bytes.Bytes, request.Force);
+        }
         if (at >= 0) {
             PackEntry& entry = entries[static_cast<std::size_t>(at)];
+            MarkNamed(named, static_cast<std::size_t>(at), entries);
+            if (bytes.FromSheet && entry.OldSlot) {
+                const std::vector<std::uint8_t> old = OldIconBytes(data, entry.OldSlot);
+                if (DrawsTheSame(old, bytes)) {
+                    ++summary.Unchanged;
+                    continue;
+                }
+                // A sheet that lost its chunk lost the unused fields: the
+                // entry it replaces still has them.
+                if (!bytes.SheetHadText && !old.empty()) {
+                    bytes.Bytes = EncodeIconImage(bytes.SheetFrames, ReadIconUnusedFields(old));
+                    CheckStoredIcon(stored, bytes.Bytes, request.Force);
+                }
+            }
             entry.OldSlot = 0;
-            entry.Bytes = std::move(bytes);
+            entry.Bytes = std::move(bytes.Bytes);
             ++summary.Replaced;
         } else {
+            std::string_view icon;
+            if (IconNameOfEntry(put.Name, icon) && icon.size() > IconNameSize) {
+                summary.Warnings.push_back(
+                    Shown(put.Name) + ": no icon field can fetch it: an icon name has at most " +
+                    std::to_string(IconNameSize) + " bytes before " + std::string(IconSuffix));
+            }
             PackEntry entry;
             std::copy(put.Name.begin(), put.Name.end(), entry.NameField.begin());
-            entry.Bytes = std::move(bytes);
+            entry.Bytes = std::move(bytes.Bytes);
             added.push_back(std::move(entry));
             ++summary.Added;
         }
     }
 }
 
+// Entries named by name or slot, in the old slots, left out together.
 void ApplyRemoves(const PackRequest& request, std::vector<PackEntry>& entries,
-                  PackSummary& summary) {
+                  std::vector<bool>& named, PackSummary& summary) {
+    std::vector<std::size_t> gone;
+    const auto remove = [&](std::size_t at, std::string_view shown) {
+        if (at + 1 == entries.size()) {
+            throw EPackRefused("the archive's last entry " + Shown(shown) +
+                               " stays last: it cannot be removed (it is safest where the game "
+                               "put it)");
+        }
+        MarkNamed(named, at, entries);
+        gone.push_back(at);
+    };
     for (const std::string& name : request.Removes) {
         const std::ptrdiff_t at = OnlyMatch(entries, name);
         if (at < 0) {
             throw EPackRefused("no entry " + Shown(name) + " to remove");
         }
-        if (static_cast<std::size_t>(at) + 1 == entries.size()) {
-            throw EPackRefused("the archive's last entry " + Shown(name) +
-                               " stays last: it cannot be removed (the game may expect it "
-                               "there)");
-        }
-        entries.erase(entries.begin() + at);
+        remove(static_cast<std::size_t>(at), name);
+    }
+    for (const std::uint32_t slot : request.RemoveSlots) {
+        const std::size_t at = SlotEntry(entries, slot);
+        remove(at, NameOf(entries[at].NameField));
+    }
+    std::sort(gone.rbegin(), gone.rend());
+    for (const std::size_t at : gone) {
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
         ++summary.Removed;
     }
+}
+
+// Every sheet and icon image in request.PutDir whose name is an entry's, as
+// puts in file name order; other sheets and images are named in a warning.
+void AddFolderPuts(const std::vector<PackEntry>& entries, PackRequest& request,
+                   std::vector<std::string>& warnings) {
+    std::error_code error;
+    std::vector<std::filesystem::path> files;
+    for (std::filesystem::directory_iterator it(request.PutDir, error), end; !error && it != end;
+         it.increment(error)) {
+        files.push_back(it->path());
+    }
+    if (error) {
+        throw EQuillError(Escaped(request.PutDir) + ": " + error.message());
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::filesystem::path& file : files) {
+        std::string entry;
+        if (!EntryNameOfFile(file.filename().string(), entry) ||
+            !std::filesystem::is_regular_file(file, error)) {
+            continue; // the contact sheet and whatever else the folder holds
+        }
+        if (Matches(entries, entry).empty()) {
+            warnings.push_back(Escaped(file.string()) + ": no entry " + Shown(entry) +
+                               " in the archive; left out (--put " +
+                               Escaped(Utf8OfGameText(entry)) + "=FILE adds one)");
+            continue;
+        }
+        request.Puts.push_back({entry, file.string()});
+    }
+}
+
+// Links that an in-place pack killed between its link and its rename left
+// in the archive's folder: removed when they are a second name of the file
+// they were made from, else named, since they may be the only copy of an
+// older archive. The name of earlier versions (".NAME.bak.link") counts too.
+void CleanBackupLeftovers(const std::string& archive, std::vector<std::string>& warnings) {
+    const std::filesystem::path folder = std::filesystem::path(archive).parent_path();
+    const std::string archiveName = std::filesystem::path(archive).filename().string();
+    const std::string backup = archiveName + ".bak";
+    const int descriptor =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return; // the pack itself will say what is wrong with the folder
+    }
+    struct stat original {};
+    const bool haveArchive =
+        ::fstatat(descriptor, archiveName.c_str(), &original, AT_SYMLINK_NOFOLLOW) == 0;
+    for (const std::string& leftover : {BackupLinkName(backup), "." + backup + ".link"}) {
+        struct stat link {};
+        if (::fstatat(descriptor, leftover.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(link.st_mode)) {
+            continue;
+        }
+        const std::string shown = Escaped((folder / leftover).string());
+        if (haveArchive && link.st_dev == original.st_dev && link.st_ino == original.st_ino) {
+            ::unlinkat(descriptor, leftover.c_str(), 0);
+            continue;
+        }
+        warnings.push_back(shown + ": an earlier archive that an interrupted pack was making " +
+                           "into " + Escaped(backup) +
+                           "; nothing else refers to it: rename it to keep it, or delete it");
+    }
+    ::close(descriptor);
 }
 
 // Where each kept entry's bytes lie in the old archive; refused when the new
@@ -321,22 +536,33 @@ void WritePack(GameData& data, const PackRequest& request, const std::vector<Pac
 
 } // namespace
 
-PackSummary Pack(const PackRequest& request) {
+std::string BackupLinkName(const std::string& backupName) {
+    return "." + backupName + ".unfinished-pack";
+}
+
+PackSummary Pack(const PackRequest& given) {
     auto data = std::make_unique<GameData>();
-    data->ArchivePath = request.Archive;
+    data->ArchivePath = given.Archive;
     data->OpenArchive();
 
     PackSummary summary;
+    CleanBackupLeftovers(given.Archive, summary.Warnings);
     std::vector<PackEntry> entries = OldEntries(*data);
+    PackRequest request = given;
+    if (!request.PutDir.empty()) {
+        AddFolderPuts(entries, request, summary.Warnings);
+    }
     RefuseNamesGivenTwice(request);
     std::vector<PackEntry> added;
-    ApplyPuts(request, entries, added, summary);
-    ApplyRemoves(request, entries, summary);
+    std::vector<bool> named(entries.size(), false);
+    ApplyPuts(*data, request, entries, added, named, summary);
+    ApplyRemoves(request, entries, named, summary);
     // New entries go just before the last one, which stays last.
     entries.insert(entries.empty() ? entries.end() : entries.end() - 1,
                    std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
     MeasureEntries(*data, entries);
-    WritePack(*data, request, entries, !request.Puts.empty() || !request.Removes.empty());
+    WritePack(*data, request, entries,
+              summary.Replaced > 0 || summary.Added > 0 || summary.Removed > 0);
     data->CloseArchive();
     summary.Entries = static_cast<std::uint32_t>(entries.size());
     return summary;

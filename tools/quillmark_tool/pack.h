@@ -22,24 +22,38 @@ public:
 
 struct PackPut {
     std::string Name; // Windows-1252 bytes, as given
-    std::string File; // an .shp, or a sheet .png imported on the way
+    std::string File; // an icon image, or a sheet (a PNG by its signature) imported on the way
+    std::uint32_t Slot = 0; // when not 0, the entry of this slot, and Name is not used
 };
 
 struct PackRequest {
     std::string Archive;
     std::vector<PackPut> Puts;
     std::vector<std::string> Removes; // names, Windows-1252 bytes
+    std::vector<std::uint32_t> RemoveSlots;
+    // Every sheet NAME.png and icon image NAME.shp in this folder (names as
+    // export-all writes them) replaces the entry NAME.SHP.
+    std::string PutDir;
     std::string Out;
     bool InPlace = false; // Out is Archive; the old one is kept as Archive.bak
+    bool Force = false;   // store icons the viewer cannot draw as they are
 };
 
 // What the pack did, for its report.
 struct PackSummary {
     int Replaced = 0;
+    int Unchanged = 0; // sheets that draw what their entry draws: its bytes kept
     int Added = 0;
     int Removed = 0;
     std::uint32_t Entries = 0;
+    std::vector<std::string> Warnings; // UTF-8, escaped
 };
+
+// The hidden name under which an in-place pack links the old archive before
+// it becomes its .bak: "vostrel.dat.bak" -> ".vostrel.dat.bak.unfinished-pack".
+// One that a killed pack left behind is removed by the next pack in its
+// folder when it is a second name of its archive, else named in a warning.
+std::string BackupLinkName(const std::string& backupName);
 
 // Raises EPackRefused for a refusal, EQuillError when the archive or a FILE
 // cannot be read, EOutputError when the output cannot be written; nothing

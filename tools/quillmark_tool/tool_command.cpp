@@ -14,9 +14,8 @@ CommandLine::CommandLine(const char* command, const char* summary, const char* d
     : command_(command), streams_(streams) {
     parser_.SetDescription(description);
     help_ = parser_.AddOption({{"h", "help"}, "Displays help on commandline options.", {}, {}});
-    // Kept from the parser this one replaced, whose help it showed with Qt's options.
-    helpAll_ =
-        parser_.AddOption({{"help-all"}, "Displays help including Qt specific options.", {}, {}});
+    // Kept from the parser this one replaced; the tool has no Qt options to add.
+    helpAll_ = parser_.AddOption({{"help-all"}, "The same as --help.", {}, {}});
     // The usage line names the command before the options; the help's
     // arguments list it with its summary.
     parser_.AddPositional({command, summary, {}});
