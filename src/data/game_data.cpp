@@ -9,6 +9,7 @@
 
 namespace qm {
 
+#ifndef _WIN32 // only the case-blind look-up below uses it
 namespace {
 
 bool SameNameCaseBlind(std::string_view a, std::string_view b) {
@@ -24,6 +25,7 @@ bool SameNameCaseBlind(std::string_view a, std::string_view b) {
 }
 
 } // namespace
+#endif
 
 std::string GameData::PathOf(const char* fileName) const {
     std::string folder = DataFolder;

@@ -239,7 +239,7 @@ DecodedPng DecodePng(ByteSpan bytes, std::uint64_t maxPixels) {
     picture.Height = static_cast<int>(height);
     picture.Indexed = indexed;
     std::vector<std::uint8_t>& samples = indexed ? picture.Indices : picture.Rgba;
-    samples.resize(rowBytes * height);
+    samples.assign(rowBytes * height, 0); // GCC 12 warns falsely of resize's memset here
     std::vector<png_bytep> rows(height);
     for (std::size_t y = 0; y < rows.size(); ++y) {
         rows[y] = samples.data() + y * rowBytes;

@@ -80,6 +80,20 @@ std::string Hex(std::uint32_t value) {
     return text;
 }
 
+// A line "key=value,value,..." of one value or more, appended piece by
+// piece: GCC 12 at -O3 warns falsely of an overlapping copy in
+// "literal" + std::string.
+void AppendTextLine(std::string& text, std::string_view key,
+                    const std::vector<std::string>& values) {
+    text += key;
+    text += '=';
+    for (const std::string& value : values) {
+        text += value;
+        text += ',';
+    }
+    text.back() = '\n';
+}
+
 // The blanks a text chunk's values may be padded with.
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -205,20 +219,21 @@ int NearestPaletteIndex(PngColour colour) {
 }
 
 std::string SheetText(const SheetLayout& layout) {
-    std::string text =
-        "cell=" + std::to_string(layout.CellWidth) + "," + std::to_string(layout.CellHeight) + "\n";
-    text +=
-        "origin=" + std::to_string(layout.OriginX) + "," + std::to_string(layout.OriginY) + "\n";
-    text += "header=" + Hex(layout.Unused.Header) + "\n";
-    text += "table=";
-    for (std::size_t i = 0; i < layout.Unused.TableSecond.size(); ++i) {
-        text += (i ? "," : "") + Hex(layout.Unused.TableSecond[i]);
+    std::string text;
+    AppendTextLine(text, "cell",
+                   {std::to_string(layout.CellWidth), std::to_string(layout.CellHeight)});
+    AppendTextLine(text, "origin",
+                   {std::to_string(layout.OriginX), std::to_string(layout.OriginY)});
+    AppendTextLine(text, "header", {Hex(layout.Unused.Header)});
+    std::vector<std::string> table;
+    for (const std::uint32_t word : layout.Unused.TableSecond) {
+        table.push_back(Hex(word));
     }
-    text += "\n";
+    AppendTextLine(text, "table", table);
     for (int k = 0; k < Frames; ++k) {
         const auto& words = layout.Unused.FrameWords[static_cast<std::size_t>(k)];
-        text += "frame" + std::to_string(k + 1) + "=" + Hex(words[0]) + "," + Hex(words[1]) + "," +
-                Hex(words[2]) + "\n";
+        const char key[] = {'f', 'r', 'a', 'm', 'e', static_cast<char>('1' + k), '\0'};
+        AppendTextLine(text, key, {Hex(words[0]), Hex(words[1]), Hex(words[2])});
     }
     return text;
 }

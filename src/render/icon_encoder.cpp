@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <map>
 #include <string>
+#include <utility>
 
 #include "render/icon_layout.h"
 
@@ -180,7 +180,8 @@ std::vector<std::uint8_t> AssembleIconImage(const StoredIcon& icon) {
     for (std::size_t k = 1; k <= 9; ++k) {
         WriteU32LE(&out[8 * k + 4], icon.TableSecond[k - 1]);
     }
-    std::map<std::vector<std::uint8_t>, std::uint32_t> written; // frame bytes -> offset
+    // Frame bytes and their offset: nine at most, so a plain search.
+    std::vector<std::pair<std::vector<std::uint8_t>, std::uint32_t>> written;
     std::vector<std::uint8_t> frameBytes;
     for (std::size_t k = 0; k < icon.Frames.size(); ++k) {
         const StoredFrame& frame = icon.Frames[k];
@@ -193,7 +194,10 @@ std::vector<std::uint8_t> AssembleIconImage(const StoredIcon& icon) {
         Append32(frameBytes, static_cast<std::uint32_t>(frame.Bottom));
         frameBytes.insert(frameBytes.end(), frame.RowData.begin(), frame.RowData.end());
         if (icon.ShareEqualFrames) {
-            if (const auto same = written.find(frameBytes); same != written.end()) {
+            if (const auto same =
+                    std::find_if(written.begin(), written.end(),
+                                 [&](const auto& seen) { return seen.first == frameBytes; });
+                same != written.end()) {
                 WriteU32LE(&out[8 * (k + 1)], same->second);
                 continue;
             }
@@ -204,7 +208,7 @@ std::vector<std::uint8_t> AssembleIconImage(const StoredIcon& icon) {
         const auto offset = static_cast<std::uint32_t>(out.size());
         WriteU32LE(&out[8 * (k + 1)], offset);
         if (icon.ShareEqualFrames) {
-            written.emplace(frameBytes, offset);
+            written.emplace_back(frameBytes, offset);
         }
         out.insert(out.end(), frameBytes.begin(), frameBytes.end());
     }

@@ -2,6 +2,7 @@
 // pixel for pixel the same, for every demo icon and for random images; stray
 // colours are named; sheets without the text chunk take the grid's origin.
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -502,6 +503,19 @@ TEST(Sheet, StrayPixelsAreNamedAndCountedOrMappedToTheNearest) {
     RasterCanvas canvas(20, 20, Background);
     ASSERT_TRUE(DrawIconFrame(2, 2, 3, canvas, image));
     EXPECT_EQ(canvas.Pixel(0, 0), IconPalette[232]);
+
+    // Under half opaque: unpainted, even mapped; each view paints its opaque pixel alone.
+    Picture faint(9 * 5, 4);
+    for (int k = 0; k < 9; ++k) {
+        faint.Set(5 * k + 2, 2, PaletteRgb(5));
+        faint.Set(5 * k + 3, 1, {255, 255, 255, 64});
+    }
+    const Bytes faintImage = EncodeSheet(ReadSheet(Png(faint), nearest));
+    for (int k = 1; k <= 9; ++k) {
+        const std::vector<TColor> drawn = Drawn(faintImage, k);
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), Background), 400 * 300 - 1) << k;
+        EXPECT_EQ(drawn[120 * 400 + 150], IconPalette[5]) << k;
+    }
 }
 
 TEST(Sheet, ReadSheetRefusesBytesThatAreNoSheet) {

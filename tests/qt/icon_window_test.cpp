@@ -54,16 +54,26 @@ w::Bytes TurningIcon(int colourShift = 0) {
     return w::EncodeIcon(frames);
 }
 
-// Row 0 TURN (a sound icon), row 1 NONE (no entry), row 2 EIGHT (eight frames).
+// TurningIcon() with frame 3's offset far past the image: the other views draw.
+w::Bytes FramePastTheData() {
+    w::Bytes image = TurningIcon();
+    w::PutBytes(image, w::IconFrameTableEntry(3), {0x60, 0xEA, 0x00, 0x00});
+    return image;
+}
+
+// Row 0 TURN (a sound icon), row 1 NONE (no entry), row 2 EIGHT (eight
+// frames), row 3 PAST (view 3 damaged).
 Folder ViewsFolder(const w::Bytes& turning = TurningIcon()) {
     w::RawFrame frame;
     frame.RowData = {0x04, 0x05, 0x00};
     return Folder(
-        {"Unused", "Alpha", "Bravo", "Charlie"},
+        {"Unused", "Alpha", "Bravo", "Charlie", "Delta"},
         {Record(0, 1, GermanyMask, ""), Record(1, 1, GermanyMask, "TURN"),
-         Record(2, 1, GermanyMask, "NONE"), Record(3, 1, GermanyMask, "EIGHT")},
+         Record(2, 1, GermanyMask, "NONE"), Record(3, 1, GermanyMask, "EIGHT"),
+         Record(4, 1, GermanyMask, "PAST")},
         w::Archive({{"TURN.SHP", turning},
-                    {"EIGHT.SHP", w::EncodeRawIcon(std::vector<w::RawFrame>(8, frame), 8)}}));
+                    {"EIGHT.SHP", w::EncodeRawIcon(std::vector<w::RawFrame>(8, frame), 8)},
+                    {"PAST.SHP", FramePastTheData()}}));
 }
 
 QRgb At(const QImage& image, int x, int y) {
@@ -241,6 +251,12 @@ TEST_F(EnlargeWindow, AMissingIconShowsTheGridsRedCrossAndADamagedOneSaysWhy) {
             qRgb(192, 192, 192));
     }
     EXPECT_EQ(damaged->StatusText(), QStringLiteral("EIGHT.SHP is damaged: frame count 8, not 9."));
+
+    // One damaged view: its line, not the last view's.
+    IconWindow* oneView = DoubleClick(3);
+    ASSERT_NE(oneView, nullptr);
+    EXPECT_EQ(oneView->StatusText(),
+              QStringLiteral("PAST.SHP is damaged: frame 3 lies past the data."));
     EXPECT_TRUE(run.captured.Messages.empty());
 }
 

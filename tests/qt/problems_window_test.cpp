@@ -226,6 +226,16 @@ TEST_F(ProblemsView, ADoubleClickSelectsTheProblemsRowInEitherOrderAndOnlyWhenIt
         EXPECT_EQ(run.form->sg->Row(), shown);
     }
     EXPECT_TRUE(moved) << "both orders keep the file's";
+
+    // Sorted by a column, the problem clicked is still the one whose row is selected.
+    window->Table->sortByColumn(ProblemsWindow::Slot, Qt::DescendingOrder);
+    Drain();
+    const int sorted = RowOfKind(*window, QStringLiteral("duplicate-number"));
+    ASSERT_NE(sorted, duplicate);
+    const int shown = GridRowShowing("001", 1);
+    run.form->sg->SetCurrentCell(2, shown == 0 ? 1 : 0);
+    DoubleClick(*window, sorted);
+    EXPECT_EQ(run.form->sg->Row(), shown);
     EXPECT_TRUE(run.captured.Messages.empty());
 }
 

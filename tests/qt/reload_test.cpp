@@ -145,6 +145,13 @@ TEST(ViewerReload, F5AfterARemovedFileShowsFileNotFoundOnceAndTheWindowStaysUsab
     test_support::Drain();
     EXPECT_EQ(run.captured.Messages.size(), 1u);
     EXPECT_EQ(run.form->FrameIndex, 1);
+
+    // The load watched the folder for the missing file: copied back, it is
+    // loaded without a key press.
+    writer::WriteFileBytes(shown.File("vostrel.dat"),
+                           writer::Archive({{"AB.SHP", Icon(60)}, {"L", {}}}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run.data->ArchiveCount == 2; }, 10000));
+    EXPECT_EQ(run.captured.Messages.size(), 1u);
 }
 
 TEST(ViewerReload, AFileChangedBehindTheViewerReloadsItWithTheStartUpMessages) {
@@ -159,6 +166,22 @@ TEST(ViewerReload, AFileChangedBehindTheViewerReloadsItWithTheStartUpMessages) {
     writer::WriteFileBytes(shown.File("vostrel.dat"),
                            writer::Archive({{"AB.SHP", Icon(60)}, {"L", {}}}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return run.data->ArchiveCount == 2; }, 10000));
+    EXPECT_EQ(run.captured.Messages.size(), 1u);
+
+    // A change to any of the other three files reloads just as well.
+    std::vector<std::string> renamed = UnitNames(3);
+    renamed[1] = "Renamed";
+    writer::WriteFileText(shown.File("equip97.txt"), writer::NameTable(renamed));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto& names = run.data->UnitNames.Items();
+            return names.size() > 1 && names[1] == "Renamed";
+        },
+        10000));
+    writer::WriteFileText(shown.File("gui97.txt"), writer::NameTable({"Germany"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run.data->CountryNames.Count() == 2; }, 10000));
+    writer::WriteFileBytes(shown.File("equip97.eqp"), writer::EquipFile(Records(5)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run.data->EquipCount == 5; }, 10000));
     EXPECT_EQ(run.captured.Messages.size(), 1u);
 }
 

@@ -117,6 +117,15 @@ TEST_F(CopyWindow, SeveralRowsCopyEveryTouchedRowsFiveTextsAndNoImage) {
                                            "003\tInfantry\tGermany\tC Third\tVIEWS\n"
                                            "004\tInfantry\tGermany\tD Fourth\tVIEWS\n"));
     EXPECT_FALSE(ClipboardHasImage());
+
+    // Two rows that both have their icon: still no image.
+    QGuiApplication::clipboard()->clear();
+    run.form->sg->SetCurrentCell(1, 2);
+    run.form->sg->SetCurrentCell(4, 3, true);
+    Copy();
+    EXPECT_EQ(ClipboardText(), std::string("003\tInfantry\tGermany\tC Third\tVIEWS\n"
+                                           "004\tInfantry\tGermany\tD Fourth\tVIEWS\n"));
+    EXPECT_FALSE(ClipboardHasImage());
 }
 
 TEST_F(CopyWindow, ARowWithoutItsIconCopiesItsTextAlone) {

@@ -36,7 +36,11 @@ Folder Listing() {
     std::vector<writer::RecordFields> records{Record(0, 0, test_support::AllMask, "")};
     for (int i = 1; i <= Rows; ++i) {
         const bool tiger = std::find(Tigers.begin(), Tigers.end(), i - 1) != Tigers.end();
-        const std::string number = (i < 10 ? "0" : "") + std::to_string(i);
+        // Two digits, by insert: GCC 12 at -O3 warns falsely of "literal" + std::string.
+        std::string number = std::to_string(i);
+        if (number.size() < 2) {
+            number.insert(number.begin(), '0');
+        }
         units.push_back("Unit " + number + (tiger ? " Tiger" : ""));
         records.push_back(
             Record(static_cast<std::uint16_t>(i), 1, test_support::GermanyMask, "AB"));

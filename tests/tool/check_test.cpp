@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -260,6 +261,12 @@ TEST(ToolCheck, CleanFolderGivesNoErrorOrWarningAndExitCodeZero) {
     EXPECT_TRUE(warnings.Out.isEmpty()) << warnings.Out.toStdString();
     EXPECT_EQ(warnings.ExitCode, 0);
     EXPECT_EQ(warnings.ErrText(), "quillmark-tool check: no problems\n");
+
+    // A few stray bytes after the records are no record past the count.
+    std::ofstream(folder.Root() / "equip97.eqp", std::ios::binary | std::ios::app) << "xyz";
+    const ToolRun stray = CallTool({"check", "--level", "warning", folder.Path()});
+    EXPECT_TRUE(stray.Out.isEmpty()) << stray.Out.toStdString();
+    EXPECT_EQ(stray.ExitCode, 0);
 }
 
 TEST(ToolCheck, TheLevelOptionShowsThatLevelAndAbove) {

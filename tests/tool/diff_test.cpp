@@ -34,6 +34,18 @@ Bytes Icon(int changed = 0, int extra = 0) {
     return writer::EncodeIcon(frames);
 }
 
+// Icon() whose view 2 gains three pixels left of the origin, as far left as
+// no view of Icon() reaches.
+Bytes GrownLeft() {
+    std::array<writer::IconFrame, 9> frames;
+    for (int k = 0; k < 9; ++k) {
+        frames[k].Rows = {{40 + k}};
+    }
+    frames[1].Left = -3;
+    frames[1].Rows = {{7, 7, 7, 41}};
+    return writer::EncodeIcon(frames);
+}
+
 // The same pixels as Icon(), in other bytes: a skip of none before each row.
 Bytes ReEncoded() {
     std::vector<writer::RawFrame> frames;
@@ -151,16 +163,32 @@ TEST(ToolDiff, FoldersAlsoCompareRecordsAndNameTables) {
     EXPECT_EQ(lines[2], "record-added\t3\t\t3\t");
     EXPECT_EQ(lines[3], "unit-name-changed\t3\t3\t3\tGun -> Big Gun");
     EXPECT_EQ(lines[4], "unit-name-added\t4\t\t4\tJeep");
+
+    // A whole icon name changed in its last letter is that field alone.
+    std::vector<writer::RecordFields> named = records;
+    named[1].IconName = "ABCDEF";
+    WriteFolder(folder / "named", {{"AA.SHP", Icon()}, {"LAST", {}}}, named, {"", "Tank", "Gun"});
+    named[1].IconName = "ABCDEG";
+    WriteFolder(folder / "renamed", {{"AA.SHP", Icon()}, {"LAST", {}}}, named, {"", "Tank", "Gun"});
+    const auto renamed =
+        RunTool({QStringLiteral("diff"), Q(folder / "named"), Q(folder / "renamed")});
+    EXPECT_EQ(renamed.OutLines(),
+              QList<QByteArray>{"record-changed\t1\t1\t1\ticon ABCDEF -> ABCDEG"});
 }
 
 TEST(ToolDiff, HtmlPageShowsOldAndNewViews) {
     TempFolder folder;
-    writer::WriteFileBytes(folder / "old.dat", writer::Archive({{"AA.SHP", Icon()}, {"L", {}}}));
-    writer::WriteFileBytes(folder / "new.dat",
-                           writer::Archive({{"AA.SHP", Icon(1, 2)}, {"L", {}}}));
+    writer::WriteFileBytes(folder / "old.dat",
+                           writer::Archive({{"AA.SHP", Icon()}, {"BB.SHP", Icon()}, {"L", {}}}));
+    writer::WriteFileBytes(
+        folder / "new.dat",
+        writer::Archive({{"AA.SHP", Icon(1, 2)}, {"BB.SHP", GrownLeft()}, {"L", {}}}));
     const auto run = RunTool({QStringLiteral("diff"), QStringLiteral("--html"), Q(folder / "page"),
                               Q(folder / "old.dat"), Q(folder / "new.dat")});
     EXPECT_EQ(run.ExitCode, 1) << run.ErrText();
+    // Pixels left of the old origin are compared as any others.
+    EXPECT_EQ(run.OutLines(), (QList<QByteArray>{"changed\tAA.SHP\t1\t1\tview 1: 2 pixels",
+                                                 "changed\tBB.SHP\t2\t2\tview 2: 3 pixels"}));
     QFile page(Q(folder / "page" / "index.html"));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QByteArray html = page.readAll();
@@ -169,6 +197,8 @@ TEST(ToolDiff, HtmlPageShowsOldAndNewViews) {
     EXPECT_TRUE(html.contains("view 1: 2 pixels"));
     EXPECT_TRUE(fs::exists(folder / "page" / "icon-1-old.png"));
     EXPECT_TRUE(fs::exists(folder / "page" / "icon-1-new.png"));
+    EXPECT_TRUE(html.contains("icon-2-new.png"));
+    EXPECT_TRUE(html.contains("view 2: 3 pixels"));
 }
 
 TEST(ToolDiff, TroubleIsExitTwo) {

@@ -304,7 +304,8 @@ TEST_F(ToolExportAll, ASpecialFileAtOnePicturesNameFailsThatPictureOnly) {
 TEST_F(ToolExportAll, AFullOrReadOnlyOutdirStopsAtOnce) {
     std::vector<w::ArchiveMember> members;
     for (int i = 0; i < 300; ++i) {
-        members.push_back({"I" + std::to_string(i) + ".SHP", Icon(16 + i % 200)});
+        // 'I', a char: GCC 12 at -O3 warns falsely of "literal" + std::string.
+        members.push_back({'I' + std::to_string(i) + ".SHP", Icon(16 + i % 200)});
     }
     WriteArchive(members);
     for (const bool readOnly : {false, true}) {
