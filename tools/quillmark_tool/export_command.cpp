@@ -227,13 +227,16 @@ int RunPictureExport(PictureForm& form, const Arguments& arguments) {
     std::string icon;
     if (byEntry) {
         std::string_view iconPart;
-        const std::string name = ToWindows1252(line.Value(form.Entry));
+        std::string name;
+        if (const int code = line.GameName(line.Value(form.Entry), "ENTRY", name); code >= 0) {
+            return code;
+        }
         if (!IconNameOfEntry(name, iconPart)) {
             return line.UsageError("The entry must be an icon's: NAME.SHP.");
         }
         icon = iconPart;
-    } else {
-        icon = ToWindows1252(line.Argument(1));
+    } else if (const int code = line.GameName(line.Argument(1), "ICON", icon); code >= 0) {
+        return code;
     }
     const std::string out = line.Argument(positional - 1);
     std::vector<PictureFile> files;
@@ -252,7 +255,10 @@ int RunSheetExport(SheetForm& form, const Arguments& arguments) {
     if (const int code = line.Parse(arguments, 3, 3); code >= 0) {
         return code;
     }
-    const std::string icon = ToWindows1252(line.Argument(1));
+    std::string icon;
+    if (const int code = line.GameName(line.Argument(1), "ICON", icon); code >= 0) {
+        return code;
+    }
     auto data = std::make_unique<GameData>();
     std::string archive;
     if (const int code = FetchIcon(line, line.Argument(0), icon, *data, archive); code >= 0) {
@@ -281,7 +287,10 @@ int RunGifExport(GifForm& form, const Arguments& arguments) {
                                std::to_string(MinDelayMs) + " to " + std::to_string(MaxDelayMs) +
                                ".");
     }
-    const std::string icon = ToWindows1252(line.Argument(1));
+    std::string icon;
+    if (const int code = line.GameName(line.Argument(1), "ICON", icon); code >= 0) {
+        return code;
+    }
     auto data = std::make_unique<GameData>();
     std::string archive;
     if (const int code = FetchIcon(line, line.Argument(0), icon, *data, archive); code >= 0) {

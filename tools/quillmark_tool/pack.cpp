@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 #include "data/archive.h"
@@ -77,11 +78,14 @@ std::vector<std::size_t> Matches(const std::vector<PackEntry>& entries, std::str
 }
 
 std::vector<std::uint8_t> ReadPutFile(const PackPut& put) {
+    const bool sheet =
+        put.File.size() >= 4 && UpperCase(put.File.substr(put.File.size() - 4)) == ".PNG";
     std::vector<std::uint8_t> bytes;
-    if (std::string reason; !ReadFileBytes(put.File, bytes, reason)) {
+    if (std::string reason;
+        !ReadFileBytes(put.File, bytes, reason, sheet ? MaxSheetFileSize : MaxArchiveSize)) {
         throw EQuillError(Escaped(put.File) + ": " + reason);
     }
-    if (put.File.size() >= 4 && UpperCase(put.File.substr(put.File.size() - 4)) == ".PNG") {
+    if (sheet) {
         const ImportedSheet sheet = [&] {
             try {
                 return ReadSheet(bytes, {});
@@ -154,16 +158,7 @@ void KeepBackup(GameData& data, const std::string& archive, const SafeWriter& wr
         throw EOutputError(archive + ".bak", "names no file");
     }
     const OutputFolder folder(folderPath);
-    writer.CheckTarget(folder, name);
-    const std::string temporary = "." + name + ".link";
-    ::unlinkat(folder.Descriptor(), temporary.c_str(), 0);
-    if (::linkat(AT_FDCWD, archive.c_str(), folder.Descriptor(), temporary.c_str(), 0) == 0) {
-        if (::renameat(folder.Descriptor(), temporary.c_str(), folder.Descriptor(), name.c_str()) !=
-            0) {
-            const int err = errno;
-            ::unlinkat(folder.Descriptor(), temporary.c_str(), 0);
-            throw EOutputError(folder.PathOf(name), std::strerror(err), err);
-        }
+    if (writer.LinkAs(folder, name, archive)) {
         return;
     }
     PendingFile copy = writer.Create(folder, name);
@@ -259,6 +254,28 @@ void ApplyRemoves(const PackRequest& request, std::vector<PackEntry>& entries,
     }
 }
 
+// Entries whose bytes overlap would each be copied whole: a small archive
+// could make a huge one. Refused, so that the work stays within the
+// archive's own size.
+void RefuseSharedBytes(const std::vector<PackEntry>& entries) {
+    std::vector<const PackEntry*> kept;
+    for (const PackEntry& entry : entries) {
+        if (entry.OldSlot && entry.End > entry.Start) {
+            kept.push_back(&entry);
+        }
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](const PackEntry* a, const PackEntry* b) { return a->Start < b->Start; });
+    for (std::size_t i = 1; i < kept.size(); ++i) {
+        if (kept[i]->Start < kept[i - 1]->End) {
+            const auto [first, second] = std::minmax(kept[i - 1]->OldSlot, kept[i]->OldSlot);
+            throw EPackRefused("the entries of slots " + std::to_string(first) + " and " +
+                               std::to_string(second) +
+                               " share bytes of the archive; pack copies no entry over another");
+        }
+    }
+}
+
 // Where each kept entry's bytes lie in the old archive; refused when the new
 // archive would hold more entries or bytes than the format can.
 void MeasureEntries(const GameData& data, std::vector<PackEntry>& entries) {
@@ -284,6 +301,7 @@ void MeasureEntries(const GameData& data, std::vector<PackEntry>& entries) {
         }
         size += entry.Size();
     }
+    RefuseSharedBytes(entries);
     if (size > MaxArchiveSize) {
         throw EPackRefused("the new archive would have " + std::to_string(size) +
                            " bytes, past the 4 GiB its offsets can reach");
@@ -304,13 +322,7 @@ void WritePack(GameData& data, const PackRequest& request, const std::vector<Pac
     for (const PackPut& put : request.Puts) {
         writer.ProtectInput(put.File);
     }
-    std::string folderPath;
-    std::string name;
-    if (!SplitOutputPath(request.Out, folderPath, name)) {
-        throw EOutputError(request.Out, "names a folder, not a file");
-    }
-    const OutputFolder folder(folderPath);
-    PendingFile out = writer.Create(folder, name);
+    PendingFile out = writer.Create(request.Out);
     if (changes) {
         WriteArchive(data, entries, out);
     } else {
@@ -322,6 +334,12 @@ void WritePack(GameData& data, const PackRequest& request, const std::vector<Pac
 } // namespace
 
 PackSummary Pack(const PackRequest& request) {
+    // Another pack in place between our read and our rename would lose
+    // one of the two changes.
+    std::optional<ExclusiveLock> lock;
+    if (request.InPlace) {
+        lock.emplace(request.Archive);
+    }
     auto data = std::make_unique<GameData>();
     data->ArchivePath = request.Archive;
     data->OpenArchive();

@@ -51,10 +51,18 @@ int RunPack(const Arguments& arguments, const ToolStreams& streams) {
         if (equals == std::string::npos || equals == 0 || equals + 1 == value.size()) {
             return line.UsageError("--put wants NAME=FILE.");
         }
-        request.Puts.push_back({ToWindows1252(value.substr(0, equals)), value.substr(equals + 1)});
+        std::string name;
+        if (const int code = line.GameName(value.substr(0, equals), "NAME", name); code >= 0) {
+            return code;
+        }
+        request.Puts.push_back({name, value.substr(equals + 1)});
     }
     for (const std::string& value : line.Values(remove)) {
-        request.Removes.push_back(ToWindows1252(value));
+        std::string name;
+        if (const int code = line.GameName(value, "NAME", name); code >= 0) {
+            return code;
+        }
+        request.Removes.push_back(name);
     }
     std::error_code error;
     const bool outIsInput = std::filesystem::equivalent(request.Out, request.Archive, error);
