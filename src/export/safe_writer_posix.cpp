@@ -502,6 +502,7 @@ bool SafeWriter::LinkAs(const OutputFolder& folder, std::string_view name,
             ReleaseSlot(slot);
         }
     }
+    ReportWriteStep();
     if (err != 0) {
         if (err == EPERM || err == EXDEV || err == EOPNOTSUPP || err == EMLINK || err == ENOSYS) {
             return false;
@@ -527,6 +528,7 @@ bool SafeWriter::LinkAs(const OutputFolder& folder, std::string_view name,
                            err);
     }
     removeTemporary();
+    ReportWriteStep();
     return true;
 }
 
