@@ -22,12 +22,12 @@ bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, st
         return false;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int err = errno;
+    const bool known = ::fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        reason = !known                   ? std::strerror(errno)
+                 : S_ISDIR(info.st_mode) ? "file to open is a directory"
+                                         : "not a regular file";
         ::close(fd);
-        reason = S_ISDIR(info.st_mode) ? "file to open is a directory"
-                 : err != 0           ? std::strerror(err)
-                                      : "not a regular file";
         return false;
     }
     if (static_cast<std::uint64_t>(info.st_size) > maxSize) {
