@@ -2,6 +2,7 @@
 // pixel for pixel the same, for every demo icon and for random images; stray
 // colours are named; sheets without the text chunk take the grid's origin.
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/bytes.h"
 #include "data/game_data.h"
 #include "export/png_codec.h"
 #include "export/sheet.h"
@@ -291,6 +293,51 @@ TEST(Sheet, AFrameTheFormatCannotPlaceIsAnError) {
     origin.OriginY = 0;
     const ImportedSheet sheet = ReadSheet(Png(picture), origin);
     EXPECT_THROW(EncodeSheet(sheet), EIconEncodeError);
+}
+
+// A text chunk the PNG library drops (a CRC error) is there all the same:
+// the sheet is refused rather than read at the grid's origin.
+TEST(Sheet, ATextChunkThatIsThereButCannotBeReadIsAnError) {
+    std::array<writer::IconFrame, 9> frames;
+    for (writer::IconFrame& frame : frames) {
+        frame.Left = -3;
+        frame.Rows = {{40, 41}};
+    }
+    Bytes png = SheetPng(MakeSheet(writer::EncodeIcon(frames)));
+    ASSERT_TRUE(ReadSheet(png, {}).HadText);
+    const std::string type = "tEXt";
+    const auto at = std::search(png.begin(), png.end(), type.begin(), type.end());
+    ASSERT_NE(at, png.end());
+    const std::size_t length = ReadU32BE(&*(at - 4));
+    *(at + 4 + static_cast<std::ptrdiff_t>(length)) ^= 1; // its CRC
+    try {
+        ReadSheet(png, {});
+        ADD_FAILURE() << "read";
+    } catch (const ESheetError& e) {
+        EXPECT_NE(std::string(e.what()).find("quillmark-sheet text chunk is there but cannot be "
+                                             "read"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+// A chunk's own bytes reach a message escaped: no control of a hostile
+// sheet drives the terminal.
+TEST(Sheet, TextChunkValuesInMessagesAreEscaped) {
+    const char* texts[] = {"cell=\x1b]0;title\x07,1 origin=1,1", "\x1b[2J origin=1,1",
+                           "cell=1,2\x9b origin=1,1", "header=\x1b[2Jzz cell=1,1 origin=1,1"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        try {
+            ParseSheetText(text);
+            ADD_FAILURE() << "parsed";
+        } catch (const ESheetError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.find('\x1b'), std::string::npos) << message;
+            EXPECT_EQ(message.find('\x07'), std::string::npos) << message;
+            EXPECT_EQ(message.find('\x9b'), std::string::npos) << message;
+        }
+    }
 }
 
 TEST(Sheet, TextChunkLinesRoundTrip) {
