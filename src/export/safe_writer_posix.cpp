@@ -14,8 +14,8 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -419,7 +419,8 @@ void PendingFile::KeepModeOfTarget() {
     if (::fstat(fd_, &own) == 0 && (own.st_uid != target.st_uid || own.st_gid != target.st_gid)) {
         if (::fchown(fd_, target.st_uid, target.st_gid) != 0) {
             // Not ours to give away: the group alone, where we belong to it.
-            [[maybe_unused]] const int ignored = ::fchown(fd_, static_cast<uid_t>(-1), target.st_gid);
+            [[maybe_unused]] const int ignored =
+                ::fchown(fd_, static_cast<uid_t>(-1), target.st_gid);
         }
     }
     if (::fchmod(fd_, target.st_mode & 07777) != 0) {

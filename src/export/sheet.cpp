@@ -244,8 +244,7 @@ SheetLayout ParseSheetText(std::string_view text) {
         if (key == "cell" || key == "origin") {
             const std::vector<std::string_view> parts = Split(value, ',');
             if (parts.size() != 2) {
-                throw ESheetError("the sheet's text chunk wants two values for " +
-                                  ChunkText(key));
+                throw ESheetError("the sheet's text chunk wants two values for " + ChunkText(key));
             }
             const int a = ParseInt(parts[0], key);
             const int b = ParseInt(parts[1], key);

@@ -372,11 +372,12 @@ TEST_F(Screenshot, ThePictureNeverReplacesAGameFileNorFollowsALink) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ProcessRun run = RunQuillmark({QStringLiteral("--screenshot"), c.target, demo_},
-                                            dir_.path());
+        const ProcessRun run =
+            RunQuillmark({QStringLiteral("--screenshot"), c.target, demo_}, dir_.path());
         EXPECT_EQ(run.ExitCode, c.exitCode) << run.Errors.toStdString();
         if (c.exitCode != 0) {
-            EXPECT_TRUE(run.Errors.startsWith(QStringLiteral("quillmark: cannot write the picture ")))
+            EXPECT_TRUE(
+                run.Errors.startsWith(QStringLiteral("quillmark: cannot write the picture ")))
                 << run.Errors.toStdString();
         }
     }

@@ -194,7 +194,8 @@ TEST(ScreenshotRun, WhatTheRunCannotDoIsSaidOnALineOfItsOwn) {
         f.Request.Picture = "shot\x1b]0;owned\x07\xff.png";
         f.Window.PictureWritable = false;
         EXPECT_EQ(f.Run.Run(f.Window, f.Request), 1);
-        EXPECT_EQ(f.Errors, "quillmark: cannot write the picture shot\\x1b]0;owned\\x07\\xff.png\n");
+        EXPECT_EQ(f.Errors,
+                  "quillmark: cannot write the picture shot\\x1b]0;owned\\x07\\xff.png\n");
     }
 }
 

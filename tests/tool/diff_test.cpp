@@ -174,8 +174,8 @@ TEST(ToolDiff, OverlappingEntriesCostNoMoreThanTheArchivesHold) {
     std::vector<writer::DirectoryEntry> directory;
     for (std::uint32_t i = 0; i + 1 < Entries; ++i) {
         // Every other entry spans the whole data; the others run backwards.
-        directory.push_back({i % 2 ? static_cast<std::uint32_t>(Data + Size - 1) : Data,
-                             "E" + std::to_string(i)});
+        directory.push_back(
+            {i % 2 ? static_cast<std::uint32_t>(Data + Size - 1) : Data, "E" + std::to_string(i)});
     }
     directory.push_back({Data, "LAST"});
     // Alike to the last byte, which every comparison must reach.

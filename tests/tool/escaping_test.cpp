@@ -67,9 +67,11 @@ std::string Escape(int b, bool json) {
 TEST(ToolEscaping, BytesOfNoUtf8CharacterAreShownByTheirValue) {
     const std::pair<std::string, std::string> cases[] = {
         {"caf\xe9", "caf\\xe9"},
-        {"\x9b" "2J", "\\x9b2J"},
+        {"\x9b"
+         "2J",
+         "\\x9b2J"},
         {"\xc3\xa9\xe2\x82\xac", "\xc3\xa9\xe2\x82\xac"}, // é and the euro sign stay
-        {"\xc2\x9b", "\\x9b"},                           // C1 in UTF-8, as before
+        {"\xc2\x9b", "\\x9b"},                            // C1 in UTF-8, as before
         {"a\xe2\x82", "a\\xe2\\x82"},                     // a character cut short
     };
     for (const auto& [text, shown] : cases) {

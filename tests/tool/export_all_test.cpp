@@ -326,8 +326,8 @@ TEST_F(ToolExportAll, ARefreshRemovesOnlyThePicturesItCanProveAreItsOwn) {
     // link count stand between these and their removal.
     const char* mine = "da4e15a2a78ede96\t4\t";
     const std::string list = std::string("<!-- quillmark-tool export-all pictures\n") + mine +
-                             "../victim.png\n" + mine + "holiday.png\n" + mine +
-                             "notes.txt\n" + mine + "LINKED.png\n" + mine + "LINK.png\n" +
+                             "../victim.png\n" + mine + "holiday.png\n" + mine + "notes.txt\n" +
+                             mine + "LINKED.png\n" + mine + "LINK.png\n" +
                              "0000000000000000\t4\tOTHER.png\n-->\n";
     w::WriteFileText((out + "/index.html").toStdString(),
                      "<meta name=\"generator\" content=\"quillmark-tool export-all\">\n" + list +
@@ -342,9 +342,9 @@ TEST_F(ToolExportAll, ARefreshRemovesOnlyThePicturesItCanProveAreItsOwn) {
         }
         const ToolRun run = CallTool(arguments);
         EXPECT_EQ(run.ExitCode, 0) << run.ErrText();
-        EXPECT_EQ(Files(out), (QStringList{"KEEP.png", "LINK.png", "LINKED.png", "OTHER.png",
-                                           "holiday.png", "index.html", "notes.txt",
-                                           "thesis.odt"}));
+        EXPECT_EQ(Files(out),
+                  (QStringList{"KEEP.png", "LINK.png", "LINKED.png", "OTHER.png", "holiday.png",
+                               "index.html", "notes.txt", "thesis.odt"}));
         EXPECT_EQ(ReadAll(QPath("victim.png")), "beside OUTDIR");
         EXPECT_EQ(ReadAll(out + "/OTHER.png"), "mine");
     }

@@ -209,8 +209,8 @@ TEST_F(ToolExport, AnOutThatNamesTheStandardOutputWritesThere) {
             test_support::RunTool({"export", dir_.path(), "TANK", QString::fromLatin1(out)});
         EXPECT_EQ(run.ExitCode, 0) << run.ErrText();
         EXPECT_EQ(run.Out, png);
-        const test_support::ToolRun entry = test_support::RunTool(
-            {"extract", dir_.path(), "TANK.SHP", QString::fromLatin1(out)});
+        const test_support::ToolRun entry =
+            test_support::RunTool({"extract", dir_.path(), "TANK.SHP", QString::fromLatin1(out)});
         EXPECT_EQ(entry.ExitCode, 0) << entry.ErrText();
         EXPECT_EQ(entry.Out.size(), static_cast<qsizetype>(NineViewIcon().size()));
     }
@@ -231,8 +231,9 @@ TEST_F(ToolExport, PathsThatAreNoUtf8AreTakenAsTheyAre) {
         char* err = nullptr;
         std::size_t errSize = 0;
         std::FILE* errStream = ::open_memstream(&err, &errSize);
-        const int code = tool::RunTool({"quillmark-tool", "export", folder, "TANK", folder + "/" + name},
-                                       {outStream, errStream});
+        const int code =
+            tool::RunTool({"quillmark-tool", "export", folder, "TANK", folder + "/" + name},
+                          {outStream, errStream});
         std::fclose(outStream);
         std::fclose(errStream);
         EXPECT_EQ(code, 0) << std::string(err, errSize);

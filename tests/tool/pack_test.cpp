@@ -230,9 +230,11 @@ TEST_F(ToolPack, InPlaceKeepsTheOldArchiveAsBak) {
 // Two packs in place at once would lose one's change: the second is
 // refused while the first holds the archive.
 TEST_F(ToolPack, InPlaceIsRefusedWhileAnotherRunHoldsTheArchive) {
-    const QStringList arguments{Q(archive()),          QStringLiteral("--put"),
+    const QStringList arguments{Q(archive()),
+                                QStringLiteral("--put"),
                                 QStringLiteral("NEW1.SHP=") + Q(folder / "new.shp"),
-                                QStringLiteral("--in-place"), QStringLiteral("-o"),
+                                QStringLiteral("--in-place"),
+                                QStringLiteral("-o"),
                                 Q(archive())};
     {
         const ExclusiveLock held(archive().string());
@@ -286,16 +288,14 @@ TEST_F(ToolPack, ReplacedFilesKeepTheirModeAndTheBackupLeavesNoLink) {
 // regular file (a device, a FIFO) is never read.
 TEST_F(ToolPack, OverlappingEntriesAndFilesThatAreNoRegularFileAreRefused) {
     const std::uint32_t data = 4 + 4 * 17;
-    Bytes overlapping = writer::ArchiveDirectory({{data, "A.SHP"},
-                                                  {data + 200, "B.SHP"},
-                                                  {data, "C.SHP"},
-                                                  {data + 200, "END.DAT"}});
+    Bytes overlapping = writer::ArchiveDirectory(
+        {{data, "A.SHP"}, {data + 200, "B.SHP"}, {data, "C.SHP"}, {data + 200, "END.DAT"}});
     writer::PutBytes(overlapping, data, Bytes(300, 7));
     writer::WriteFileBytes(folder / "overlap.dat", overlapping);
     const QString out = Q(folder / "out.dat");
-    const auto shared = Pack({Q(folder / "overlap.dat"), QStringLiteral("--put"),
-                              QStringLiteral("NEW.SHP=") + Q(folder / "new.shp"),
-                              QStringLiteral("-o"), out});
+    const auto shared =
+        Pack({Q(folder / "overlap.dat"), QStringLiteral("--put"),
+              QStringLiteral("NEW.SHP=") + Q(folder / "new.shp"), QStringLiteral("-o"), out});
     EXPECT_EQ(shared.ExitCode, 1);
     EXPECT_NE(shared.ErrText().find("the entries of slots 1 and 3 share bytes of the archive"),
               std::string::npos)

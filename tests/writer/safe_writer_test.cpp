@@ -411,8 +411,9 @@ TEST(SafeWriter, AnExclusiveLockRefusesASecondHolder) {
         SCOPED_TRACE(path.string());
         {
             const ExclusiveLock first(path.string());
-            EXPECT_NE(OutputErrorOf([&] { const ExclusiveLock second(path.string()); })
-                          .find("is in use by another quillmark-tool run"),
+            EXPECT_NE(OutputErrorOf([&] {
+                          const ExclusiveLock second(path.string());
+                      }).find("is in use by another quillmark-tool run"),
                       std::string::npos);
         }
         EXPECT_EQ(OutputErrorOf([&] { const ExclusiveLock again(path.string()); }), "");

@@ -81,7 +81,8 @@ bool SameBytes(GameData& oldData, std::uint32_t oldSlot, GameData& newData, std:
     Bytes a(Block);
     Bytes b(Block);
     for (std::uint64_t done = 0; done < oldEnd - oldStart;) {
-        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(Block, oldEnd - oldStart - done));
+        const auto n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(Block, oldEnd - oldStart - done));
         budget.Spend(2 * n);
         CheckIO(oldData.ArchiveFile.Seek(oldStart + done));
         CheckIO(oldData.ArchiveFile.BlockRead(a.data(), n));

@@ -1,14 +1,14 @@
 #include "diff_page.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "data/archive.h"
-#include "export/picture_file.h"
 #include "data/escaping.h"
+#include "export/picture_file.h"
 #include "export/safe_writer.h"
 #include "file_bytes.h"
 #include "html_text.h"
@@ -49,10 +49,12 @@ void WriteDiffPage(const std::string& outDir, const std::string& oldShown,
     auto picture = std::make_unique<StripPicture>(options);
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta "
                        "charset=\"utf-8\">\n" +
-                       std::string(PageMarker) + "\n<title>Changed icons</title>\n"
+                       std::string(PageMarker) +
+                       "\n<title>Changed icons</title>\n"
                        "<style>img{image-rendering:pixelated}</style>\n</head>\n"
                        "<body>\n<h1>Changed icons</h1>\n<p>Old: " +
-                       HtmlEscaped(Escaped(oldShown)) + "<br>New: " + HtmlEscaped(Escaped(newShown)) +
+                       HtmlEscaped(Escaped(oldShown)) +
+                       "<br>New: " + HtmlEscaped(Escaped(newShown)) +
                        "</p>\n<table>\n<tr><th>Entry</th><th>Views</th>"
                        "<th>Old</th><th>New</th></tr>\n";
     for (std::size_t i = 0; i < icons.size(); ++i) {

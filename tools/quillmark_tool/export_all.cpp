@@ -71,7 +71,7 @@ struct IconJob {
     std::string Capitals; // the picture's name, as bytes
     std::string FileName; // UTF-8
     std::vector<std::string> Units;
-    std::string Error; // why there is no picture (UTF-8, escaped); empty once written
+    std::string Error;      // why there is no picture (UTF-8, escaped); empty once written
     std::uint64_t Size = 0; // of the picture written
     std::uint64_t Hash = 0;
 };
@@ -246,8 +246,8 @@ std::string ContactSheet(const std::vector<IconJob>& jobs, const ExportAllOption
                        "img { image-rendering: pixelated; }\n"
                        ".error { color: #b00; }\n"
                        "</style>\n" +
-                       Manifest(pictures) + "</head>\n<body>\n<h1>" +
-                       title + "</h1>\n<p>" + std::to_string(jobs.size()) + " icons</p>\n";
+                       Manifest(pictures) + "</head>\n<body>\n<h1>" + title + "</h1>\n<p>" +
+                       std::to_string(jobs.size()) + " icons</p>\n";
     html += "<table>\n<tr><th>Icon</th><th>Name</th>";
     if (unitsKnown) {
         html += "<th>Units</th>";
@@ -511,7 +511,8 @@ bool CapitalsOfPictureFileName(const std::string& name, std::string& capitals) {
         }
         std::size_t length = 0;
         const char32_t code = DecodeUtf8At(base, at, length);
-        const std::string byte = UnicodeToWindows1252(std::u16string(1, static_cast<char16_t>(code)));
+        const std::string byte =
+            UnicodeToWindows1252(std::u16string(1, static_cast<char16_t>(code)));
         if (code == NotUtf8 || code > 0xFFFF || byte == std::string(1, '\0')) {
             return false;
         }
@@ -528,10 +529,10 @@ std::vector<WrittenPicture> ParseManifest(std::string_view sheet) {
         return pictures;
     }
     const std::size_t end = sheet.find(ManifestEnd, start);
-    std::string_view list = sheet.substr(start + ManifestStart.size(),
-                                         end == std::string_view::npos
-                                             ? std::string_view::npos
-                                             : end - start - ManifestStart.size());
+    std::string_view list =
+        sheet.substr(start + ManifestStart.size(), end == std::string_view::npos
+                                                       ? std::string_view::npos
+                                                       : end - start - ManifestStart.size());
     while (!list.empty()) {
         const std::string_view line = list.substr(0, list.find('\n'));
         list.remove_prefix(std::min(list.size(), line.size() + 1));
@@ -544,7 +545,8 @@ std::vector<WrittenPicture> ParseManifest(std::string_view sheet) {
         picture.Name = std::string(line.substr(tab2 + 1));
         const std::string_view hash = line.substr(0, 16);
         const std::string_view size = line.substr(tab1 + 1, tab2 - tab1 - 1);
-        const auto hashEnd = std::from_chars(hash.data(), hash.data() + hash.size(), picture.Hash, 16);
+        const auto hashEnd =
+            std::from_chars(hash.data(), hash.data() + hash.size(), picture.Hash, 16);
         const auto sizeEnd = std::from_chars(size.data(), size.data() + size.size(), picture.Size);
         std::string capitals;
         if (hashEnd.ec == std::errc() && hashEnd.ptr == hash.data() + hash.size() &&
@@ -614,9 +616,8 @@ int ExportAll(const ExportAllOptions& options, std::FILE* errors) {
     for (const WrittenPicture& picture : oldPictures) {
         if (!names.count(picture.Name)) {
             stale.push_back(picture);
-        } else if (std::none_of(written.begin(), written.end(), [&](const WrittenPicture& w) {
-                       return w.Name == picture.Name;
-                   }) &&
+        } else if (std::none_of(written.begin(), written.end(),
+                                [&](const WrittenPicture& w) { return w.Name == picture.Name; }) &&
                    StillThePicture(*out, picture)) {
             written.push_back(picture); // this run could not replace it: still ours
         }

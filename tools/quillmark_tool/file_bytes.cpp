@@ -24,7 +24,7 @@ bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, st
     struct stat info {};
     const bool known = ::fstat(fd, &info) == 0;
     if (!known || !S_ISREG(info.st_mode)) {
-        reason = !known                   ? std::strerror(errno)
+        reason = !known                  ? std::strerror(errno)
                  : S_ISDIR(info.st_mode) ? "file to open is a directory"
                                          : "not a regular file";
         ::close(fd);
