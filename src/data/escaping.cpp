@@ -40,11 +40,16 @@ void AppendEscaped(std::string& out, std::string_view utf8, EscapeStyle style) {
                    static_cast<std::uint8_t>(utf8[i + 1]) <= 0x9F) {
             control = static_cast<std::uint8_t>(utf8[i + 1]); // C1, two bytes in UTF-8
             ++i;
-        } else if (b >= 0x80 && style == EscapeStyle::Plain) {
+        } else if (b >= 0x80) {
             // A byte of no UTF-8 sequence (a file name's Latin-1, say) is
             // shown as its value: a terminal could take it for a control.
+            // JSON holds characters only: there it is U+FFFD.
             std::size_t length = 0;
             if (DecodeUtf8At(utf8, i, length) == NotUtf8) {
+                if (style == EscapeStyle::Json) {
+                    out += "\\ufffd";
+                    continue;
+                }
                 out += "\\x";
                 out += Hex[b >> 4];
                 out += Hex[b & 15];

@@ -78,6 +78,7 @@ TEST(ToolEscaping, BytesOfNoUtf8CharacterAreShownByTheirValue) {
         SCOPED_TRACE(shown);
         EXPECT_EQ(Escaped(text), shown);
     }
+    EXPECT_EQ(JsonString("caf\xe9 \xc3\xa9"), "\"caf\\ufffd \xc3\xa9\"");
 }
 
 bool HasLine(const QList<QByteArray>& lines, const std::string& line) {
