@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 #include "data/bytes.h"
 #include "data/game_data.h"
@@ -303,21 +304,39 @@ TEST(Sheet, ATextChunkThatIsThereButCannotBeReadIsAnError) {
         frame.Left = -3;
         frame.Rows = {{40, 41}};
     }
-    Bytes png = SheetPng(MakeSheet(writer::EncodeIcon(frames)));
-    ASSERT_TRUE(ReadSheet(png, {}).HadText);
+    const Bytes good = SheetPng(MakeSheet(writer::EncodeIcon(frames)));
+    ASSERT_TRUE(ReadSheet(good, {}).HadText);
     const std::string type = "tEXt";
-    const auto at = std::search(png.begin(), png.end(), type.begin(), type.end());
-    ASSERT_NE(at, png.end());
-    const std::size_t length = ReadU32BE(&*(at - 4));
-    *(at + 4 + static_cast<std::ptrdiff_t>(length)) ^= 1; // its CRC
-    try {
-        ReadSheet(png, {});
-        ADD_FAILURE() << "read";
-    } catch (const ESheetError& e) {
-        EXPECT_NE(std::string(e.what()).find("quillmark-sheet text chunk is there but cannot be "
-                                             "read"),
-                  std::string::npos)
-            << e.what();
+    const auto sheetChunk = std::search(good.begin(), good.end(), type.begin(), type.end()) - 4;
+    ASSERT_LT(sheetChunk, good.end());
+    const std::ptrdiff_t chunkAt = sheetChunk - good.begin();
+
+    Bytes damaged = good;
+    const std::size_t length = ReadU32BE(&damaged[static_cast<std::size_t>(chunkAt)]);
+    damaged[static_cast<std::size_t>(chunkAt) + 8 + length] ^= 1; // its CRC
+    // Past the chunks the library keeps: 300 small text chunks before it.
+    Bytes crowded(good.begin(), good.begin() + chunkAt);
+    for (int i = 0; i < 300; ++i) {
+        const Bytes chunk = {0, 0, 0, 3, 't', 'E', 'X', 't', 'k', 0, 'v'};
+        const std::uint32_t crc = static_cast<std::uint32_t>(
+            crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4)));
+        crowded.insert(crowded.end(), chunk.begin(), chunk.end());
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            crowded.push_back(static_cast<std::uint8_t>(crc >> shift));
+        }
+    }
+    crowded.insert(crowded.end(), good.begin() + chunkAt, good.end());
+    for (const Bytes* png : {&damaged, &crowded}) {
+        SCOPED_TRACE(png == &damaged ? "a CRC error" : "after 300 other text chunks");
+        try {
+            ReadSheet(*png, {});
+            ADD_FAILURE() << "read";
+        } catch (const ESheetError& e) {
+            EXPECT_NE(std::string(e.what()).find(
+                          "quillmark-sheet text chunk is there but cannot be read"),
+                      std::string::npos)
+                << e.what();
+        }
     }
 }
 
