@@ -315,6 +315,7 @@ TEST_F(ToolExportAll, ARefreshRemovesOnlyThePicturesItCanProveAreItsOwn) {
     const QString out = QPath("out");
     ASSERT_TRUE(QDir().mkpath(out));
     w::WriteFileText(Path("victim.png"), "beside OUTDIR");
+    w::WriteFileText(Path("VICTIM.png"), "mine"); // its list entry below is right but for the name
     for (const char* name : {"notes.txt", "holiday.png", "thesis.odt", "OTHER.png", "LINKED.png"}) {
         w::WriteFileText((out + "/" + name).toStdString(), "mine");
     }
@@ -326,7 +327,8 @@ TEST_F(ToolExportAll, ARefreshRemovesOnlyThePicturesItCanProveAreItsOwn) {
     // link count stand between these and their removal.
     const char* mine = "da4e15a2a78ede96\t4\t";
     const std::string list = std::string("<!-- quillmark-tool export-all pictures\n") + mine +
-                             "../victim.png\n" + mine + "holiday.png\n" + mine + "notes.txt\n" +
+                             "../victim.png\n" + mine + "../VICTIM.png\n" + mine +
+                             "..%2FVICTIM.png\n" + mine + "holiday.png\n" + mine + "notes.txt\n" +
                              mine + "LINKED.png\n" + mine + "LINK.png\n" +
                              "0000000000000000\t4\tOTHER.png\n-->\n";
     w::WriteFileText((out + "/index.html").toStdString(),
@@ -346,6 +348,7 @@ TEST_F(ToolExportAll, ARefreshRemovesOnlyThePicturesItCanProveAreItsOwn) {
                   (QStringList{"KEEP.png", "LINK.png", "LINKED.png", "OTHER.png", "holiday.png",
                                "index.html", "notes.txt", "thesis.odt"}));
         EXPECT_EQ(ReadAll(QPath("victim.png")), "beside OUTDIR");
+        EXPECT_EQ(ReadAll(QPath("VICTIM.png")), "mine");
         EXPECT_EQ(ReadAll(out + "/OTHER.png"), "mine");
     }
 }
