@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "data/utf8.h"
 #include "data/win1252.h"
 
 namespace qm {
@@ -34,12 +35,29 @@ void AppendEscaped(std::string& out, std::string_view utf8, EscapeStyle style) {
         unsigned control = 0x100; // none
         if (b < 0x20 || b == 0x7F) {
             control = b;
-        } else if (b == 0xC2 && i + 1 < utf8.size()) {
-            const auto next = static_cast<std::uint8_t>(utf8[i + 1]);
-            if (next >= 0x80 && next <= 0x9F) {
-                control = next; // C1, two bytes in UTF-8
-                ++i;
+        } else if (b == 0xC2 && i + 1 < utf8.size() &&
+                   static_cast<std::uint8_t>(utf8[i + 1]) >= 0x80 &&
+                   static_cast<std::uint8_t>(utf8[i + 1]) <= 0x9F) {
+            control = static_cast<std::uint8_t>(utf8[i + 1]); // C1, two bytes in UTF-8
+            ++i;
+        } else if (b >= 0x80) {
+            // A byte of no UTF-8 sequence (a file name's Latin-1, say) is
+            // shown as its value: a terminal could take it for a control.
+            // JSON holds characters only: there it is U+FFFD.
+            std::size_t length = 0;
+            if (DecodeUtf8At(utf8, i, length) == NotUtf8) {
+                if (style == EscapeStyle::Json) {
+                    out += "\\ufffd";
+                    continue;
+                }
+                out += "\\x";
+                out += Hex[b >> 4];
+                out += Hex[b & 15];
+                continue;
             }
+            out.append(utf8.substr(i, length));
+            i += length - 1;
+            continue;
         }
         switch (control) {
         case 0x100:

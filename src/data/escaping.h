@@ -4,7 +4,9 @@
 // terminal, a TSV line or the clipboard raw: tab, line feed, carriage return
 // and the backslash become \t, \n, \r and \\, every other control character
 // (C0, DEL and C1, which is where Windows-1252's five undefined bytes land)
-// becomes \xhh. In JSON the same characters take JSON's own escapes.
+// becomes \xhh, and so does a byte that is no part of a UTF-8 character (a
+// file name's Latin-1). In JSON the same characters take JSON's own escapes,
+// and such a byte is \ufffd.
 
 #include <string>
 #include <string_view>

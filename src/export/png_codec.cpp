@@ -61,6 +61,31 @@ bool HasPngSignature(ByteSpan bytes) {
     return bytes.size() >= sizeof Signature && std::equal(Signature, Signature + 8, bytes.begin());
 }
 
+bool HasTextChunk(ByteSpan png, std::string_view key) {
+    constexpr std::size_t SignatureSize = 8;
+    for (std::size_t at = SignatureSize; at <= png.size() && png.size() - at >= 8;) {
+        const std::uint32_t length = ReadU32BE(&png[at]);
+        if (length > png.size() - at - 8) {
+            return false;
+        }
+        const ByteSpan type = png.subspan(at + 4, 4);
+        const ByteSpan data = png.subspan(at + 8, length);
+        const bool text = std::equal(type.begin(), type.end(), "tEXt") ||
+                          std::equal(type.begin(), type.end(), "zTXt") ||
+                          std::equal(type.begin(), type.end(), "iTXt");
+        // The key, then a NUL.
+        if (text && data.size() > key.size() && data[key.size()] == 0 &&
+            std::equal(key.begin(), key.end(), data.begin())) {
+            return true;
+        }
+        if (std::equal(type.begin(), type.end(), "IEND")) {
+            return false;
+        }
+        at += 8 + static_cast<std::size_t>(length) + 4;
+    }
+    return false;
+}
+
 void CheckPngHeader(ByteSpan png, std::uint64_t maxPixels) {
     // The signature, then the header chunk, which comes first: its length,
     // "IHDR", the width and the height (big-endian).
@@ -86,6 +111,7 @@ void CheckPngHeader(ByteSpan png, std::uint64_t maxPixels) {
     }
     // Each chunk: its length, its type, its data and a CRC of 4 bytes. A
     // file cut inside a chunk's first 8 bytes is left to the backend.
+    std::uint64_t pixelData = 0;
     for (std::size_t at = sizeof Signature; png.size() - at >= 8;) {
         const std::uint32_t length = ReadU32BE(&png[at]);
         const bool end = std::equal(png.begin() + at + 4, png.begin() + at + 8, "IEND");
@@ -96,7 +122,28 @@ void CheckPngHeader(ByteSpan png, std::uint64_t maxPixels) {
         if (end) {
             break; // what follows the end is not read
         }
+        if (std::equal(png.begin() + at + 4, png.begin() + at + 8, "IDAT")) {
+            pixelData += length;
+        }
         at += 8 + static_cast<std::size_t>(length) + 4;
+    }
+    // Deflate packs at most 1032 bytes into one, so pixel data this short
+    // cannot hold the rows the header promises: refused before the pixels'
+    // memory is taken, which a tiny file could otherwise make gigabytes.
+    constexpr std::uint64_t MaxDeflateRatio = 1032;
+    constexpr std::size_t BitDepthAt = 24;
+    constexpr std::size_t ColourTypeAt = 25;
+    if (png.size() > ColourTypeAt) {
+        static constexpr int ChannelsOfType[7] = {1, 0, 3, 1, 2, 0, 4};
+        const int type = png[ColourTypeAt];
+        const int channels = type < 7 ? ChannelsOfType[type] : 0;
+        const std::uint64_t bitsPerPixel = static_cast<std::uint64_t>(channels) * png[BitDepthAt];
+        const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bitsPerPixel + 7) / 8;
+        if (rowBytes * height > MaxDeflateRatio * (pixelData + 1)) {
+            throw EPngError("not a PNG picture: its pixel data of " + std::to_string(pixelData) +
+                            " bytes is too short for " + std::to_string(width) + " x " +
+                            std::to_string(height) + " pixels");
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/bytes.h"
@@ -108,6 +109,11 @@ struct DecodedPng {
     const std::string* TextOf(const std::string& key) const;
 };
 
+// Whether png holds a tEXt, zTXt or iTXt chunk with key, read from the
+// bytes themselves: also one that a backend would drop (a CRC error, or
+// past the chunks it keeps).
+bool HasTextChunk(ByteSpan png, std::string_view key);
+
 // Decodes png. The header's size is checked against maxPixels (and each
 // side against it) before anything is allocated for the pixels. Raises
 // EPngError with the reason for bytes that are no PNG, a damaged or cut
@@ -123,9 +129,10 @@ bool HasPngSignature(ByteSpan bytes);
 void CheckPngImageView(const PngImageView& image);
 // Reads the signature, the header chunk's size and every chunk's length
 // from png itself, before a backend sees it: raises EPngError for bytes
-// that are no PNG or a chunk longer than the bytes left (which a backend
-// would allocate before it reads), and EPngTooLarge for a picture of more
-// than maxPixels (or wider or taller).
+// that are no PNG, a chunk longer than the bytes left (which a backend
+// would allocate before it reads) or pixel data too short to inflate to
+// the header's rows, and EPngTooLarge for a picture of more than maxPixels
+// (or wider or taller).
 void CheckPngHeader(ByteSpan png, std::uint64_t maxPixels);
 
 } // namespace qm

@@ -11,6 +11,7 @@
 #include <new>
 #include <png.h>
 
+#include "data/escaping.h"
 #include "export/png_codec.h"
 
 namespace qm {
@@ -59,8 +60,10 @@ void WriteOutput(png_structp png, png_bytep data, std::size_t length) {
 
 void FlushOutput(png_structp) {}
 
+// libpng's messages may quote the file's own bytes (a profile's name):
+// shown escaped.
 [[noreturn]] void Refuse(const Session& session) {
-    throw EPngError(std::string("not a PNG picture: ") + session.Message);
+    throw EPngError(std::string("not a PNG picture: ") + Escaped(session.Message));
 }
 
 // Runs step; false, with libpng's message in the session, when libpng failed.
@@ -182,7 +185,7 @@ void EncodePng(const PngImageView& image, std::vector<std::uint8_t>& out,
     });
     if (!written) {
         out.clear();
-        throw EPngError(std::string("cannot encode the PNG picture: ") + session.Message);
+        throw EPngError(std::string("cannot encode the PNG picture: ") + Escaped(session.Message));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "data/game_data.h"
+
 namespace qm {
 
 // --- EOutputError ----------------------------------------------------------
@@ -75,18 +77,50 @@ void SafeWriter::WriteFile(const OutputFolder& folder, std::string_view name,
               std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-void SafeWriter::WriteFile(const std::string& path, std::string_view bytes) const {
+PendingFile SafeWriter::Create(const std::string& path) const {
+    if (NamesStandardOutput(path)) {
+        return PendingFile(*this);
+    }
     std::string folderPath;
     std::string name;
     if (!SplitOutputPath(path, folderPath, name)) {
         throw EOutputError(path, "names a folder, not a file");
     }
-    const OutputFolder folder(folderPath);
-    WriteFile(folder, name, bytes);
+    return PendingFile(std::make_unique<OutputFolder>(folderPath), name, *this);
+}
+
+void SafeWriter::WriteFile(const std::string& path, std::string_view bytes) const {
+    PendingFile file = Create(path);
+    file.Write(bytes);
+    file.Commit();
 }
 
 void SafeWriter::WriteFile(const std::string& path, ByteSpan bytes) const {
     WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void ProtectGameFiles(SafeWriter& writer, const GameData& data) {
+    for (const char* name : {UnitNamesFileName, CountryNamesFileName, EquipFileName}) {
+        writer.ProtectInput(data.PathOf(name));
+    }
+    writer.ProtectInput(data.ArchiveFilePath());
+}
+
+bool IsTemporaryName(std::string_view name) {
+    constexpr std::string_view Prefix = ".quillmark-";
+    constexpr std::string_view Suffix = ".tmp";
+    constexpr std::size_t HexDigits = 16;
+    if (name.size() != Prefix.size() + HexDigits + Suffix.size() ||
+        name.substr(0, Prefix.size()) != Prefix ||
+        name.substr(name.size() - Suffix.size()) != Suffix) {
+        return false;
+    }
+    for (const char c : name.substr(Prefix.size(), HexDigits)) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool SplitOutputPath(const std::string& path, std::string& folder, std::string& name) {

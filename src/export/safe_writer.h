@@ -3,15 +3,19 @@
 // exclusively and without following links in its target's folder (unnamed
 // where the file system allows, else under an unpredictable hidden name),
 // every write and the close are checked, and only a complete file is renamed
-// over the target. A target that exists must be a regular file or a symlink
-// (the link itself is replaced, never followed), and never one of the files
-// the command reads. SIGINT and SIGTERM leave no temporary behind.
+// over the target, keeping the mode (and, where the process may, the owner)
+// of the file it replaces. A target that exists must be a regular file or a
+// symlink (the link itself is replaced, never followed), and never one of the
+// files the command reads. SIGINT, SIGTERM, SIGHUP and SIGQUIT leave no
+// temporary behind; one that a killed run left is removed by a later run
+// that writes into the same folder, once it is old enough to be nobody's.
 // safe_writer.cpp holds what every system shares; safe_writer_posix.cpp the
 // system calls (the Windows half is to come).
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +25,8 @@
 #include "data/errors.h"
 
 namespace qm {
+
+class GameData;
 
 // A file that cannot be written: its name as the user would know it and why.
 class EOutputError : public EQuillError {
@@ -46,7 +52,9 @@ private:
 // renamed or replaced under a long run cannot redirect the later files.
 class OutputFolder {
 public:
-    // Raises EOutputError when path is no folder that can be opened.
+    // Raises EOutputError when path is no folder that can be opened. The
+    // temporaries a killed run left there (our hidden names, ours, and older
+    // than StaleTemporaryAge) are removed.
     explicit OutputFolder(std::string path);
     OutputFolder(const OutputFolder&) = delete;
     OutputFolder& operator=(const OutputFolder&) = delete;
@@ -85,15 +93,21 @@ public:
 private:
     friend class SafeWriter;
     PendingFile(const OutputFolder& folder, std::string name, const SafeWriter& writer);
+    PendingFile(std::unique_ptr<OutputFolder> folder, std::string name, const SafeWriter& writer);
+    // Writes go to the standard output as they come; nothing is renamed.
+    explicit PendingFile(const SafeWriter& writer);
     void Discard() noexcept;
+    void KeepModeOfTarget();
     [[noreturn]] void Fail(const std::string& reason, int err);
 
+    std::unique_ptr<OutputFolder> ownFolder_; // a path's folder, opened for this file
     const OutputFolder* folder_;
     std::string name_;
     const SafeWriter* writer_;
     int fd_ = -1;
     int cleanupSlot_ = -1; // while a named temporary exists
     bool unnamed_ = false; // opened with O_TMPFILE: no name until Commit
+    bool standardOutput_ = false;
     std::string temporaryName_;
 };
 
@@ -104,6 +118,14 @@ struct FileIdentity {
     std::uint64_t File = 0;
     bool operator==(const FileIdentity&) const = default;
 };
+
+// How old a temporary of ours must be before a later run takes it for a
+// killed run's leftover: a live writer keeps its temporary for the time of
+// one file's write.
+constexpr int StaleTemporaryAgeSeconds = 10 * 60;
+
+// True for a name RandomTemporaryName makes.
+bool IsTemporaryName(std::string_view name);
 
 class SafeWriter {
 public:
@@ -122,12 +144,22 @@ public:
     void CheckTarget(const OutputFolder& folder, std::string_view name) const;
     // A new file that will replace name in folder.
     PendingFile Create(const OutputFolder& folder, std::string_view name) const;
+    // The same for a path the user gave, the file going into the folder the
+    // path names; "-" or a path that names the standard output (such as
+    // /dev/stdout) writes to the standard output instead, and never
+    // replaces the link that led there.
+    PendingFile Create(const std::string& path) const;
     // Writes bytes as name in folder, whole or not at all.
     void WriteFile(const OutputFolder& folder, std::string_view name, std::string_view bytes) const;
     void WriteFile(const OutputFolder& folder, std::string_view name, ByteSpan bytes) const;
-    // Same for a path: the file goes into the folder the path names.
+    // Same for a path, as Create takes it.
     void WriteFile(const std::string& path, std::string_view bytes) const;
     void WriteFile(const std::string& path, ByteSpan bytes) const;
+    // Gives the file at source the further name `name` in folder (a hard
+    // link), replacing what stands there as a commit does; at no point does
+    // a link stay under any other name. False, with nothing changed, when
+    // the file system has no hard links for it.
+    bool LinkAs(const OutputFolder& folder, std::string_view name, const std::string& source) const;
 
 private:
     friend class PendingFile;
@@ -140,6 +172,14 @@ private:
     std::function<std::string()> namer_;
 };
 
+// The game folder's four files, which no write of the viewer or the tool
+// may replace, whatever name it is given.
+void ProtectGameFiles(SafeWriter& writer, const GameData& data);
+
+// True for "-" and for a path that leads to what the standard output is
+// (a link such as /dev/stdout, a device or a pipe), not a regular file.
+bool NamesStandardOutput(const std::string& path);
+
 // The folder and file name of a path the user gave, for OutputFolder and
 // the writer; false when the path names no file ("", "dir/", "..").
 bool SplitOutputPath(const std::string& path, std::string& folder, std::string& name);
@@ -151,9 +191,25 @@ bool SplitOutputPath(const std::string& path, std::string& folder, std::string& 
 using WriteStepHook = void (*)(int step);
 void SetWriteStepHookForTests(WriteStepHook hook);
 
-// From now on SIGINT and SIGTERM remove every temporary still open and end
-// the process with 130 or 143.
+// From now on SIGINT, SIGTERM, SIGHUP and SIGQUIT remove every temporary
+// still open and end the process with 128 plus the signal's number.
 void InstallInterruptCleanup();
+
+// An exclusive lock on a file or folder against other runs that take it for
+// the same work (pack in place, export-all into one folder), held while the
+// object lives. Raises EOutputError when another run holds it, or when the
+// path no longer names the file that was locked (another run replaced it
+// meanwhile).
+class ExclusiveLock {
+public:
+    explicit ExclusiveLock(const std::string& path);
+    ExclusiveLock(const ExclusiveLock&) = delete;
+    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+    ~ExclusiveLock();
+
+private:
+    int fd_ = -1;
+};
 
 // For the system halves: a hidden name nobody can guess for a temporary,
 // and the report of a write step to the test hook.

@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -178,6 +180,38 @@ bool EOutputError::Repeats() const {
 
 // --- OutputFolder ----------------------------------------------------------
 
+namespace {
+
+// Removes what a killed run left: plain files of ours under a temporary's
+// name that nobody has written to for a while. Best effort: a folder that
+// cannot be listed keeps them.
+void RemoveStaleTemporaries(int folder) {
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) {
+        return;
+    }
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return;
+    }
+    const std::time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryName(entry->d_name)) {
+            continue;
+        }
+        struct stat info {};
+        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            now - info.st_mtime > StaleTemporaryAgeSeconds) {
+            ::unlinkat(folder, entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
 OutputFolder::OutputFolder(std::string path) : path_(std::move(path)) {
     const char* opened = path_.empty() ? "." : path_.c_str();
     fd_ = ::open(opened, O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -186,6 +220,7 @@ OutputFolder::OutputFolder(std::string path) : path_(std::move(path)) {
         throw EOutputError(path_.empty() ? "." : path_,
                            err == ENOTDIR ? "not a folder" : SystemReason(err), err);
     }
+    RemoveStaleTemporaries(fd_);
 }
 
 OutputFolder::~OutputFolder() {
@@ -233,10 +268,26 @@ PendingFile::PendingFile(const OutputFolder& folder, std::string name, const Saf
     Fail("cannot create a file", EEXIST);
 }
 
+PendingFile::PendingFile(std::unique_ptr<OutputFolder> folder, std::string name,
+                         const SafeWriter& writer)
+    : PendingFile(*folder, std::move(name), writer) {
+    ownFolder_ = std::move(folder);
+}
+
+PendingFile::PendingFile(const SafeWriter& writer)
+    : folder_(nullptr), name_("standard output"), writer_(&writer), standardOutput_(true) {
+    fd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) {
+        const int err = errno;
+        throw EOutputError(name_, "cannot write: " + SystemReason(err), err);
+    }
+}
+
 PendingFile::PendingFile(PendingFile&& other) noexcept
-    : folder_(other.folder_), name_(std::move(other.name_)), writer_(other.writer_),
-      fd_(std::exchange(other.fd_, -1)), cleanupSlot_(std::exchange(other.cleanupSlot_, -1)),
-      unnamed_(other.unnamed_), temporaryName_(std::move(other.temporaryName_)) {}
+    : ownFolder_(std::move(other.ownFolder_)), folder_(other.folder_),
+      name_(std::move(other.name_)), writer_(other.writer_), fd_(std::exchange(other.fd_, -1)),
+      cleanupSlot_(std::exchange(other.cleanupSlot_, -1)), unnamed_(other.unnamed_),
+      standardOutput_(other.standardOutput_), temporaryName_(std::move(other.temporaryName_)) {}
 
 PendingFile::~PendingFile() {
     Discard();
@@ -255,7 +306,8 @@ void PendingFile::Discard() noexcept {
 
 void PendingFile::Fail(const std::string& reason, int err) {
     Discard();
-    throw EOutputError(folder_->PathOf(name_), reason + ": " + SystemReason(err), err);
+    throw EOutputError(standardOutput_ ? name_ : folder_->PathOf(name_),
+                       reason + ": " + SystemReason(err), err);
 }
 
 void PendingFile::Write(const void* data, std::size_t size) {
@@ -281,7 +333,15 @@ void PendingFile::Commit() {
     if (fd_ < 0) {
         Fail("cannot write", EBADF);
     }
+    if (standardOutput_) {
+        const int closed = ::close(std::exchange(fd_, -1));
+        if (closed != 0 && errno != EINTR) {
+            Fail("cannot write", errno);
+        }
+        return;
+    }
     const int folder = folder_->Descriptor();
+    KeepModeOfTarget();
     if (writer_->sync_ && ::fsync(fd_) != 0) {
         Fail("cannot write", errno);
     }
@@ -347,6 +407,27 @@ void PendingFile::Commit() {
     }
 }
 
+// The replaced file's owner and group where the process may give them (a
+// change of owner clears set-id bits, so it comes first), and its mode.
+void PendingFile::KeepModeOfTarget() {
+    struct stat target {};
+    if (::fstatat(folder_->Descriptor(), name_.c_str(), &target, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(target.st_mode)) {
+        return;
+    }
+    struct stat own {};
+    if (::fstat(fd_, &own) == 0 && (own.st_uid != target.st_uid || own.st_gid != target.st_gid)) {
+        if (::fchown(fd_, target.st_uid, target.st_gid) != 0) {
+            // Not ours to give away: the group alone, where we belong to it.
+            [[maybe_unused]] const int ignored =
+                ::fchown(fd_, static_cast<uid_t>(-1), target.st_gid);
+        }
+    }
+    if (::fchmod(fd_, target.st_mode & 07777) != 0) {
+        Fail("cannot keep the file's permissions", errno);
+    }
+}
+
 // --- SafeWriter ------------------------------------------------------------
 
 namespace {
@@ -356,6 +437,18 @@ FileIdentity IdentityOf(const struct stat& info) {
 }
 
 } // namespace
+
+bool NamesStandardOutput(const std::string& path) {
+    if (path == "-") {
+        return true;
+    }
+    struct stat named {};
+    struct stat link {};
+    struct stat out {};
+    return ::stat(path.c_str(), &named) == 0 && ::lstat(path.c_str(), &link) == 0 &&
+           !S_ISREG(link.st_mode) && ::fstat(STDOUT_FILENO, &out) == 0 &&
+           IdentityOf(named) == IdentityOf(out);
+}
 
 void SafeWriter::ProtectInput(const std::string& path) {
     struct stat info {};
@@ -387,12 +480,104 @@ void SafeWriter::CheckTarget(const OutputFolder& folder, std::string_view name) 
     }
 }
 
+bool SafeWriter::LinkAs(const OutputFolder& folder, std::string_view name,
+                        const std::string& source) const {
+    CheckTarget(folder, name);
+    const std::string target(name);
+    std::string temporary;
+    int slot = -1;
+    int err = EEXIST;
+    for (int attempt = 0; attempt < TemporaryAttempts && err == EEXIST; ++attempt) {
+        temporary = NextTemporaryName();
+        slot = ClaimSlot(folder.Descriptor(), temporary);
+        if (slot < 0) {
+            throw EOutputError(folder.PathOf(name), "too many files at once", EMFILE);
+        }
+        BeginCreating(slot);
+        err = ::linkat(AT_FDCWD, source.c_str(), folder.Descriptor(), temporary.c_str(), 0) == 0
+                  ? 0
+                  : errno;
+        if (err == 0) {
+            MarkPresent(slot);
+        } else {
+            ReleaseSlot(slot);
+        }
+    }
+    ReportWriteStep();
+    if (err != 0) {
+        if (err == EPERM || err == EXDEV || err == EOPNOTSUPP || err == EMLINK || err == ENOSYS) {
+            return false;
+        }
+        throw EOutputError(folder.PathOf(name), "cannot make a link: " + SystemReason(err), err);
+    }
+    const auto removeTemporary = [&] {
+        // Also where the rename did nothing: the target was this very file.
+        ::unlinkat(folder.Descriptor(), temporary.c_str(), 0);
+        ReleaseSlot(slot);
+    };
+    try {
+        CheckTarget(folder, name);
+    } catch (const EOutputError&) {
+        removeTemporary();
+        throw;
+    }
+    if (::renameat(folder.Descriptor(), temporary.c_str(), folder.Descriptor(), target.c_str()) !=
+        0) {
+        err = errno;
+        removeTemporary();
+        throw EOutputError(folder.PathOf(name), "cannot replace the file: " + SystemReason(err),
+                           err);
+    }
+    removeTemporary();
+    ReportWriteStep();
+    return true;
+}
+
 void InstallInterruptCleanup() {
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigfillset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+// --- ExclusiveLock ---------------------------------------------------------
+
+ExclusiveLock::ExclusiveLock(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        const int err = errno;
+        throw EOutputError(path, SystemReason(err), err);
+    }
+    const auto inUse = [&] {
+        ::close(fd_);
+        fd_ = -1;
+        throw EOutputError(path, "is in use by another quillmark-tool run; try again when it is "
+                                 "done");
+    };
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        if (err == EWOULDBLOCK) {
+            inUse();
+        }
+        ::close(fd_);
+        fd_ = -1;
+        throw EOutputError(path, "cannot be locked: " + SystemReason(err), err);
+    }
+    // A run that replaced the file meanwhile leaves us holding the old one.
+    struct stat locked {};
+    struct stat now {};
+    if (::fstat(fd_, &locked) != 0 || ::stat(path.c_str(), &now) != 0 ||
+        !(IdentityOf(locked) == IdentityOf(now))) {
+        inUse();
+    }
+}
+
+ExclusiveLock::~ExclusiveLock() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
 }
 
 } // namespace qm

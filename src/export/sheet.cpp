@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "data/escaping.h"
 #include "render/canvas.h"
 #include "render/icon_frame.h"
 #include "render/palette.h"
@@ -131,9 +132,15 @@ template <class Number> bool ParseDigits(std::string_view digits, int base, Numb
     return error == std::errc() && end == digits.data() + digits.size();
 }
 
+// A text chunk's bytes as a message may show them: no control reaches a
+// terminal.
+std::string ChunkText(std::string_view bytes) {
+    return Escaped(Utf8OfGameText(bytes));
+}
+
 [[noreturn]] void BadValue(std::string_view text, std::string_view key) {
-    throw ESheetError("the sheet's text chunk has a bad value for " + std::string(key) + ": " +
-                      std::string(text));
+    throw ESheetError("the sheet's text chunk has a bad value for " + ChunkText(key) + ": " +
+                      ChunkText(text));
 }
 
 // An unsigned word as C writes it: 0x for hexadecimal, 0b for binary, a
@@ -184,7 +191,7 @@ std::vector<std::uint32_t> ParseWords(std::string_view text, std::string_view ke
     const std::vector<std::string_view> parts = Split(text, ',');
     if (parts.size() != count) {
         throw ESheetError("the sheet's text chunk wants " + std::to_string(count) + " values for " +
-                          std::string(key));
+                          ChunkText(key));
     }
     std::vector<std::uint32_t> words;
     for (const std::string_view part : parts) {
@@ -258,15 +265,14 @@ SheetLayout ParseSheetText(std::string_view text) {
         const std::size_t equals = line.find('=');
         if (equals == 0 || equals == std::string_view::npos) {
             throw ESheetError("the sheet's text chunk has a line without key=value: " +
-                              std::string(line));
+                              ChunkText(line));
         }
         const std::string_view key = line.substr(0, equals);
         const std::string_view value = line.substr(equals + 1);
         if (key == "cell" || key == "origin") {
             const std::vector<std::string_view> parts = Split(value, ',');
             if (parts.size() != 2) {
-                throw ESheetError("the sheet's text chunk wants two values for " +
-                                  std::string(key));
+                throw ESheetError("the sheet's text chunk wants two values for " + ChunkText(key));
             }
             const int a = ParseInt(parts[0], key);
             const int b = ParseInt(parts[1], key);
@@ -528,6 +534,13 @@ ImportedSheet ReadSheet(ByteSpan png, const ImportOptions& options) {
     }
     ImportedSheet sheet;
     const std::string* text = picture.TextOf(SheetTextKey);
+    if (!text && HasTextChunk(png, SheetTextKey)) {
+        // The library drops a text chunk it cannot read (a CRC error, or
+        // one after more chunks than it keeps): that is no sheet without one.
+        throw ESheetError(std::string("the sheet's ") + SheetTextKey +
+                          " text chunk is there but cannot be read (damaged, or after too "
+                          "many other chunks)");
+    }
     if (text && !text->empty()) {
         sheet.Layout = ParseSheetText(*text);
         sheet.HadText = true;
@@ -577,6 +590,8 @@ ImportedSheet ReadSheet(ByteSpan png, const ImportOptions& options) {
         const PngColour entry = picture.Palette[i];
         ownIndex[i] = entry.Alpha == 255 && entry == OpaqueColourOf(IconPalette[i]);
     }
+    // A picture of many colours would search the palette for every pixel.
+    std::unordered_map<TColor, int> nearestOf;
     for (int y = 0; y < picture.Height; ++y) {
         for (int x = 0; x < picture.Width; ++x) {
             const PngColour colour = picture.At(x, y);
@@ -605,7 +620,11 @@ ImportedSheet ReadSheet(ByteSpan png, const ImportOptions& options) {
                     ++sheet.Unpainted;
                     continue; // with Nearest, mostly transparent pixels stay unpainted
                 }
-                index = NearestPaletteIndex(colour);
+                const auto [cached, added] = nearestOf.try_emplace(ColourOf(colour), 0);
+                if (added) {
+                    cached->second = NearestPaletteIndex(colour);
+                }
+                index = cached->second;
             }
             FramePixels& frame = sheet.Frames[static_cast<std::size_t>(k)];
             frame.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.Width) +

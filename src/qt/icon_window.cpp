@@ -367,10 +367,7 @@ void IconWindow::SaveGif() {
 
 void IconWindow::Save(const QString& path, std::string_view bytes) {
     SafeWriter writer;
-    for (const char* name : {UnitNamesFileName, CountryNamesFileName, EquipFileName}) {
-        writer.ProtectInput(data_.PathOf(name));
-    }
-    writer.ProtectInput(data_.ArchiveFilePath());
+    ProtectGameFiles(writer, data_);
     try {
         writer.WriteFile(QFile::encodeName(path).toStdString(), bytes);
     } catch (const EOutputError& e) {

@@ -1,17 +1,17 @@
 #include "qt/screenshot.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSaveFile>
 #include <cstdio>
 #include <memory>
 
 #include "data/game_data.h"
+#include "export/safe_writer.h"
 #include "qt/application.h"
 #include "qt/error_display.h"
 #include "qt/main_window.h"
@@ -23,8 +23,17 @@ namespace qm::qt {
 
 namespace {
 
-QString FileName(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
+// Through the tool's writer: whole or not at all, never through a link or
+// into a FIFO, never over one of the game's four files.
+bool WriteSafely(const GameData& data, const std::string& file, std::string_view bytes) {
+    SafeWriter writer;
+    ProtectGameFiles(writer, data);
+    try {
+        writer.WriteFile(file, bytes);
+    } catch (const EOutputError&) {
+        return false;
+    }
+    return true;
 }
 
 // The run's steps on the window, which is shown on the platform the
@@ -50,15 +59,14 @@ public:
     int CurrentView() const override { return form_->FrameIndex; }
     void GrabPicture() override { picture_ = form_->grab().toImage(); }
     bool WritePicture(const std::string& file) override {
-        return picture_.save(FileName(file), "PNG");
+        QByteArray png;
+        QBuffer buffer(&png);
+        return buffer.open(QIODevice::WriteOnly) && picture_.save(&buffer, "PNG") &&
+               WriteSafely(data_, file, std::string_view(png.constData(), png.size()));
     }
     const GridModel& Grid() const override { return form_->sg->Model(); }
     bool WriteWholeFile(const std::string& file, std::string_view bytes) override {
-        QSaveFile out(FileName(file));
-        return out.open(QIODevice::WriteOnly) &&
-               out.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                   static_cast<qint64>(bytes.size()) &&
-               out.commit();
+        return WriteSafely(data_, file, bytes);
     }
     void Close() override { form_->close(); }
 

@@ -1,5 +1,6 @@
 #include "shell/screenshot_run.h"
 
+#include "data/escaping.h"
 #include "listing/grid_layout.h"
 #include "listing/grid_model.h"
 
@@ -58,11 +59,11 @@ int ScreenshotRun::Run(ScreenshotWindow& window, const ScreenshotRequest& reques
     window.GrabPicture();
     window.Settle(); // a paint failure met in the picture is reported too
     if (!window.WritePicture(request.Picture)) {
-        Fail("cannot write the picture " + request.Picture);
+        Fail("cannot write the picture " + Escaped(request.Picture));
     }
     if (!request.TextsFile.empty() &&
         !window.WriteWholeFile(request.TextsFile, TextsOfGrid(window.Grid()))) {
-        Fail("cannot write the grid's texts " + request.TextsFile);
+        Fail("cannot write the grid's texts " + Escaped(request.TextsFile));
     }
     window.Close();
     window.Settle();

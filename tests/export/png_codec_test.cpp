@@ -310,6 +310,32 @@ TEST(PngCodec, AHugeDeclaredSizeIsRefusedBeforeAnythingIsRead) {
     EXPECT_THROW(DecodePng(justFits, 99), EPngTooLarge);
 }
 
+// A few hundred bytes that promise a picture of a quarter gigabyte: the
+// pixel data cannot inflate to that many rows, so nothing is allocated for
+// them. A picture that compresses as well as deflate can still reads.
+TEST(PngCodec, PixelDataTooShortForTheHeadersRowsIsRefusedBeforeTheRowsAreTaken) {
+    const Bytes promise = PngFile().Header(8000, 8000, 8, 6).Pixels(Bytes(200, 0)).End().Bytes_();
+    ASSERT_LT(promise.size(), 120u);
+    try {
+        DecodePng(promise);
+        ADD_FAILURE() << "decoded";
+    } catch (const EPngError& e) {
+        EXPECT_NE(std::string(e.what()).find("too short for 8000 x 8000 pixels"), std::string::npos)
+            << e.what();
+    }
+    const Bytes oneBit = PngFile().Header(60000, 1000, 1, 0).Pixels(Bytes(20, 0)).End().Bytes_();
+    EXPECT_THROW(DecodePng(oneBit), EPngError);
+
+    Bytes rows;
+    for (int y = 0; y < 1500; ++y) {
+        rows.push_back(0);
+        rows.insert(rows.end(), 1500, 0);
+    }
+    const Bytes flat = PngFile().Header(1500, 1500, 8, 0).Pixels(rows).End().Bytes_();
+    ASSERT_LT(flat.size() * 800, rows.size()); // deflate at its best
+    EXPECT_EQ(DecodePng(flat).Height, 1500);
+}
+
 TEST(PngCodec, PicturesThePngFormatCannotHoldAreRefused) {
     const Bytes rgba(16, 0);
     const PngColour colour{};

@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
+#include "data/bytes.h"
 #include "data/game_data.h"
 #include "export/png_codec.h"
 #include "export/sheet.h"
@@ -542,6 +544,69 @@ TEST(Sheet, AFrameTheFormatCannotPlaceIsAnError) {
     origin.OriginY = 0;
     const ImportedSheet sheet = ReadSheet(Png(picture), origin);
     EXPECT_THROW(EncodeSheet(sheet), EIconEncodeError);
+}
+
+// A text chunk the PNG library drops (a CRC error) is there all the same:
+// the sheet is refused rather than read at the grid's origin.
+TEST(Sheet, ATextChunkThatIsThereButCannotBeReadIsAnError) {
+    std::array<writer::IconFrame, 9> frames;
+    for (writer::IconFrame& frame : frames) {
+        frame.Left = -3;
+        frame.Rows = {{40, 41}};
+    }
+    const Bytes good = SheetPng(MakeSheet(writer::EncodeIcon(frames)));
+    ASSERT_TRUE(ReadSheet(good, {}).HadText);
+    const std::string type = "tEXt";
+    const auto sheetChunk = std::search(good.begin(), good.end(), type.begin(), type.end()) - 4;
+    ASSERT_LT(sheetChunk, good.end());
+    const std::ptrdiff_t chunkAt = sheetChunk - good.begin();
+
+    Bytes damaged = good;
+    const std::size_t length = ReadU32BE(&damaged[static_cast<std::size_t>(chunkAt)]);
+    damaged[static_cast<std::size_t>(chunkAt) + 8 + length] ^= 1; // its CRC
+    // Past the chunks the library keeps: 300 small text chunks before it.
+    Bytes crowded(good.begin(), good.begin() + chunkAt);
+    for (int i = 0; i < 300; ++i) {
+        const Bytes chunk = {0, 0, 0, 3, 't', 'E', 'X', 't', 'k', 0, 'v'};
+        const std::uint32_t crc = static_cast<std::uint32_t>(
+            crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4)));
+        crowded.insert(crowded.end(), chunk.begin(), chunk.end());
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            crowded.push_back(static_cast<std::uint8_t>(crc >> shift));
+        }
+    }
+    crowded.insert(crowded.end(), good.begin() + chunkAt, good.end());
+    for (const Bytes* png : {&damaged, &crowded}) {
+        SCOPED_TRACE(png == &damaged ? "a CRC error" : "after 300 other text chunks");
+        try {
+            ReadSheet(*png, {});
+            ADD_FAILURE() << "read";
+        } catch (const ESheetError& e) {
+            EXPECT_NE(std::string(e.what()).find(
+                          "quillmark-sheet text chunk is there but cannot be read"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+// A chunk's own bytes reach a message escaped: no control of a hostile
+// sheet drives the terminal.
+TEST(Sheet, TextChunkValuesInMessagesAreEscaped) {
+    const char* texts[] = {"cell=\x1b]0;title\x07,1 origin=1,1", "\x1b[2J origin=1,1",
+                           "cell=1,2\x9b origin=1,1", "header=\x1b[2Jzz cell=1,1 origin=1,1"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        try {
+            ParseSheetText(text);
+            ADD_FAILURE() << "parsed";
+        } catch (const ESheetError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.find('\x1b'), std::string::npos) << message;
+            EXPECT_EQ(message.find('\x07'), std::string::npos) << message;
+            EXPECT_EQ(message.find('\x9b'), std::string::npos) << message;
+        }
+    }
 }
 
 TEST(Sheet, TextChunkLinesRoundTrip) {

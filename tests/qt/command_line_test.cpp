@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "qt/command_line.h"
@@ -338,6 +340,53 @@ TEST_F(Screenshot, OverAFolderWithoutTheArchiveExitsOneWithTheMessageOnStandardE
                               QDir(demo_).absolutePath() + QStringLiteral(")\n"));
     const QImage picture(file);
     EXPECT_EQ(picture.size(), QSize(650, 406)); // written all the same
+}
+
+// The picture goes through the tool's writer: never over one of the game's
+// files, never through a link or into a FIFO.
+TEST_F(Screenshot, ThePictureNeverReplacesAGameFileNorFollowsALink) {
+    const QString archive = demo_ + QStringLiteral("/vostrel.dat");
+    QFile archiveFile(archive);
+    ASSERT_TRUE(archiveFile.open(QIODevice::ReadOnly));
+    const QByteArray before = archiveFile.readAll();
+    archiveFile.close();
+    const QString victim = dir_.filePath(QStringLiteral("victim.txt"));
+    QFile victimFile(victim);
+    ASSERT_TRUE(victimFile.open(QIODevice::WriteOnly));
+    victimFile.write("mine");
+    victimFile.close();
+    const QString link = dir_.filePath(QStringLiteral("link.png"));
+    ASSERT_TRUE(QFile::link(victim, link));
+    const QString fifo = dir_.filePath(QStringLiteral("fifo.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Case {
+        const char* name;
+        QString target;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"the game's archive", archive, 1},
+        {"the game's equipment file", demo_ + QStringLiteral("/equip97.eqp"), 1},
+        {"a FIFO", fifo, 1},
+        {"a symlink: replaced, not followed", link, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessRun run =
+            RunQuillmark({QStringLiteral("--screenshot"), c.target, demo_}, dir_.path());
+        EXPECT_EQ(run.ExitCode, c.exitCode) << run.Errors.toStdString();
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(
+                run.Errors.startsWith(QStringLiteral("quillmark: cannot write the picture ")))
+                << run.Errors.toStdString();
+        }
+    }
+    ASSERT_TRUE(archiveFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(archiveFile.readAll(), before);
+    ASSERT_TRUE(victimFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victimFile.readAll(), "mine");
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QImage(link).size(), QSize(650, 406));
 }
 
 } // namespace

@@ -188,6 +188,15 @@ TEST(ScreenshotRun, WhatTheRunCannotDoIsSaidOnALineOfItsOwn) {
         EXPECT_EQ(f.Run.Run(f.Window, f.Request), 1);
         EXPECT_EQ(f.Errors, "quillmark: cannot write the grid's texts texts.txt\n");
     }
+    {
+        SCOPED_TRACE("a path that would drive the terminal");
+        Fixture f;
+        f.Request.Picture = "shot\x1b]0;owned\x07\xff.png";
+        f.Window.PictureWritable = false;
+        EXPECT_EQ(f.Run.Run(f.Window, f.Request), 1);
+        EXPECT_EQ(f.Errors,
+                  "quillmark: cannot write the picture shot\\x1b]0;owned\\x07\\xff.png\n");
+    }
 }
 
 TEST(ScreenshotRun, TheGridsTextsGoBesideThePictureWhenAsked) {

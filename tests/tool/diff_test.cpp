@@ -201,6 +201,65 @@ TEST(ToolDiff, HtmlPageShowsOldAndNewViews) {
     EXPECT_TRUE(html.contains("view 2: 3 pixels"));
 }
 
+// An index.html of the user's is never replaced by the page; diff's own
+// earlier page is.
+TEST(ToolDiff, HtmlKeepsAnIndexHtmlThatIsNoEarlierPage) {
+    TempFolder folder;
+    writer::WriteFileBytes(folder / "old.dat", writer::Archive({{"AA.SHP", Icon()}, {"L", {}}}));
+    writer::WriteFileBytes(folder / "new.dat",
+                           writer::Archive({{"AA.SHP", Icon(1, 2)}, {"L", {}}}));
+    const QStringList arguments{QStringLiteral("diff"), QStringLiteral("--html"),
+                                Q(folder / "page"), Q(folder / "old.dat"), Q(folder / "new.dat")};
+    fs::create_directories(folder / "page");
+    writer::WriteFileText(folder / "page" / "index.html", "<html>my notes</html>");
+    const auto refused = RunTool(arguments);
+    EXPECT_EQ(refused.ExitCode, 4); // the output cannot be written
+    EXPECT_NE(refused.ErrText().find("index.html: is no page of an earlier diff; not replaced"),
+              std::string::npos)
+        << refused.ErrText();
+    EXPECT_TRUE(refused.Out.contains("changed\tAA.SHP")); // the lines come all the same
+    QFile mine(Q(folder / "page" / "index.html"));
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), "<html>my notes</html>");
+    EXPECT_FALSE(fs::exists(folder / "page" / "icon-1-old.png"));
+
+    fs::remove(folder / "page" / "index.html");
+    ASSERT_EQ(RunTool(arguments).ExitCode, 1);
+    EXPECT_EQ(RunTool(arguments).ExitCode, 1) << "its own page is replaced";
+}
+
+// Entries laid over one another cannot make a small archive cost hours: an
+// archive against itself compares no bytes, two such archives stop at a
+// few times their size.
+TEST(ToolDiff, OverlappingEntriesCostNoMoreThanTheArchivesHold) {
+    TempFolder folder;
+    constexpr std::uint32_t Entries = 400;
+    constexpr std::uint32_t Data = 4 + 17 * Entries;
+    constexpr std::size_t Size = 1 << 20;
+    std::vector<writer::DirectoryEntry> directory;
+    for (std::uint32_t i = 0; i + 1 < Entries; ++i) {
+        // Every other entry spans the whole data; the others run backwards.
+        directory.push_back(
+            {i % 2 ? static_cast<std::uint32_t>(Data + Size - 1) : Data, "E" + std::to_string(i)});
+    }
+    directory.push_back({Data, "LAST"});
+    // Alike to the last byte, which every comparison must reach.
+    for (const std::uint8_t last : {1, 2}) {
+        Bytes data(Size, 1);
+        data.back() = last;
+        Bytes archive = writer::ArchiveDirectory(directory);
+        writer::PutBytes(archive, Data, data);
+        writer::WriteFileBytes(folder / (last == 1 ? "a.dat" : "b.dat"), archive);
+    }
+    const auto same = RunTool({QStringLiteral("diff"), Q(folder / "a.dat"), Q(folder / "a.dat")});
+    EXPECT_EQ(same.ExitCode, 0) << same.ErrText();
+    EXPECT_TRUE(same.Out.isEmpty());
+    const auto other = RunTool({QStringLiteral("diff"), Q(folder / "a.dat"), Q(folder / "b.dat")});
+    EXPECT_EQ(other.ExitCode, 2);
+    EXPECT_NE(other.ErrText().find("entries overlap so much"), std::string::npos)
+        << other.ErrText();
+}
+
 TEST(ToolDiff, TroubleIsExitTwo) {
     TempFolder folder;
     writer::WriteFileBytes(folder / "old.dat", writer::Archive({{"L", {}}}));

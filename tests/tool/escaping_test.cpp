@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "data/escaping.h"
 #include "data/win1252.h"
 #include "support/game_folder.h"
 #include "tool_fixtures.h"
@@ -58,6 +60,25 @@ std::string Escape(int b, bool json) {
     default:
         return IsControl(b) ? (json ? "\\u00" : "\\x") + Hex2(b) : Utf8(b);
     }
+}
+
+// A path's bytes that are no UTF-8 (a Latin-1 file name) are shown by
+// their value: a lone 0x9B is a control to some terminals.
+TEST(ToolEscaping, BytesOfNoUtf8CharacterAreShownByTheirValue) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"caf\xe9", "caf\\xe9"},
+        {"\x9b"
+         "2J",
+         "\\x9b2J"},
+        {"\xc3\xa9\xe2\x82\xac", "\xc3\xa9\xe2\x82\xac"}, // é and the euro sign stay
+        {"\xc2\x9b", "\\x9b"},                            // C1 in UTF-8, as before
+        {"a\xe2\x82", "a\\xe2\\x82"},                     // a character cut short
+    };
+    for (const auto& [text, shown] : cases) {
+        SCOPED_TRACE(shown);
+        EXPECT_EQ(Escaped(text), shown);
+    }
+    EXPECT_EQ(JsonString("caf\xe9 \xc3\xa9"), "\"caf\\ufffd \xc3\xa9\"");
 }
 
 bool HasLine(const QList<QByteArray>& lines, const std::string& line) {

@@ -12,8 +12,11 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
+#include "export/safe_writer.h"
 #include "export_all.h"
 #include "render/palette.h"
 #include "support/private_mount.h"
@@ -332,6 +335,152 @@ TEST_F(ToolExportAll, AFullOrReadOnlyOutdirStopsAtOnce) {
         }
         EXPECT_EQ(code, 0);
     }
+}
+
+// A refresh removes a picture only when the list the earlier sheet carries
+// proves it is still the file that export wrote. A sheet with the marker
+// may name anything, with a list or without: every file of the user's
+// stays, beside OUTDIR and in it.
+TEST_F(ToolExportAll, ARefreshRemovesOnlyThePicturesItCanProveAreItsOwn) {
+    WriteArchive({{"KEEP.SHP", Icon(21)}});
+    const QString out = QPath("out");
+    ASSERT_TRUE(QDir().mkpath(out));
+    w::WriteFileText(Path("victim.png"), "beside OUTDIR");
+    w::WriteFileText(Path("VICTIM.png"), "mine"); // its list entry below is right but for the name
+    for (const char* name : {"notes.txt", "holiday.png", "thesis.odt", "OTHER.png", "LINKED.png"}) {
+        w::WriteFileText((out + "/" + name).toStdString(), "mine");
+    }
+    ASSERT_EQ(::link((out + "/LINKED.png").toLocal8Bit().constData(),
+                     QPath("linked-elsewhere.png").toLocal8Bit().constData()),
+              0);
+    ASSERT_EQ(::symlink("../victim.png", (out + "/LINK.png").toLocal8Bit().constData()), 0);
+    // "mine" under its true size and hash, so only the name rules and the
+    // link count stand between these and their removal.
+    const char* mine = "da4e15a2a78ede96\t4\t";
+    const std::string list = std::string("<!-- quillmark-tool export-all pictures\n") + mine +
+                             "../victim.png\n" + mine + "../VICTIM.png\n" + mine +
+                             "..%2FVICTIM.png\n" + mine + "holiday.png\n" + mine + "notes.txt\n" +
+                             mine + "LINKED.png\n" + mine + "LINK.png\n" +
+                             "0000000000000000\t4\tOTHER.png\n-->\n";
+    w::WriteFileText((out + "/index.html").toStdString(),
+                     "<meta name=\"generator\" content=\"quillmark-tool export-all\">\n" + list +
+                         "<img src=\"..%2Fvictim.png\"><img src=\"notes.txt%00.png\">"
+                         "<img src=\"thesis.odt%00.png\"><img src=\"holiday.png\">"
+                         "<img src=\"OTHER.png\">");
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "--force" : "plain");
+        QStringList arguments{"export-all", dir_.path(), out};
+        if (force) {
+            arguments.insert(1, "--force");
+        }
+        const ToolRun run = CallTool(arguments);
+        EXPECT_EQ(run.ExitCode, 0) << run.ErrText();
+        EXPECT_EQ(Files(out),
+                  (QStringList{"KEEP.png", "LINK.png", "LINKED.png", "OTHER.png", "holiday.png",
+                               "index.html", "notes.txt", "thesis.odt"}));
+        EXPECT_EQ(ReadAll(QPath("victim.png")), "beside OUTDIR");
+        EXPECT_EQ(ReadAll(QPath("VICTIM.png")), "mine");
+        EXPECT_EQ(ReadAll(out + "/OTHER.png"), "mine");
+    }
+}
+
+// What the list proves goes; a picture the user changed, linked or replaced
+// by a link stays, with a note naming it.
+TEST_F(ToolExportAll, AStalePictureThatIsNoLongerTheOneWrittenStaysWithANote) {
+    const QString out = QPath("out");
+    WriteArchive({{"GONE.SHP", Icon(21)},
+                  {"EDITED.SHP", Icon(22)},
+                  {"LINKED.SHP", Icon(23)},
+                  {"SWAPPED.SHP", Icon(24)},
+                  {"KEEP.SHP", Icon(25)}});
+    ASSERT_EQ(CallTool({"export-all", dir_.path(), out}).ExitCode, 0);
+    w::WriteFileText((out + "/EDITED.png").toStdString(), "my edit");
+    ASSERT_EQ(::link((out + "/LINKED.png").toLocal8Bit().constData(),
+                     QPath("kept.png").toLocal8Bit().constData()),
+              0);
+    ASSERT_TRUE(QFile::remove(out + "/SWAPPED.png"));
+    ASSERT_TRUE(QFile::link(QPath("kept.png"), out + "/SWAPPED.png"));
+    WriteArchive({{"KEEP.SHP", Icon(25)}});
+    const ToolRun run = CallTool({"export-all", dir_.path(), out});
+    EXPECT_EQ(run.ExitCode, 0) << run.ErrText();
+    EXPECT_EQ(Files(out),
+              (QStringList{"EDITED.png", "KEEP.png", "LINKED.png", "SWAPPED.png", "index.html"}));
+    for (const char* kept : {"EDITED.png", "LINKED.png", "SWAPPED.png"}) {
+        EXPECT_NE(run.ErrText().find(out.toStdString() + "/" + kept +
+                                     ": kept; it is no longer the picture an earlier export "
+                                     "wrote."),
+                  std::string::npos)
+            << kept << run.ErrText();
+    }
+    EXPECT_EQ(ReadAll(out + "/EDITED.png"), "my edit");
+    // The new list holds only what this run wrote: the kept files are no
+    // longer claimed.
+    const QByteArray sheet = ReadAll(out + "/index.html");
+    EXPECT_TRUE(sheet.contains("\tKEEP.png\n")) << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains("EDITED.png"));
+}
+
+// A run cut short in an empty OUTDIR leaves a sheet that says so, and the
+// next run refreshes the folder without --force.
+TEST_F(ToolExportAll, ARunCutShortInAnEmptyOutdirIsRefreshedWithoutForce) {
+    std::vector<w::ArchiveMember> members;
+    for (int i = 0; i < 20; ++i) {
+        members.push_back({"I" + std::to_string(i) + ".SHP", Icon(16 + i)});
+    }
+    WriteArchive(members);
+    const QString out = QPath("out");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Killed after a few pictures are in place.
+        SetWriteStepHookForTests([](int step) {
+            if (step == 12) {
+                ::_exit(137);
+            }
+        });
+        CallTool({"export-all", dir_.path(), out});
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 137);
+    ASSERT_TRUE(Files(out).contains("index.html"));
+    ASSERT_LT(Files(out).size(), 21);
+    const ToolRun run = CallTool({"export-all", dir_.path(), out});
+    EXPECT_EQ(run.ExitCode, 0) << run.ErrText();
+    EXPECT_EQ(Files(out).size(), 21);
+}
+
+// One export-all into a folder at a time: the second is refused while the
+// first holds the folder.
+TEST_F(ToolExportAll, ASecondRunIntoTheSameOutdirIsRefusedWhileTheFirstWorks) {
+    WriteArchive({{"AB12.SHP", Icon(21)}});
+    const QString out = QPath("out");
+    ASSERT_TRUE(QDir().mkpath(out));
+    {
+        const ExclusiveLock held(out.toStdString());
+        const ToolRun run = CallTool({"export-all", dir_.path(), out});
+        EXPECT_EQ(run.ExitCode, 4);
+        EXPECT_NE(run.ErrText().find(out.toStdString() +
+                                     ": is in use by another quillmark-tool run; try again when "
+                                     "it is done."),
+                  std::string::npos)
+            << run.ErrText();
+        EXPECT_TRUE(Files(out).isEmpty());
+    }
+    EXPECT_EQ(CallTool({"export-all", dir_.path(), out}).ExitCode, 0);
+}
+
+// Control characters of entry names reach the sheet escaped, never raw.
+TEST_F(ToolExportAll, TheSheetHoldsNoRawControlCharacter) {
+    WriteArchive({{"A\x1b[2J.SHP", Icon(21)}, {"B\x07\r\x7f.SHP", Icon(22)}});
+    const QString out = QPath("out");
+    ASSERT_EQ(CallTool({"export-all", dir_.path(), out}).ExitCode, 0);
+    const QByteArray sheet = ReadAll(out + "/index.html");
+    for (const char control : {'\x1b', '\x07', '\r', '\x7f'}) {
+        EXPECT_FALSE(sheet.contains(control)) << int(control);
+    }
+    EXPECT_TRUE(sheet.contains("<td>A\\x1b[2J</td>")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("<td>B\\x07\\r\\x7f</td>"));
 }
 
 TEST_F(ToolExportAll, AMissingArchiveIsALoadFailure) {

@@ -7,10 +7,13 @@
 #include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 #include "render/palette.h"
+#include "tool.h"
 #include "tool_fixtures.h"
 #include "writer/gamefile_writer.h"
 #include "writer/icon_writer.h"
@@ -191,6 +194,53 @@ TEST_F(ToolExport, TheArchiveAndFoldersAreNeverWrittenOver) {
         EXPECT_EQ(file.readAll(), archive);
     }
     EXPECT_FALSE(QFileInfo(QPath("alias.png")).isSymLink());
+}
+
+// OUT "-", or a path that leads to the standard output, writes there; the
+// link on the way is never replaced by a file.
+TEST_F(ToolExport, AnOutThatNamesTheStandardOutputWritesThere) {
+    ASSERT_EQ(RunExporter({dir_.path(), "TANK", QPath("file.png")}).exitCode, 0);
+    QFile file(QPath("file.png"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray png = file.readAll();
+    for (const char* out : {"-", "/dev/fd/1"}) {
+        SCOPED_TRACE(out);
+        const test_support::ToolRun run =
+            test_support::RunTool({"export", dir_.path(), "TANK", QString::fromLatin1(out)});
+        EXPECT_EQ(run.ExitCode, 0) << run.ErrText();
+        EXPECT_EQ(run.Out, png);
+        const test_support::ToolRun entry =
+            test_support::RunTool({"extract", dir_.path(), "TANK.SHP", QString::fromLatin1(out)});
+        EXPECT_EQ(entry.ExitCode, 0) << entry.ErrText();
+        EXPECT_EQ(entry.Out.size(), static_cast<qsizetype>(NineViewIcon().size()));
+    }
+    EXPECT_FALSE(QFileInfo::exists(QPath("-")));
+    EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/fd")).isSymLink());
+}
+
+// Paths are bytes: OUT names that are no UTF-8 land under exactly those
+// bytes, and a game folder with a Latin-1 name opens.
+TEST_F(ToolExport, PathsThatAreNoUtf8AreTakenAsTheyAre) {
+    const std::string folder = dir_.path().toStdString() + "/caf\xe9";
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(Path("vostrel.dat"), folder + "/vostrel.dat");
+    for (const std::string name : {"out-\xff.png", "out-\xfe.png"}) {
+        char* out = nullptr;
+        std::size_t outSize = 0;
+        std::FILE* outStream = ::open_memstream(&out, &outSize);
+        char* err = nullptr;
+        std::size_t errSize = 0;
+        std::FILE* errStream = ::open_memstream(&err, &errSize);
+        const int code =
+            tool::RunTool({"quillmark-tool", "export", folder, "TANK", folder + "/" + name},
+                          {outStream, errStream});
+        std::fclose(outStream);
+        std::fclose(errStream);
+        EXPECT_EQ(code, 0) << std::string(err, errSize);
+        std::free(out);
+        std::free(err);
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
+    }
 }
 
 TEST_F(ToolExport, ScaleRepeatsEveryPixelInBothDirections) {

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "export/sheet.h"
 #include "path_arguments.h"
@@ -308,6 +309,9 @@ TEST_F(ToolImport, UsageErrorsHelpAndUnreadableInput) {
         int exitCode;
         const char* says;
     };
+    ASSERT_EQ(::mkfifo((folder / "fifo.png").c_str(), 0600), 0);
+    writer::WriteFileBytes(folder / "huge.png", {0x89});
+    std::filesystem::resize_file(folder / "huge.png", 1u << 30); // sparse: nothing on disk
     const Case cases[] = {
         {{QStringLiteral("import")}, 2, "Missing arguments."},
         {{QStringLiteral("import"), QStringLiteral("a.png")}, 2, "Missing arguments."},
@@ -328,6 +332,21 @@ TEST_F(ToolImport, UsageErrorsHelpAndUnreadableInput) {
         {{QStringLiteral("import"), Q(folder / "vostrel.dat"), Q(folder / "x.shp")},
          1,
          "not a PNG picture"},
+        // Never read: a device or a FIFO would never end, a huge file
+        // would fill the memory.
+        {{QStringLiteral("import"), QStringLiteral("/dev/zero"), Q(folder / "x.shp")},
+         3,
+         "/dev/zero: not a regular file."},
+        {{QStringLiteral("import"), Q(folder / "fifo.png"), Q(folder / "x.shp")},
+         3,
+         "fifo.png: not a regular file."},
+        {{QStringLiteral("import"), Q(folder / "huge.png"), Q(folder / "x.shp")},
+         3,
+         "huge.png: the file has 1073741824 bytes, more than the"},
+        {{QStringLiteral("export"), QStringLiteral("--sheet"), Q(folder.Path()),
+          QStringLiteral("AB\u0100"), Q(folder / "x.png")},
+         2,
+         "ICON \"AB\u0100\" holds a character that Windows-1252 lacks"},
         {{QStringLiteral("export"), QStringLiteral("--sheet"), Q(folder.Path())},
          2,
          "Missing arguments."},

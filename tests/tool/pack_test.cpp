@@ -3,11 +3,13 @@
 // and a kill at any point of the write leaving the old archive intact.
 
 #include <QFile>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -492,6 +494,89 @@ TEST_F(ToolPack, AnEditedSheetWithoutItsChunkKeepsItsEntrysUnusedFields) {
     const Bytes stored = Entries(folder / "out.dat")[0].Data;
     EXPECT_EQ(ReadIconUnusedFields(stored), ReadIconUnusedFields(icon));
     EXPECT_EQ(DrawnColourBytes(stored, GridSheetLayout(0))[0].At(30, 20), 9);
+}
+
+// Two packs in place at once would lose one's change: the second is
+// refused while the first holds the archive.
+TEST_F(ToolPack, InPlaceIsRefusedWhileAnotherRunHoldsTheArchive) {
+    const QStringList arguments{Q(archive()),
+                                QStringLiteral("--put"),
+                                QStringLiteral("NEW1.SHP=") + Q(folder / "new.shp"),
+                                QStringLiteral("--in-place"),
+                                QStringLiteral("-o"),
+                                Q(archive())};
+    {
+        const ExclusiveLock held(archive().string());
+        const auto run = Pack(arguments);
+        EXPECT_EQ(run.ExitCode, 4);
+        EXPECT_NE(run.ErrText().find("vostrel.dat: is in use by another quillmark-tool run"),
+                  std::string::npos)
+            << run.ErrText();
+        EXPECT_EQ(ReadAll(archive()), original);
+        EXPECT_FALSE(fs::exists(folder / "vostrel.dat.bak"));
+    }
+    EXPECT_EQ(Pack(arguments).ExitCode, 0);
+    EXPECT_EQ(Entries(archive()).size(), 5u);
+}
+
+// The archive and any file a pack replaces keep their permissions; a .bak
+// that already is the archive's second name leaves no link behind.
+TEST_F(ToolPack, ReplacedFilesKeepTheirModeAndTheBackupLeavesNoLink) {
+    ASSERT_EQ(::chmod(archive().c_str(), 0600), 0);
+    writer::WriteFileBytes(folder / "out.dat", {1});
+    ASSERT_EQ(::chmod((folder / "out.dat").c_str(), 0640), 0);
+    ASSERT_EQ(::link(archive().c_str(), (folder / "vostrel.dat.bak").c_str()), 0);
+    const QString put = QStringLiteral("NEW1.SHP=") + Q(folder / "new.shp");
+    ASSERT_EQ(Pack({Q(archive()), QStringLiteral("--put"), put, QStringLiteral("-o"),
+                    Q(folder / "out.dat")})
+                  .ExitCode,
+              0);
+    ASSERT_EQ(Pack({Q(archive()), QStringLiteral("--put"), put, QStringLiteral("--in-place"),
+                    QStringLiteral("-o"), Q(archive())})
+                  .ExitCode,
+              0);
+    const auto mode = [](const fs::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0);
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(mode(archive()), 0600u);
+    EXPECT_EQ(mode(folder / "out.dat"), 0640u);
+    EXPECT_EQ(ReadAll(folder / "vostrel.dat.bak"), original);
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder.Path())) {
+        names.push_back(item.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"new.shp", "out.dat", "vostrel.dat", "vostrel.dat.bak"}));
+}
+
+// Entries laid over one another would each be copied whole: a small
+// archive could make one of gigabytes. Refused; and a FILE that is no
+// regular file (a device, a FIFO) is never read.
+TEST_F(ToolPack, OverlappingEntriesAndFilesThatAreNoRegularFileAreRefused) {
+    const std::uint32_t data = 4 + 4 * 17;
+    Bytes overlapping = writer::ArchiveDirectory(
+        {{data, "A.SHP"}, {data + 200, "B.SHP"}, {data, "C.SHP"}, {data + 200, "END.DAT"}});
+    writer::PutBytes(overlapping, data, Bytes(300, 7));
+    writer::WriteFileBytes(folder / "overlap.dat", overlapping);
+    const QString out = Q(folder / "out.dat");
+    const auto shared =
+        Pack({Q(folder / "overlap.dat"), QStringLiteral("--put"),
+              QStringLiteral("NEW.SHP=") + Q(folder / "new.shp"), QStringLiteral("-o"), out});
+    EXPECT_EQ(shared.ExitCode, 1);
+    EXPECT_NE(shared.ErrText().find("the entries of slots 1 and 3 share bytes of the archive"),
+              std::string::npos)
+        << shared.ErrText();
+    EXPECT_FALSE(fs::exists(folder / "out.dat"));
+
+    const auto device = Pack({Q(archive()), QStringLiteral("--put"),
+                              QStringLiteral("NEW.SHP=/dev/null"), QStringLiteral("-o"), out});
+    EXPECT_EQ(device.ExitCode, 3);
+    EXPECT_NE(device.ErrText().find("/dev/null: not a regular file"), std::string::npos)
+        << device.ErrText();
+    EXPECT_FALSE(fs::exists(folder / "out.dat"));
 }
 
 int killAtStep = 0;

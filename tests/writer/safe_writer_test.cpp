@@ -262,6 +262,9 @@ TEST(SafeWriter, AnInterruptMidWriteLeavesNoTemporaryAndExitsWith128PlusTheSigna
         {"SIGTERM, named temporary", SIGTERM, false},
         {"SIGINT, unnamed temporary", SIGINT, true},
         {"SIGTERM, unnamed temporary", SIGTERM, true},
+        {"SIGHUP (a closed terminal), named temporary", SIGHUP, false},
+        {"SIGQUIT, named temporary", SIGQUIT, false},
+        {"SIGHUP, unnamed temporary", SIGHUP, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,6 +302,123 @@ TEST(SafeWriter, AnInterruptMidWriteLeavesNoTemporaryAndExitsWith128PlusTheSigna
         EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.png"});
         EXPECT_EQ(ReadFile(dir / "out.png"), "old picture");
     }
+}
+
+// A replaced file keeps its permissions and, where the process may give
+// them, its owner and group; a new file gets the usual ones.
+TEST(SafeWriter, AReplacedFileKeepsItsModeAndOwner) {
+    for (const mode_t mode : {0600, 0640, 0755, 0444}) {
+        SCOPED_TRACE(mode);
+        const TempFolder dir;
+        const fs::path target = dir / "out.dat";
+        MakeFile(target, "old");
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            ASSERT_EQ(::chown(target.c_str(), 12345, 23456), 0);
+        }
+        for (const bool unnamed : {true, false}) {
+            SafeWriter writer;
+            writer.UseUnnamedTemporaries(unnamed);
+            writer.WriteFile(target.string(), "new");
+            struct stat info {};
+            ASSERT_EQ(::stat(target.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, mode);
+            if (root) {
+                EXPECT_EQ(info.st_uid, 12345u);
+                EXPECT_EQ(info.st_gid, 23456u);
+            }
+            EXPECT_EQ(ReadFile(target), "new");
+        }
+    }
+}
+
+// What a killed run left under our temporaries' names goes once it is old;
+// a young one may be a live writer's, and other names are never ours.
+TEST(SafeWriter, AKilledRunsOldTemporariesAreRemovedByTheNextWrite) {
+    const TempFolder dir;
+    const std::string old = ".quillmark-0123456789abcdef.tmp";
+    const std::string young = ".quillmark-fedcba9876543210.tmp";
+    const std::string notOurs = ".quillmark-notes.tmp";
+    const std::string linked = ".quillmark-00000000000000ff.tmp";
+    for (const std::string& name : {old, young, notOurs}) {
+        MakeFile(dir / name, "left");
+    }
+    fs::create_symlink(dir / "elsewhere", dir / linked);
+    const timespec hourAgo{::time(nullptr) - 3600, 0};
+    const timespec times[2] = {hourAgo, hourAgo};
+    for (const std::string& name : {old, notOurs, linked}) {
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir / name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    }
+    SafeWriter writer;
+    writer.WriteFile((dir / "out.png").string(), "new");
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{linked, young, notOurs, "out.png"}));
+    EXPECT_TRUE(IsTemporaryName(old));
+    EXPECT_FALSE(IsTemporaryName(notOurs));
+    EXPECT_FALSE(IsTemporaryName(".quillmark-0123456789ABCDEF.tmp"));
+}
+
+// A second name for a file (pack's backup) leaves no link under any other
+// name: not when the target already is that file, not when interrupted.
+TEST(SafeWriter, ASecondNameLeavesNoLinkBehind) {
+    {
+        const TempFolder dir;
+        MakeFile(dir / "a.dat", "archive");
+        ASSERT_EQ(::link((dir / "a.dat").c_str(), (dir / "a.dat.bak").c_str()), 0);
+        SafeWriter writer;
+        const OutputFolder folder(dir.Path().string());
+        ASSERT_TRUE(writer.LinkAs(folder, "a.dat.bak", (dir / "a.dat").string()));
+        EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a.dat", "a.dat.bak"}));
+        MakeFile(dir / "b.dat", "other");
+        ASSERT_TRUE(writer.LinkAs(folder, "a.dat.bak", (dir / "b.dat").string()));
+        EXPECT_EQ(ReadFile(dir / "a.dat.bak"), "other");
+        EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a.dat", "a.dat.bak", "b.dat"}));
+    }
+    for (const int signal : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const TempFolder dir;
+        MakeFile(dir / "a.dat", "archive");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            InstallInterruptCleanup();
+            static int interruption;
+            interruption = signal;
+            // Between the link and the rename.
+            SetWriteStepHookForTests([](int step) {
+                if (step == 1) {
+                    ::raise(interruption);
+                }
+            });
+            SafeWriter writer;
+            const OutputFolder folder(dir.Path().string());
+            writer.LinkAs(folder, "a.dat.bak", (dir / "a.dat").string());
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"a.dat"});
+    }
+}
+
+// One run at a time: a second lock on the same file or folder is refused
+// while the first is held, and taken once it is gone.
+TEST(SafeWriter, AnExclusiveLockRefusesASecondHolder) {
+    const TempFolder dir;
+    MakeFile(dir / "a.dat", "archive");
+    for (const fs::path& path : {dir / "a.dat", dir.Path()}) {
+        SCOPED_TRACE(path.string());
+        {
+            const ExclusiveLock first(path.string());
+            EXPECT_NE(OutputErrorOf([&] {
+                          const ExclusiveLock second(path.string());
+                      }).find("is in use by another quillmark-tool run"),
+                      std::string::npos);
+        }
+        EXPECT_EQ(OutputErrorOf([&] { const ExclusiveLock again(path.string()); }), "");
+    }
+    EXPECT_NE(OutputErrorOf([&] { const ExclusiveLock missing((dir / "none").string()); }), "");
 }
 
 TEST(SafeWriter, OnlyFailuresOfTheFolderRepeat) {

@@ -187,7 +187,11 @@ bool ArgumentParser::ParseShortOptions(const std::string& given,
         const bool equalsNext = pos + 1 < units.size() && units[pos + 1] == u'=';
         if (!options_[id].ValueName.empty()) {
             if (pos + 1 < units.size()) {
-                values_[id].push_back(argument.substr(equalsNext ? byte + 1 : byte));
+                const std::size_t at = equalsNext ? byte + 1 : byte;
+                // The value as given, its bytes unchanged (a path), where the
+                // letters before it were valid UTF-8 and so stand at the same place.
+                const bool samePlace = given.compare(0, at, argument, 0, at) == 0;
+                values_[id].push_back(samePlace ? given.substr(at) : argument.substr(at));
                 return ok;
             }
             break;

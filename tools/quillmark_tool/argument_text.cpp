@@ -65,6 +65,19 @@ std::string ToWindows1252(std::string_view utf8) {
     return UnicodeToWindows1252(Utf16Of(utf8));
 }
 
+bool InWindows1252(std::string_view utf8) {
+    for (std::size_t at = 0; at < utf8.size();) {
+        std::size_t length = 0;
+        const char32_t code = DecodeUtf8At(utf8, at, length);
+        if (code == NotUtf8 || code == 0 || code > 0xFFFF ||
+            UnicodeToWindows1252(std::u16string(1, static_cast<char16_t>(code)))[0] == '\0') {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
 bool ParseWholeNumber(std::string_view text, int& value) {
     while (!text.empty() && IsAsciiBlank(text.front())) {
         text.remove_prefix(1);

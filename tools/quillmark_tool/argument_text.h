@@ -19,6 +19,9 @@ std::u16string Utf16Of(std::string_view utf8);
 // The game's texts are Windows-1252; characters it lacks cannot match any
 // name, so they become a byte no name of the user's would hold (0).
 std::string ToWindows1252(std::string_view utf8);
+// True when every character of utf8 is valid UTF-8 and has a Windows-1252
+// byte other than NUL, so that ToWindows1252 keeps the name as typed.
+bool InWindows1252(std::string_view utf8);
 
 // A whole decimal number, perhaps signed, perhaps between ASCII blanks, that
 // fits an int; false for anything else.

@@ -1,6 +1,7 @@
 #include "diff.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -24,18 +25,75 @@ bool IsIconEntry(std::string_view name) {
     return IconNameOfEntry(name, icon);
 }
 
-Bytes ReadEntry(GameData& data, std::uint32_t slot) {
+// An entry's bytes in its archive, checked against the archive's end.
+std::pair<std::uint64_t, std::uint64_t> EntryBytes(const GameData& data, std::uint32_t slot) {
     const auto [start, end] = data.ExtentOf(slot);
     if (start > data.ArchiveSize() || (end > start && end > data.ArchiveSize())) {
         CheckIO(ioReadBeyondEnd);
     }
-    if (end <= start) {
-        return {};
+    return {start, std::max(start, end)};
+}
+
+// The first bytes of an entry, at most limit: all that a fetch reads of an
+// icon, and all that the views and the page need.
+Bytes ReadEntry(GameData& data, std::uint32_t slot, std::uint64_t limit) {
+    const auto [start, end] = EntryBytes(data, slot);
+    Bytes bytes(static_cast<std::size_t>(std::min(end - start, limit)));
+    if (!bytes.empty()) {
+        CheckIO(data.ArchiveFile.Seek(start));
+        CheckIO(data.ArchiveFile.BlockRead(bytes.data(), bytes.size()));
     }
-    Bytes bytes(static_cast<std::size_t>(end - start));
-    CheckIO(data.ArchiveFile.Seek(start));
-    CheckIO(data.ArchiveFile.BlockRead(bytes.data(), bytes.size()));
     return bytes;
+}
+
+// How many bytes the comparison may read in all: a few times what the
+// archives hold, so that entries laid over one another cannot make a small
+// archive cost hours.
+class ReadBudget {
+public:
+    ReadBudget(const GameData& a, const GameData& b)
+        : left_(4 * (a.ArchiveSize() + b.ArchiveSize()) + (64u << 20)) {}
+    void Spend(std::uint64_t bytes) {
+        if (bytes > left_) {
+            throw EQuillError("the archives' entries overlap so much that comparing them would "
+                              "read far more than the archives hold; not compared");
+        }
+        left_ -= bytes;
+    }
+
+private:
+    std::uint64_t left_;
+};
+
+// Whether two entries hold the same bytes, read block by block side by side,
+// never an entry whole.
+bool SameBytes(GameData& oldData, std::uint32_t oldSlot, GameData& newData, std::uint32_t newSlot,
+               bool sameArchive, ReadBudget& budget) {
+    const auto [oldStart, oldEnd] = EntryBytes(oldData, oldSlot);
+    const auto [newStart, newEnd] = EntryBytes(newData, newSlot);
+    if (oldEnd - oldStart != newEnd - newStart) {
+        return false;
+    }
+    if (sameArchive && oldStart == newStart) {
+        return true; // the very same bytes
+    }
+    constexpr std::size_t Block = 1 << 16;
+    Bytes a(Block);
+    Bytes b(Block);
+    for (std::uint64_t done = 0; done < oldEnd - oldStart;) {
+        const auto n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(Block, oldEnd - oldStart - done));
+        budget.Spend(2 * n);
+        CheckIO(oldData.ArchiveFile.Seek(oldStart + done));
+        CheckIO(oldData.ArchiveFile.BlockRead(a.data(), n));
+        CheckIO(newData.ArchiveFile.Seek(newStart + done));
+        CheckIO(newData.ArchiveFile.BlockRead(b.data(), n));
+        if (!std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin())) {
+            return false;
+        }
+        done += n;
+    }
+    return true;
 }
 
 // The layout that holds both images' frames.
@@ -113,6 +171,11 @@ std::map<std::string, std::vector<Slotted>> ByName(const GameData& data) {
 
 void CompareArchives(GameData& oldData, GameData& newData, std::vector<DiffLine>& lines,
                      std::vector<ChangedIcon>& icons) {
+    std::error_code error;
+    const bool sameArchive =
+        std::filesystem::equivalent(oldData.ArchiveFilePath(), newData.ArchiveFilePath(), error) &&
+        oldData.ArchiveSize() == newData.ArchiveSize();
+    ReadBudget budget(oldData, newData);
     const auto oldNames = ByName(oldData);
     const auto newNames = ByName(newData);
     std::vector<std::pair<std::uint32_t, DiffLine>> found; // by slot, old or new
@@ -132,14 +195,16 @@ void CompareArchives(GameData& oldData, GameData& newData, std::vector<DiffLine>
                                  {"moved", Shown(now.Name), std::to_string(old.Slot),
                                   std::to_string(now.Slot), ""}});
             }
-            const Bytes oldBytes = ReadEntry(oldData, old.Slot);
-            const Bytes newBytes = ReadEntry(newData, now.Slot);
-            if (oldBytes == newBytes) {
+            if (SameBytes(oldData, old.Slot, newData, now.Slot, sameArchive, budget)) {
                 continue;
             }
-            std::string detail = std::to_string(oldBytes.size()) + " -> " +
-                                 std::to_string(newBytes.size()) + " bytes";
+            const auto [oldStart, oldEnd] = EntryBytes(oldData, old.Slot);
+            const auto [newStart, newEnd] = EntryBytes(newData, now.Slot);
+            std::string detail = std::to_string(oldEnd - oldStart) + " -> " +
+                                 std::to_string(newEnd - newStart) + " bytes";
             if (IsIconEntry(now.Name)) {
+                const Bytes oldBytes = ReadEntry(oldData, old.Slot, IconBufferSize);
+                const Bytes newBytes = ReadEntry(newData, now.Slot, IconBufferSize);
                 bool viewsDiffer = false;
                 detail = CompareViews(oldBytes, newBytes, viewsDiffer);
                 if (viewsDiffer) {

@@ -1,29 +1,60 @@
 #include "diff_page.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 
 #include "data/archive.h"
+#include "data/escaping.h"
 #include "export/picture_file.h"
 #include "export/safe_writer.h"
+#include "file_bytes.h"
 #include "html_text.h"
 
 namespace qm::tool {
+
+namespace {
+
+// Marks a page as diff's, so that a later diff may replace it.
+constexpr const char* PageMarker = "<meta name=\"generator\" content=\"quillmark-tool diff\">";
+constexpr std::uint64_t MaxPageSize = 64u << 20;
+
+// An index.html that is not an earlier diff's page is the user's: kept.
+void RefuseForeignPage(const OutputFolder& folder) {
+    struct stat info {};
+    if (::fstatat(folder.Descriptor(), "index.html", &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return;
+    }
+    std::string page;
+    if (!ReadFileInFolder(folder, "index.html", MaxPageSize, page) ||
+        page.find(PageMarker) == std::string::npos) {
+        throw EOutputError(folder.PathOf("index.html"),
+                           "is no page of an earlier diff; not replaced (remove it or name "
+                           "another folder)");
+    }
+}
+
+} // namespace
 
 void WriteDiffPage(const std::string& outDir, const std::string& oldShown,
                    const std::string& newShown, const std::vector<ChangedIcon>& icons) {
     std::error_code error;
     std::filesystem::create_directory(outDir, error);
     const OutputFolder folder(outDir);
+    RefuseForeignPage(folder);
     SafeWriter writer;
     PictureOptions options;
     auto picture = std::make_unique<StripPicture>(options);
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta "
-                       "charset=\"utf-8\">\n<title>Changed icons</title>\n"
+                       "charset=\"utf-8\">\n" +
+                       std::string(PageMarker) +
+                       "\n<title>Changed icons</title>\n"
                        "<style>img{image-rendering:pixelated}</style>\n</head>\n"
                        "<body>\n<h1>Changed icons</h1>\n<p>Old: " +
-                       HtmlEscaped(oldShown) + "<br>New: " + HtmlEscaped(newShown) +
+                       HtmlEscaped(Escaped(oldShown)) +
+                       "<br>New: " + HtmlEscaped(Escaped(newShown)) +
                        "</p>\n<table>\n<tr><th>Entry</th><th>Views</th>"
                        "<th>Old</th><th>New</th></tr>\n";
     for (std::size_t i = 0; i < icons.size(); ++i) {

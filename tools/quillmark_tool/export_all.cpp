@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -23,10 +24,12 @@
 #include "data/escaping.h"
 #include "data/game_data.h"
 #include "data/text.h"
+#include "data/utf8.h"
 #include "data/win1252.h"
 #include "export/picture_file.h"
 #include "export/safe_writer.h"
 #include "export/sheet.h"
+#include "file_bytes.h"
 #include "html_text.h"
 #include "tool_command.h"
 
@@ -39,6 +42,29 @@ constexpr const char* SheetMarker =
     "<meta name=\"generator\" content=\"quillmark-tool export-all\">";
 // An earlier sheet larger than this is no sheet of ours.
 constexpr std::uintmax_t MaxSheetSize = 64u << 20;
+// The sheet lists the pictures the run wrote, each with its size and hash,
+// in a comment that opens with this line; a later run removes a picture
+// only when the file there still is exactly that one.
+constexpr std::string_view ManifestStart = "<!-- quillmark-tool export-all pictures\n";
+constexpr std::string_view ManifestEnd = "-->";
+// No picture of ours is larger; a larger file is not read to be hashed.
+constexpr std::uint64_t MaxPictureSize = 64u << 20;
+
+// A picture as the sheet's list records it.
+struct WrittenPicture {
+    std::string Name; // UTF-8, as PictureFileName made it
+    std::uint64_t Size = 0;
+    std::uint64_t Hash = 0;
+};
+
+std::uint64_t ContentHash(ByteSpan bytes) {
+    // FNV-1a: enough to tell our picture from another file at its name.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const std::uint8_t b : bytes) {
+        hash = (hash ^ b) * 1099511628211ull;
+    }
+    return hash;
+}
 
 struct IconJob {
     std::uint32_t Slot = 0;
@@ -49,6 +75,8 @@ struct IconJob {
     std::string Error; // why there is no picture (UTF-8, escaped); empty once written
     int Width = 0;     // a sheet's size, which its margin decides
     int Height = 0;
+    std::uint64_t Size = 0; // of the picture written
+    std::uint64_t Hash = 0;
 };
 
 // Every icon a fetch reaches, in slot order; a shadowed duplicate has no job.
@@ -153,7 +181,10 @@ public:
                 job.Error = Escaped(job.FileName) + ": " + error;
                 return;
             }
-            writer_.WriteFile(out_, job.FileName, ByteSpan(picture_.Encoded()));
+            const ByteSpan encoded(picture_.Encoded());
+            writer_.WriteFile(out_, job.FileName, encoded);
+            job.Size = encoded.size();
+            job.Hash = ContentHash(encoded);
         } catch (const EOutputError& e) {
             if (e.Repeats()) {
                 stop_.Stop(e);
@@ -181,14 +212,42 @@ private:
     std::string openError_;
 };
 
-// Names from the game's files are Windows-1252.
+// Names from the game's files are Windows-1252; their control characters
+// take the one escaping rule, as on a terminal.
 std::string GameHtml(std::string_view bytes) {
-    return HtmlEscaped(Windows1252ToUtf8(bytes));
+    return HtmlEscaped(Escaped(Windows1252ToUtf8(bytes)));
+}
+
+std::string Manifest(const std::vector<WrittenPicture>& pictures) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string text(ManifestStart);
+    for (const WrittenPicture& picture : pictures) {
+        std::string hash(16, '0');
+        for (int i = 0; i < 16; ++i) {
+            hash[static_cast<std::size_t>(i)] = Hex[(picture.Hash >> (60 - 4 * i)) & 15];
+        }
+        text += hash + '\t' + std::to_string(picture.Size) + '\t' + picture.Name + '\n';
+    }
+    return text + std::string(ManifestEnd) + '\n';
+}
+
+// The pictures an earlier sheet's list names; lines that are no entry are
+// skipped, and so is a name that PictureFileName cannot have made.
+std::vector<WrittenPicture> ParseManifest(std::string_view sheet);
+
+// What a sheet shows while its pictures are still being written: enough
+// for a later run to know the folder as an export's.
+std::string SheetInProgress(const std::string& archiveShown) {
+    return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n" +
+           std::string(SheetMarker) + "\n<title>Icons of " + HtmlEscaped(Escaped(archiveShown)) +
+           "</title>\n" + Manifest({}) + "</head>\n<body>\n<p>The export is not done.</p>\n" +
+           "</body>\n</html>\n";
 }
 
 std::string ContactSheet(const std::vector<IconJob>& jobs, const ExportAllOptions& options,
-                         const std::string& archiveShown, bool unitsKnown) {
-    const std::string title = "Icons of " + HtmlEscaped(archiveShown);
+                         const std::string& archiveShown, bool unitsKnown,
+                         const std::vector<WrittenPicture>& pictures) {
+    const std::string title = "Icons of " + HtmlEscaped(Escaped(archiveShown));
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n" +
                        std::string(SheetMarker) + "\n<title>" + title +
                        "</title>\n<style>\n"
@@ -197,8 +256,9 @@ std::string ContactSheet(const std::vector<IconJob>& jobs, const ExportAllOption
                        "vertical-align: top; }\n"
                        "img { image-rendering: pixelated; }\n"
                        ".error { color: #b00; }\n"
-                       "</style>\n</head>\n<body>\n<h1>" +
-                       title + "</h1>\n<p>" + std::to_string(jobs.size()) + " icons</p>\n";
+                       "</style>\n" +
+                       Manifest(pictures) + "</head>\n<body>\n<h1>" + title + "</h1>\n<p>" +
+                       std::to_string(jobs.size()) + " icons</p>\n";
     html += "<table>\n<tr><th>Icon</th><th>Name</th>";
     if (unitsKnown) {
         html += "<th>Units</th>";
@@ -239,11 +299,11 @@ void Message(std::FILE* errors, const std::string& text) {
     std::fprintf(errors, "quillmark-tool export-all: %s\n", text.c_str());
 }
 
-// What an output folder holds: nothing, an earlier export (with the
-// pictures its sheet names), or something else.
+// What an output folder holds: nothing, an earlier export (its sheet, and
+// the pictures its list names), or something else.
 enum class FolderState { Empty, EarlierExport, Other };
 
-FolderState InspectOutDir(const OutputFolder& out, std::set<std::string>& oldPictures) {
+FolderState InspectOutDir(const OutputFolder& out, std::vector<WrittenPicture>& oldPictures) {
     bool empty = true;
     bool sheet = false;
     for (const auto& entry :
@@ -257,44 +317,12 @@ FolderState InspectOutDir(const OutputFolder& out, std::set<std::string>& oldPic
     if (!sheet) {
         return FolderState::Other;
     }
-    // Read without following a link and without waiting on a FIFO.
-    const int fd =
-        ::openat(out.Descriptor(), SheetFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return FolderState::Other;
-    }
-    struct stat info {};
     std::string text;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uintmax_t>(info.st_size) <= MaxSheetSize) {
-        text.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n <= 0) {
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        text.resize(got);
-    }
-    ::close(fd);
-    if (text.find(SheetMarker) == std::string::npos) {
+    if (!ReadFileInFolder(out, SheetFileName, MaxSheetSize, text) ||
+        text.find(SheetMarker) == std::string::npos) {
         return FolderState::Other;
     }
-    const std::string_view tag = "<img src=\"";
-    for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at)) {
-        at += tag.size();
-        const std::size_t end = text.find('"', at);
-        if (end == std::string::npos) {
-            break;
-        }
-        const std::string name = PercentDecoded(text.substr(at, end - at));
-        if (name.find('/') == std::string::npos && name.size() > 4 &&
-            name.compare(name.size() - 4, 4, ".png") == 0) {
-            oldPictures.insert(name);
-        }
-    }
+    oldPictures = ParseManifest(text);
     return FolderState::EarlierExport;
 }
 
@@ -317,15 +345,21 @@ bool LoadUnits(GameData& data, std::string& note) {
     }
 }
 
-// OUTDIR, created if missing, opened into out; oldPictures gets the
-// pictures an earlier export's sheet there names. -1 to go on, else the
-// exit code (the message printed): a folder that cannot be opened, or one
-// with files of no earlier export when they may not be written over.
-int OpenOutDir(const ExportAllOptions& options, std::FILE* errors, std::optional<OutputFolder>& out,
-               std::set<std::string>& oldPictures) {
+// OUTDIR, created if missing, locked against another export-all into it
+// and opened into out; oldPictures gets the pictures an earlier export's
+// sheet there lists. A folder without an earlier sheet gets one that says
+// the export is under way, so that a run cut short leaves a folder the
+// next run refreshes. -1 to go on, else the exit code (the message
+// printed): a folder that cannot be opened or is in use, or one with files
+// of no earlier export when they may not be written over.
+int OpenOutDir(const ExportAllOptions& options, const SafeWriter& writer,
+               const std::string& archiveShown, std::FILE* errors,
+               std::optional<ExclusiveLock>& lock, std::optional<OutputFolder>& out,
+               std::vector<WrittenPicture>& oldPictures) {
     std::error_code created;
     std::filesystem::create_directories(options.OutDir, created);
     try {
+        lock.emplace(options.OutDir.empty() ? std::string(".") : options.OutDir);
         out.emplace(options.OutDir);
         const FolderState state = InspectOutDir(*out, oldPictures);
         if (state == FolderState::Other && !options.Force) {
@@ -333,6 +367,14 @@ int OpenOutDir(const ExportAllOptions& options, std::FILE* errors, std::optional
                                 ": holds files of no earlier export; give --force to write "
                                 "into it anyway.");
             return ExitOutput;
+        }
+        if (state != FolderState::EarlierExport) {
+            try {
+                writer.WriteFile(*out, SheetFileName, SheetInProgress(archiveShown));
+            } catch (const EOutputError&) {
+                // The pictures meet the same failure and say so; the sheet
+                // at the end reports its own.
+            }
         }
     } catch (const EOutputError& e) {
         Message(errors, Escaped(e.Path()) + ": " + WithClosingPeriod(e.Reason()));
@@ -378,14 +420,31 @@ void ExportJobs(const GameData& data, const ExportAllOptions& options, const Saf
     }
 }
 
-// Pictures of an earlier export that the new sheet no longer shows; only
-// files and links go, never a folder.
-void RemoveStalePictures(const OutputFolder& out, const std::set<std::string>& stale) {
-    for (const std::string& name : stale) {
+// True when name in out is still the very picture the list recorded: a
+// plain file with one name, of that size and hash.
+bool StillThePicture(const OutputFolder& out, const WrittenPicture& picture) {
+    std::string bytes;
+    std::uint64_t links = 0;
+    return ReadFileInFolder(out, picture.Name, MaxPictureSize, bytes, &links) && links == 1 &&
+           bytes.size() == picture.Size &&
+           ContentHash(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                bytes.size())) == picture.Hash;
+}
+
+// The pictures of an earlier export that the new sheet no longer shows,
+// each removed only when it is still the file that export wrote; every
+// other file stays, with a note.
+void RemoveStalePictures(const OutputFolder& out, const std::vector<WrittenPicture>& stale,
+                         std::FILE* errors) {
+    for (const WrittenPicture& picture : stale) {
+        if (StillThePicture(out, picture)) {
+            ::unlinkat(out.Descriptor(), picture.Name.c_str(), 0);
+            continue;
+        }
         struct stat info {};
-        if (::fstatat(out.Descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) {
-            ::unlinkat(out.Descriptor(), name.c_str(), 0);
+        if (::fstatat(out.Descriptor(), picture.Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            Message(errors, Escaped(out.PathOf(picture.Name)) +
+                                ": kept; it is no longer the picture an earlier export wrote.");
         }
     }
 }
@@ -469,6 +528,86 @@ bool EntryNameOfFile(std::string_view fileName, std::string& entry) {
     return true;
 }
 
+namespace {
+
+// The capitals a picture's file name was made of; false when PictureFileName
+// cannot have made it.
+bool CapitalsOfPictureFileName(const std::string& name, std::string& capitals) {
+    constexpr std::string_view Png = ".png";
+    if (name.size() <= Png.size() || name.compare(name.size() - Png.size(), Png.size(), Png) != 0 ||
+        name.find('\0') != std::string::npos || name.find('/') != std::string::npos) {
+        return false;
+    }
+    const std::string_view base(name.data(), name.size() - Png.size());
+    capitals.clear();
+    for (std::size_t at = 0; at < base.size();) {
+        if (base[at] == '%') {
+            if (at + 2 >= base.size()) {
+                return false;
+            }
+            const auto hex = [](char c) {
+                return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            };
+            const int high = hex(base[at + 1]);
+            const int low = hex(base[at + 2]);
+            if (high < 0 || low < 0) {
+                return false;
+            }
+            capitals += static_cast<char>(high * 16 + low);
+            at += 3;
+            continue;
+        }
+        std::size_t length = 0;
+        const char32_t code = DecodeUtf8At(base, at, length);
+        const std::string byte =
+            UnicodeToWindows1252(std::u16string(1, static_cast<char16_t>(code)));
+        if (code == NotUtf8 || code > 0xFFFF || byte == std::string(1, '\0')) {
+            return false;
+        }
+        capitals += byte;
+        at += length;
+    }
+    return PictureFileName(capitals) == name && UpperCase(capitals) == capitals;
+}
+
+std::vector<WrittenPicture> ParseManifest(std::string_view sheet) {
+    std::vector<WrittenPicture> pictures;
+    const std::size_t start = sheet.find(ManifestStart);
+    if (start == std::string_view::npos) {
+        return pictures;
+    }
+    const std::size_t end = sheet.find(ManifestEnd, start);
+    std::string_view list =
+        sheet.substr(start + ManifestStart.size(), end == std::string_view::npos
+                                                       ? std::string_view::npos
+                                                       : end - start - ManifestStart.size());
+    while (!list.empty()) {
+        const std::string_view line = list.substr(0, list.find('\n'));
+        list.remove_prefix(std::min(list.size(), line.size() + 1));
+        const std::size_t tab1 = line.find('\t');
+        const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
+        if (tab1 != 16 || tab2 == std::string_view::npos) {
+            continue;
+        }
+        WrittenPicture picture;
+        picture.Name = std::string(line.substr(tab2 + 1));
+        const std::string_view hash = line.substr(0, 16);
+        const std::string_view size = line.substr(tab1 + 1, tab2 - tab1 - 1);
+        const auto hashEnd =
+            std::from_chars(hash.data(), hash.data() + hash.size(), picture.Hash, 16);
+        const auto sizeEnd = std::from_chars(size.data(), size.data() + size.size(), picture.Size);
+        std::string capitals;
+        if (hashEnd.ec == std::errc() && hashEnd.ptr == hash.data() + hash.size() &&
+            sizeEnd.ec == std::errc() && sizeEnd.ptr == size.data() + size.size() &&
+            CapitalsOfPictureFileName(picture.Name, capitals)) {
+            pictures.push_back(std::move(picture));
+        }
+    }
+    return pictures;
+}
+
+} // namespace
+
 int ExportAll(const ExportAllOptions& options, std::FILE* errors) {
     auto data = std::make_unique<GameData>();
     data->DataFolder = options.GameFolder;
@@ -491,13 +630,12 @@ int ExportAll(const ExportAllOptions& options, std::FILE* errors) {
         AddUnits(*data, jobs);
     }
     SafeWriter writer;
-    for (const char* name : {UnitNamesFileName, CountryNamesFileName, EquipFileName}) {
-        writer.ProtectInput(data->PathOf(name));
-    }
-    writer.ProtectInput(archive);
+    ProtectGameFiles(writer, *data);
+    std::optional<ExclusiveLock> lock;
     std::optional<OutputFolder> out;
-    std::set<std::string> oldPictures;
-    if (const int code = OpenOutDir(options, errors, out, oldPictures); code >= 0) {
+    std::vector<WrittenPicture> oldPictures;
+    if (const int code = OpenOutDir(options, writer, archive, errors, lock, out, oldPictures);
+        code >= 0) {
         return code;
     }
 
@@ -510,17 +648,32 @@ int ExportAll(const ExportAllOptions& options, std::FILE* errors) {
         return ExitOutput;
     }
     int failed = 0;
+    std::set<std::string> names;
+    std::vector<WrittenPicture> written;
     for (const IconJob& job : jobs) {
-        oldPictures.erase(job.FileName);
-        if (!job.Error.empty()) {
+        names.insert(job.FileName);
+        if (job.Error.empty()) {
+            written.push_back({job.FileName, job.Size, job.Hash});
+        } else {
             ++failed;
             Message(errors, Escaped(Utf8OfGameText(job.Name)) + std::string(IconSuffix) +
                                 " (archive slot " + std::to_string(job.Slot) + "): " + job.Error);
         }
     }
-    RemoveStalePictures(*out, oldPictures);
+    std::vector<WrittenPicture> stale;
+    for (const WrittenPicture& picture : oldPictures) {
+        if (!names.count(picture.Name)) {
+            stale.push_back(picture);
+        } else if (std::none_of(written.begin(), written.end(),
+                                [&](const WrittenPicture& w) { return w.Name == picture.Name; }) &&
+                   StillThePicture(*out, picture)) {
+            written.push_back(picture); // this run could not replace it: still ours
+        }
+    }
+    RemoveStalePictures(*out, stale, errors);
     try {
-        writer.WriteFile(*out, SheetFileName, ContactSheet(jobs, options, archive, unitsKnown));
+        writer.WriteFile(*out, SheetFileName,
+                         ContactSheet(jobs, options, archive, unitsKnown, written));
     } catch (const EOutputError& e) {
         Message(errors, Escaped(e.Path()) + ": " + WithClosingPeriod(e.Reason()));
         return ExitOutput;

@@ -250,13 +250,16 @@ int RunPictureExport(PictureForm& form, const Arguments& arguments) {
     std::string icon;
     if (byEntry) {
         std::string_view iconPart;
-        const std::string name = ToWindows1252(line.Value(form.Entry));
+        std::string name;
+        if (const int code = line.GameName(line.Value(form.Entry), "ENTRY", name); code >= 0) {
+            return code;
+        }
         if (!IconNameOfEntry(name, iconPart)) {
             return line.UsageError("The entry must be an icon's: NAME.SHP.");
         }
         icon = iconPart;
-    } else {
-        icon = ToWindows1252(line.Argument(1));
+    } else if (const int code = line.GameName(line.Argument(1), "ICON", icon); code >= 0) {
+        return code;
     }
     const std::string out = line.Argument(positional - 1);
     std::vector<PictureFile> files;
@@ -280,7 +283,10 @@ int RunSheetExport(SheetForm& form, const Arguments& arguments) {
         return line.UsageError("--grow wants a whole number of pixels from 0 to " +
                                std::to_string(MaxSheetMargin) + ".");
     }
-    const std::string icon = ToWindows1252(line.Argument(1));
+    std::string icon;
+    if (const int code = line.GameName(line.Argument(1), "ICON", icon); code >= 0) {
+        return code;
+    }
     auto data = std::make_unique<GameData>();
     std::string archive;
     if (const int code = FetchIcon(line, line.Argument(0), icon, *data, archive); code >= 0) {
@@ -318,7 +324,10 @@ int RunGifExport(GifForm& form, const Arguments& arguments) {
                                " (a GIF counts hundredths of a second; most browsers show a "
                                "delay under 20 ms as about 100 ms).");
     }
-    const std::string icon = ToWindows1252(line.Argument(1));
+    std::string icon;
+    if (const int code = line.GameName(line.Argument(1), "ICON", icon); code >= 0) {
+        return code;
+    }
     auto data = std::make_unique<GameData>();
     std::string archive;
     if (const int code = FetchIcon(line, line.Argument(0), icon, *data, archive); code >= 0) {

@@ -22,13 +22,7 @@ void ExtractBytes(const std::string& archive, std::uint64_t start, std::uint64_t
                   const std::string& out) {
     SafeWriter writer;
     writer.ProtectInput(archive);
-    std::string folderPath;
-    std::string name;
-    if (!SplitOutputPath(out, folderPath, name)) {
-        throw EOutputError(out, "names a folder, not a file");
-    }
-    const OutputFolder folder(folderPath);
-    PendingFile file = writer.Create(folder, name);
+    PendingFile file = writer.Create(out);
     // A file object of its own: the fetch's buffer holds only 100000 bytes.
     TFile source;
     source.AssignFile(archive);

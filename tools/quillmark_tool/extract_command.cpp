@@ -31,7 +31,11 @@ int RunExtract(const Arguments& arguments, const ToolStreams& streams) {
     if (const int code = LoadStep(line, archive, [&] { data->OpenArchive(); }); code >= 0) {
         return code;
     }
-    const std::string wanted = UpperCase(ToWindows1252(line.Argument(1)));
+    std::string entry;
+    if (const int code = line.GameName(line.Argument(1), "ENTRY", entry); code >= 0) {
+        return code;
+    }
+    const std::string wanted = UpperCase(entry);
     const std::uint32_t slot = FindEntrySlot(*data, wanted);
     const std::string shown = Escaped(Utf8OfGameText(wanted));
     if (slot == 0) {

@@ -8,24 +8,35 @@
 
 namespace qm::tool {
 
-bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason) {
+bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason,
+                   std::uint64_t maxSize) {
     bytes.clear();
     if (path.empty()) {
         reason = "No file name specified";
         return false;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting on a FIFO's writer: it is refused below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         reason = std::strerror(errno);
         return false;
     }
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    const bool known = ::fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        reason = !known                  ? std::strerror(errno)
+                 : S_ISDIR(info.st_mode) ? "file to open is a directory"
+                                         : "not a regular file";
         ::close(fd);
-        reason = "file to open is a directory";
         return false;
     }
-    // Devices and pipes report no size: read until their end.
+    if (static_cast<std::uint64_t>(info.st_size) > maxSize) {
+        ::close(fd);
+        reason = "the file has " + std::to_string(info.st_size) + " bytes, more than the " +
+                 std::to_string(maxSize) + " it may have";
+        return false;
+    }
+    // Read to the end, which may have moved since fstat, but never past maxSize.
     std::uint8_t block[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, block, sizeof block);
@@ -40,10 +51,48 @@ bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, st
             ::close(fd);
             return false;
         }
+        if (bytes.size() + static_cast<std::size_t>(n) > maxSize) {
+            ::close(fd);
+            reason = "the file grew past the " + std::to_string(maxSize) + " bytes it may have";
+            return false;
+        }
         bytes.insert(bytes.end(), block, block + n);
     }
     ::close(fd);
     return true;
+}
+
+bool ReadFileInFolder(const OutputFolder& folder, const std::string& name, std::uint64_t maxSize,
+                      std::string& bytes, std::uint64_t* links) {
+    bytes.clear();
+    if (name.find('\0') != std::string::npos) {
+        return false;
+    }
+    const int fd =
+        ::openat(folder.Descriptor(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                static_cast<std::uint64_t>(info.st_size) <= maxSize;
+    if (read) {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n <= 0) {
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        read = got == bytes.size();
+        if (links) {
+            *links = static_cast<std::uint64_t>(info.st_nlink);
+        }
+    }
+    ::close(fd);
+    return read;
 }
 
 } // namespace qm::tool

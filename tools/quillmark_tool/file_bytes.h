@@ -1,15 +1,31 @@
 #pragma once
 // A file the user names read whole, for import's sheet and pack's --put
-// files. Used by import_command.cpp and pack.cpp.
+// files, and a file of an output folder read to see whether it is the
+// tool's own. Used by import_command.cpp, pack.cpp, export_all.cpp and
+// diff_page.cpp.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "export/safe_writer.h"
+
 namespace qm::tool {
 
+// The largest sheet file import and pack read: a sheet's largest picture,
+// stored without compression.
+inline constexpr std::uint64_t MaxSheetFileSize = 300u << 20;
+
 // path's bytes, or false with reason set (the system's words, or why a
-// folder or an empty name is no file to read).
-bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason);
+// folder, a FIFO, a device or an empty name is no file to read, or that
+// the file is larger than maxSize).
+bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason,
+                   std::uint64_t maxSize);
+
+// The bytes of a plain file directly in folder, never through a link and
+// without waiting on a FIFO; false for anything else or a file larger than
+// maxSize. links, when given, gets its number of names.
+bool ReadFileInFolder(const OutputFolder& folder, const std::string& name, std::uint64_t maxSize,
+                      std::string& bytes, std::uint64_t* links = nullptr);
 
 } // namespace qm::tool

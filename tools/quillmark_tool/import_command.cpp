@@ -75,7 +75,7 @@ int RunImport(const Arguments& arguments, const ToolStreams& streams) {
     const std::string sheetPath = line.Argument(0);
     const std::string out = line.Argument(1);
     std::vector<std::uint8_t> png;
-    if (std::string reason; !ReadFileBytes(sheetPath, png, reason)) {
+    if (std::string reason; !ReadFileBytes(sheetPath, png, reason, MaxSheetFileSize)) {
         return line.LoadError(sheetPath, reason);
     }
     std::vector<std::uint8_t> image;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,7 +96,8 @@ struct PutBytes {
 PutBytes ReadPutFile(const PackPut& put, bool icon, std::vector<std::string>& warnings) {
     PutBytes result;
     std::vector<std::uint8_t>& bytes = result.Bytes;
-    if (std::string reason; !ReadFileBytes(put.File, bytes, reason)) {
+    if (std::string reason;
+        !ReadFileBytes(put.File, bytes, reason, icon ? MaxSheetFileSize : MaxArchiveSize)) {
         throw EQuillError(Escaped(put.File) + ": " + reason);
     }
     if (!icon || !HasPngSignature(bytes)) {
@@ -243,16 +245,7 @@ void KeepBackup(GameData& data, const std::string& archive, const SafeWriter& wr
         throw EOutputError(archive + ".bak", "names no file");
     }
     const OutputFolder folder(folderPath);
-    writer.CheckTarget(folder, name);
-    const std::string temporary = BackupLinkName(name);
-    ::unlinkat(folder.Descriptor(), temporary.c_str(), 0);
-    if (::linkat(AT_FDCWD, archive.c_str(), folder.Descriptor(), temporary.c_str(), 0) == 0) {
-        if (::renameat(folder.Descriptor(), temporary.c_str(), folder.Descriptor(), name.c_str()) !=
-            0) {
-            const int err = errno;
-            ::unlinkat(folder.Descriptor(), temporary.c_str(), 0);
-            throw EOutputError(folder.PathOf(name), std::strerror(err), err);
-        }
+    if (writer.LinkAs(folder, name, archive)) {
         return;
     }
     PendingFile copy = writer.Create(folder, name);
@@ -474,6 +467,28 @@ void CleanBackupLeftovers(const std::string& archive, std::vector<std::string>& 
     ::close(descriptor);
 }
 
+// Entries whose bytes overlap would each be copied whole: a small archive
+// could make a huge one. Refused, so that the work stays within the
+// archive's own size.
+void RefuseSharedBytes(const std::vector<PackEntry>& entries) {
+    std::vector<const PackEntry*> kept;
+    for (const PackEntry& entry : entries) {
+        if (entry.OldSlot && entry.End > entry.Start) {
+            kept.push_back(&entry);
+        }
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](const PackEntry* a, const PackEntry* b) { return a->Start < b->Start; });
+    for (std::size_t i = 1; i < kept.size(); ++i) {
+        if (kept[i]->Start < kept[i - 1]->End) {
+            const auto [first, second] = std::minmax(kept[i - 1]->OldSlot, kept[i]->OldSlot);
+            throw EPackRefused("the entries of slots " + std::to_string(first) + " and " +
+                               std::to_string(second) +
+                               " share bytes of the archive; pack copies no entry over another");
+        }
+    }
+}
+
 // Where each kept entry's bytes lie in the old archive; refused when the new
 // archive would hold more entries or bytes than the format can.
 void MeasureEntries(const GameData& data, std::vector<PackEntry>& entries) {
@@ -499,6 +514,7 @@ void MeasureEntries(const GameData& data, std::vector<PackEntry>& entries) {
         }
         size += entry.Size();
     }
+    RefuseSharedBytes(entries);
     if (size > MaxArchiveSize) {
         throw EPackRefused("the new archive would have " + std::to_string(size) +
                            " bytes, past the 4 GiB its offsets can reach");
@@ -519,13 +535,7 @@ void WritePack(GameData& data, const PackRequest& request, const std::vector<Pac
     for (const PackPut& put : request.Puts) {
         writer.ProtectInput(put.File);
     }
-    std::string folderPath;
-    std::string name;
-    if (!SplitOutputPath(request.Out, folderPath, name)) {
-        throw EOutputError(request.Out, "names a folder, not a file");
-    }
-    const OutputFolder folder(folderPath);
-    PendingFile out = writer.Create(folder, name);
+    PendingFile out = writer.Create(request.Out);
     if (changes) {
         WriteArchive(data, entries, out);
     } else {
@@ -541,6 +551,12 @@ std::string BackupLinkName(const std::string& backupName) {
 }
 
 PackSummary Pack(const PackRequest& given) {
+    // Another pack in place between our read and our rename would lose
+    // one of the two changes.
+    std::optional<ExclusiveLock> lock;
+    if (given.InPlace) {
+        lock.emplace(given.Archive);
+    }
     auto data = std::make_unique<GameData>();
     data->ArchivePath = given.Archive;
     data->OpenArchive();

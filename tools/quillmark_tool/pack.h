@@ -49,9 +49,10 @@ struct PackSummary {
     std::vector<std::string> Warnings; // UTF-8, escaped
 };
 
-// The hidden name under which an in-place pack links the old archive before
-// it becomes its .bak: "vostrel.dat.bak" -> ".vostrel.dat.bak.unfinished-pack".
-// One that a killed pack left behind is removed by the next pack in its
+// The hidden name under which in-place packs of earlier versions linked the
+// old archive before it became its .bak: "vostrel.dat.bak" ->
+// ".vostrel.dat.bak.unfinished-pack" (now the link is one of the safe
+// writer's own temporaries). One that a killed pack left behind is removed by the next pack in its
 // folder when it is a second name of its archive, else named in a warning.
 std::string BackupLinkName(const std::string& backupName);
 

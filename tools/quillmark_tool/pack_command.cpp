@@ -91,12 +91,16 @@ int RunPack(const Arguments& arguments, const ToolStreams& streams) {
         if (equals == std::string::npos || equals == 0 || equals + 1 == value.size()) {
             return line.UsageError("--put wants NAME=FILE.");
         }
-        const std::string name = value.substr(0, equals);
+        const std::string given = value.substr(0, equals);
         std::uint32_t slot = 0;
-        if (!SlotOf(name, slot)) {
-            return line.UsageError("--put " + Escaped(name) + ": no archive has that slot.");
+        if (!SlotOf(given, slot)) {
+            return line.UsageError("--put " + Escaped(given) + ": no archive has that slot.");
         }
-        request.Puts.push_back({ToWindows1252(name), value.substr(equals + 1), slot});
+        std::string name;
+        if (const int code = line.GameName(given, "NAME", name); code >= 0) {
+            return code;
+        }
+        request.Puts.push_back({name, value.substr(equals + 1), slot});
     }
     for (const std::string& value : line.Values(remove)) {
         std::uint32_t slot = 0;
@@ -105,9 +109,13 @@ int RunPack(const Arguments& arguments, const ToolStreams& streams) {
         }
         if (slot) {
             request.RemoveSlots.push_back(slot);
-        } else {
-            request.Removes.push_back(ToWindows1252(value));
+            continue;
         }
+        std::string name;
+        if (const int code = line.GameName(value, "NAME", name); code >= 0) {
+            return code;
+        }
+        request.Removes.push_back(name);
     }
     std::error_code error;
     const bool outIsInput = std::filesystem::equivalent(request.Out, request.Archive, error);

@@ -110,11 +110,10 @@ int RunHelp(const Arguments& arguments, const ToolStreams& streams) {
 }
 
 int RunTool(const std::vector<std::string>& given, const ToolStreams& streams) {
-    Arguments arguments;
-    arguments.reserve(given.size());
-    for (const std::string& argument : given) {
-        arguments.push_back(ValidUtf8(argument));
-    }
+    // As given: paths are bytes, whatever their encoding. Each use that
+    // wants text checks it (names in the game's files, options' values),
+    // and messages escape what is no UTF-8.
+    const Arguments& arguments = given;
     const std::string command = arguments.size() > 1 ? arguments[1] : std::string();
     try {
         if (command == "--help" || command == "-h") {

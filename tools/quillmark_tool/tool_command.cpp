@@ -89,6 +89,17 @@ int CommandLine::UsageError(std::string_view message) const {
     return ExitUsage;
 }
 
+int CommandLine::GameName(const std::string& argument, std::string_view what,
+                          std::string& bytes) const {
+    if (!InWindows1252(argument)) {
+        return UsageError(std::string(what) + " \"" + argument +
+                          "\" holds a character that Windows-1252 lacks; no name in the game's "
+                          "files can hold it.");
+    }
+    bytes = ToWindows1252(argument);
+    return -1;
+}
+
 void CommandLine::Message(std::string_view text) const {
     std::fprintf(streams_.Err, "quillmark-tool %s: %.*s\n", command_, static_cast<int>(text.size()),
                  text.data());

@@ -72,6 +72,10 @@ public:
     const ToolStreams& Streams() const { return streams_; }
 
     int UsageError(std::string_view message) const;
+    // The Windows-1252 bytes of an argument that names something in the
+    // game's files (what: how the help calls it); -1 to go on, else the
+    // usage error for a character the code page lacks.
+    int GameName(const std::string& argument, std::string_view what, std::string& bytes) const;
     // "quillmark-tool COMMAND: text" on the error stream; text is UTF-8 whose
     // parts from files and arguments are escaped already.
     void Message(std::string_view text) const;
