@@ -64,7 +64,17 @@ public:
     virtual void PostReload() = 0;
     // A reload is done: the window's other views follow.
     virtual void Reloaded() = 0;
+    // Whether the window has Ctrl+O and a drop to open another folder: the
+    // start-up load's box then says so (OpenFolderHint).
+    virtual bool OpensFolders() const { return false; }
 };
+
+// What the start-up load's box adds below the file it concerns, in a window
+// that opens folders: a player who started the program outside the game
+// folder sees the way out. The message itself stays first and as it is.
+std::string OpenFolderHint();
+// concerns, then the hint after an empty line (the hint alone for none).
+std::string WithOpenFolderHint(std::string_view concerns);
 
 class ViewerSession {
 public:

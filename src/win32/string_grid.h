@@ -55,6 +55,7 @@ public:
     // Texts, selection, view and what input does to them.
     const GridModel& Model() const { return model_; }
     void SetCurrentCell(int col, int row, bool extend = false);
+    void SetTopRow(int row);
 
     // Paints the client area (width x height) into dc, the dirty rectangle
     // only; the screenshot passes the whole area.
