@@ -239,6 +239,7 @@ inline constexpr std::array KeyBindings{
         .OnWindowsToo()
         .InReadme("Ctrl+C"),
     keys::Gesture(KeyCommand::ShowCutText, KeyPlace::Grid, keys::TooltipGesture)
+        .OnWindowsToo()
         .InReadme(keys::TooltipGesture),
     KeyBinding{KeyCommand::Enlarge, KeyPlace::Grid, {keys::Plain(Key::Space)}, "double-click a row"}
         .InReadme(keys::EnlargeRow),

@@ -203,6 +203,7 @@ bool TForm1::Create(HINSTANCE instance) {
     Layout();
     ::SetFocus(sg.Handle());
 
+    cellTips.Create();
     watch_ = std::make_unique<FolderWatch>(window_);
     watch_->OnChange = [this] { session_.FilesChanged(); };
     ::DragAcceptFiles(window_, TRUE);

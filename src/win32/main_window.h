@@ -14,6 +14,7 @@
 #include "render/canvas.h"
 #include "shell/form.h"
 #include "shell/viewer_session.h"
+#include "win32/cell_tooltip.h"
 #include "win32/controls.h"
 #include "win32/find_bar.h"
 #include "win32/string_grid.h"
@@ -76,7 +77,8 @@ public:
     HWND Button1 = nullptr;
     HWND Button2 = nullptr;
     TRadioGroup rgSort;
-    FindBar findBar{sg}; // hidden until Ctrl+F
+    FindBar findBar{sg};      // hidden until Ctrl+F
+    CellTooltip cellTips{sg}; // the whole text of a cut-off cell
     // Ctrl+P: the folder's problems; made the first time.
     std::unique_ptr<ProblemsWindow> ProblemsView;
     void ShowProblems();

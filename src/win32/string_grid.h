@@ -46,6 +46,7 @@ public:
     HWND Create(HWND parent, int id, const RECT& place, HFONT font);
     HWND Handle() const { return window_; }
     void SetFont(HFONT font) { font_ = font; }
+    HFONT Font() const { return font_; }
     // Column widths and row height in device pixels (the window scales the
     // design values by its DPI); texts, selection and view stay.
     void SetMetrics(const std::vector<int>& colWidths, int rowHeight);

@@ -61,7 +61,7 @@ TEST(Keys, NoKeyDoesTwoThingsInOnePlace) {
     }
 }
 
-TEST(Keys, TheWindowsWindowHasEveryBindingButTheEnlargeWindowsAndTheTooltips) {
+TEST(Keys, TheWindowsWindowHasEveryBindingButTheEnlargeWindows) {
     std::set<KeyCommand> windows;
     for (const KeyBinding& binding : KeyBindings) {
         if (binding.Windows) {
@@ -71,13 +71,14 @@ TEST(Keys, TheWindowsWindowHasEveryBindingButTheEnlargeWindowsAndTheTooltips) {
         EXPECT_EQ(binding.System, binding.Command == KeyCommand::NextControl ||
                                       binding.Command == KeyCommand::PreviousControl);
     }
-    EXPECT_EQ(windows,
-              (std::set<KeyCommand>{
-                  KeyCommand::Reload, KeyCommand::OpenFolder, KeyCommand::OpenDroppedFolder,
-                  KeyCommand::Find, KeyCommand::FindNext, KeyCommand::FindPrevious,
-                  KeyCommand::CloseFind, KeyCommand::ShowView, KeyCommand::PreviousView,
-                  KeyCommand::Copy, KeyCommand::ShowProblems, KeyCommand::SelectProblemRow,
-                  KeyCommand::PressButton, KeyCommand::NextControl, KeyCommand::PreviousControl}));
+    EXPECT_EQ(
+        windows,
+        (std::set<KeyCommand>{
+            KeyCommand::Reload, KeyCommand::OpenFolder, KeyCommand::OpenDroppedFolder,
+            KeyCommand::Find, KeyCommand::FindNext, KeyCommand::FindPrevious, KeyCommand::CloseFind,
+            KeyCommand::ShowView, KeyCommand::PreviousView, KeyCommand::Copy,
+            KeyCommand::ShowCutText, KeyCommand::ShowProblems, KeyCommand::SelectProblemRow,
+            KeyCommand::PressButton, KeyCommand::NextControl, KeyCommand::PreviousControl}));
 }
 
 TEST(Keys, ABindingMatchesItsKeysWithItsIgnoredModifiersOnly) {

@@ -344,6 +344,25 @@ TEST_F(Window, TheProblemsWindowListsTheCheckAndSelectsAProblemsRow) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(Window, ACutOffTextHasItsWholeTextInATooltipAndAFittingOneNone) {
+    std::vector<std::string> names = UnitNames("Unit", 3);
+    names[1] = "Panzerkampfwagen VI Ausf. B Koenigstiger mit Porsche-Turm";
+    Folder folder(names, Records(3));
+    Open(folder.Path());
+    Go();
+    EXPECT_EQ(::SendMessageW(form->cellTips.Tip(), TTM_GETTOOLCOUNT, 0, 0), 1);
+    const GridModel& grid = form->sg.Model();
+    for (int row = 0; row < 2; ++row) {
+        const TRect cell = grid.CellRect(UnitNameColumn, row);
+        const POINT middle{(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2};
+        const bool cut = Cell(UnitNameColumn, row) == names[1];
+        EXPECT_EQ(form->cellTips.CutOff(UnitNameColumn, row), cut) << row;
+        EXPECT_EQ(form->cellTips.TextAt(middle), cut ? WideFromUtf8(names[1]) : L"") << row;
+    }
+    // The icon column has no text tips.
+    EXPECT_FALSE(form->cellTips.CutOff(IconColumn, 0));
+}
+
 // A WM_DROPFILES as the shell posts it, for paths.
 HGLOBAL DropOf(const std::vector<std::wstring>& paths) {
     std::wstring list;
