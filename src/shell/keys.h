@@ -242,15 +242,20 @@ inline constexpr std::array KeyBindings{
         .OnWindowsToo()
         .InReadme(keys::TooltipGesture),
     KeyBinding{KeyCommand::Enlarge, KeyPlace::Grid, {keys::Plain(Key::Space)}, "double-click a row"}
+        .OnWindowsToo()
         .InReadme(keys::EnlargeRow),
     // The enlarge row names the zoom among what the window does.
     keys::Bind(KeyCommand::ZoomIn, KeyPlace::EnlargeWindow, {keys::Ctrl(Key::Plus)})
+        .OnWindowsToo()
         .InReadme(keys::EnlargeRow),
     // On many keyboards plus needs Shift; the README names plus only.
-    keys::Bind(KeyCommand::ZoomIn, KeyPlace::EnlargeWindow, {keys::Ctrl(Key::Equal)}),
+    keys::Bind(KeyCommand::ZoomIn, KeyPlace::EnlargeWindow, {keys::Ctrl(Key::Equal)})
+        .OnWindowsToo(),
     keys::Bind(KeyCommand::ZoomOut, KeyPlace::EnlargeWindow, {keys::Ctrl(Key::Minus)})
+        .OnWindowsToo()
         .InReadme(keys::EnlargeRow),
     keys::Gesture(KeyCommand::Zoom, KeyPlace::EnlargeWindow, "Ctrl+wheel")
+        .OnWindowsToo()
         .InReadme(keys::EnlargeRow),
     keys::Bind(KeyCommand::ShowProblems, KeyPlace::Window, {keys::Ctrl(Key::P)})
         .OnWindowsToo()

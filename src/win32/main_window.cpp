@@ -62,10 +62,11 @@ bool TForm1::RegisterClass(HINSTANCE instance) {
 TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application)
     : sg(errors, paintFailures_, {GridColumnWidths.begin(), GridColumnWidths.end()}, GridRowHeight,
          GridInitialRowCount),
-      ChooseFolder([](HWND owner, const std::wstring& current) {
+      IconViews(data, errors), ChooseFolder([](HWND owner, const std::wstring& current) {
           return qm::win32::ChooseFolder(current, owner);
       }),
       data_(data), errors_(errors), application_(application) {
+    sg.OnOpenRow = [this](int row) { OpenIconWindow(row); };
     sg.OnDrawCell = [this](Canvas& canvas, int ACol, int ARow, const TRect& Rect,
                            TGridDrawState State) { sgDrawCell(canvas, ACol, ARow, Rect, State); };
 }
@@ -292,7 +293,12 @@ void TForm1::SessionBinding::SetSortIndex(int index) {
     form_.rgSort.SetItemIndex(index);
 }
 
+void TForm1::SessionBinding::ListingEnded() {
+    form_.IconViews.ShowView(form_.FrameIndex);
+}
+
 void TForm1::SessionBinding::CloseOtherWindows() {
+    form_.IconViews.CloseAll();
     if (form_.ProblemsView != nullptr) {
         form_.ProblemsView->Close();
     }
@@ -338,6 +344,8 @@ void TForm1::SessionBinding::PostReload() {
 }
 
 void TForm1::SessionBinding::Reloaded() {
+    form_.IconViews.ShowView(form_.FrameIndex);
+    form_.errors_.Guard([this] { form_.IconViews.Refresh(); });
     if (form_.ProblemsView != nullptr && form_.ProblemsView->Visible()) {
         form_.errors_.Guard([this] { form_.ProblemsView->Check(); });
     }
@@ -356,6 +364,12 @@ void TForm1::sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect,
 void TForm1::Button2Click() {
     FrameIndex = NextView(FrameIndex);
     sg.InvalidateGrid();
+    IconViews.ShowView(FrameIndex);
+}
+
+IconWindow* TForm1::OpenIconWindow(int row) {
+    return IconViews.Open(window_, font_, std::string(sg.Model().CellText(IconNameColumn, row)),
+                          std::string(sg.Model().CellText(UnitNameColumn, row)), FrameIndex);
 }
 
 void TForm1::PreviousView() {
@@ -415,7 +429,7 @@ void TForm1::ShowProblems() {
 }
 
 bool TForm1::KeyPressed(const MSG& message) {
-    if (window_ == nullptr || ::GetAncestor(message.hwnd, GA_ROOT) != window_) {
+    if (window_ == nullptr) {
         return false;
     }
     const KeyStroke key = KeyStrokeOf(message);
@@ -423,6 +437,13 @@ bool TForm1::KeyPressed(const MSG& message) {
         return false;
     }
     bool taken = false;
+    if (IconWindow* icons = IconViews.Of(message.hwnd)) {
+        errors_.Guard([&] { taken = icons->KeyPressed(key); });
+        return taken;
+    }
+    if (::GetAncestor(message.hwnd, GA_ROOT) != window_) {
+        return false;
+    }
     errors_.Guard([&] {
         if (findBar.KeyPressed(message.hwnd, key)) {
             taken = true;
@@ -444,6 +465,9 @@ bool TForm1::KeyPressed(const MSG& message) {
             if (const int view = ViewOfKey(key); view != 0) {
                 taken = true;
                 ShowView(view);
+            } else if (IsBound(KeyCommand::Enlarge, KeyPlace::Grid, key)) {
+                taken = true;
+                OpenIconWindow(sg.Model().Row());
             }
         }
     });

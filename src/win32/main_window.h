@@ -17,6 +17,7 @@
 #include "win32/cell_tooltip.h"
 #include "win32/controls.h"
 #include "win32/find_bar.h"
+#include "win32/icon_window.h"
 #include "win32/string_grid.h"
 #include "win32/win32.h"
 
@@ -79,6 +80,9 @@ public:
     TRadioGroup rgSort;
     FindBar findBar{sg};      // hidden until Ctrl+F
     CellTooltip cellTips{sg}; // the whole text of a cut-off cell
+    // The enlarge windows: a double-click on a row or Space opens one.
+    IconWindows IconViews;
+    IconWindow* OpenIconWindow(int row);
     // Ctrl+P: the folder's problems; made the first time.
     std::unique_ptr<ProblemsWindow> ProblemsView;
     void ShowProblems();
@@ -147,7 +151,7 @@ private:
         void ShowError(std::string_view message, std::string_view concerns) override;
         int SortIndex() const override;
         void BuildListing() override;
-        void ListingEnded() override {}
+        void ListingEnded() override;
         void CloseOtherWindows() override;
         void SetSortIndex(int index) override;
         const GridModel& Grid() const override;

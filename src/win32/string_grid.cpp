@@ -356,10 +356,17 @@ LRESULT TStringGrid::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         ::SetFocus(window_);
-        if (model_.Click(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), (wParam & MK_SHIFT) != 0)) {
+        const int x = GET_X_LPARAM(lParam);
+        const int y = GET_Y_LPARAM(lParam);
+        if (model_.Click(x, y, (wParam & MK_SHIFT) != 0)) {
             ViewChanged();
             dragging_ = true;
             ::SetCapture(window_);
+        }
+        int col = 0;
+        int row = 0;
+        if (message == WM_LBUTTONDBLCLK && OnOpenRow && model_.CellAt(x, y, false, col, row)) {
+            errors_.Guard([&] { OnOpenRow(row); });
         }
         return 0;
     }

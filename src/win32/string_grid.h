@@ -52,6 +52,8 @@ public:
     void SetMetrics(const std::vector<int>& colWidths, int rowHeight);
 
     DrawCellHandler OnDrawCell;
+    // A double-click on a row's cell, and the enlarge key on the current row.
+    std::function<void(int row)> OnOpenRow;
 
     // Texts, selection, view and what input does to them.
     const GridModel& Model() const { return model_; }

@@ -61,24 +61,13 @@ TEST(Keys, NoKeyDoesTwoThingsInOnePlace) {
     }
 }
 
-TEST(Keys, TheWindowsWindowHasEveryBindingButTheEnlargeWindows) {
-    std::set<KeyCommand> windows;
+TEST(Keys, TheWindowsWindowHasEveryBindingToo) {
     for (const KeyBinding& binding : KeyBindings) {
-        if (binding.Windows) {
-            windows.insert(binding.Command);
-        }
+        EXPECT_TRUE(binding.Windows) << static_cast<int>(binding.Command);
         // The system's own keys are the tab order's.
         EXPECT_EQ(binding.System, binding.Command == KeyCommand::NextControl ||
                                       binding.Command == KeyCommand::PreviousControl);
     }
-    EXPECT_EQ(
-        windows,
-        (std::set<KeyCommand>{
-            KeyCommand::Reload, KeyCommand::OpenFolder, KeyCommand::OpenDroppedFolder,
-            KeyCommand::Find, KeyCommand::FindNext, KeyCommand::FindPrevious, KeyCommand::CloseFind,
-            KeyCommand::ShowView, KeyCommand::PreviousView, KeyCommand::Copy,
-            KeyCommand::ShowCutText, KeyCommand::ShowProblems, KeyCommand::SelectProblemRow,
-            KeyCommand::PressButton, KeyCommand::NextControl, KeyCommand::PreviousControl}));
 }
 
 TEST(Keys, ABindingMatchesItsKeysWithItsIgnoredModifiersOnly) {

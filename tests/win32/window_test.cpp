@@ -21,6 +21,7 @@
 #include "data/game_data.h"
 #include "listing/grid_layout.h"
 #include "listing/tsv_rows.h"
+#include "render/palette.h"
 #include "shell/viewer_session.h"
 #include "support/fixture_folder.h"
 #include "support/game_folder.h"
@@ -29,11 +30,13 @@
 #include "win32/application.h"
 #include "win32/error_display.h"
 #include "win32/find_bar.h"
+#include "win32/icon_window.h"
 #include "win32/main_window.h"
 #include "win32/problems_window.h"
 #include "win32/text_codec.h"
 #include "win32/win32.h"
 #include "writer/gamefile_writer.h"
+#include "writer/icon_writer.h"
 
 namespace qm::win32 {
 namespace {
@@ -361,6 +364,98 @@ TEST_F(Window, ACutOffTextHasItsWholeTextInATooltipAndAFittingOneNone) {
     }
     // The icon column has no text tips.
     EXPECT_FALSE(form->cellTips.CutOff(IconColumn, 0));
+}
+
+// Frame k: three pixels of colour 10 * k.
+writer::Bytes ViewIcon() {
+    std::array<writer::IconFrame, 9> frames;
+    for (int k = 0; k < 9; ++k) {
+        const int colour = 10 * (k + 1);
+        frames[k].Left = 1;
+        frames[k].Top = 0;
+        frames[k].Rows = {{colour, colour, colour}};
+    }
+    return writer::EncodeIcon(frames);
+}
+
+// Whether view's cell in the window shows colour anywhere.
+bool Shows(const IconWindow& window, int view, TColor colour) {
+    for (int y = 0; y < IconCellHeight; ++y) {
+        for (int x = 0; x < IconCellWidth; ++x) {
+            if (window.CellPixel(view, x, y) == colour) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(Window, SpaceAndADoubleClickEnlargeARowsIconWhichFollowsTheViewAndZooms) {
+    std::vector<writer::RecordFields> records = Records(3);
+    records[1].IconName = "VIEWS";
+    records[2].IconName = "LOST";
+    Folder folder(UnitNames("Unit", 3), records, writer::Archive({{"VIEWS.SHP", ViewIcon()}}));
+    Open(folder.Path());
+    Go();
+    ::SetFocus(form->sg.Handle());
+    const auto rowOf = [&](const std::string& icon) {
+        for (int row = 0; row < form->sg.Model().RowCount(); ++row) {
+            if (Cell(IconNameColumn, row) == icon) {
+                return row;
+            }
+        }
+        return -1;
+    };
+    form->sg.SetCurrentCell(0, rowOf("VIEWS"));
+    Press({'3'});
+    Press({VK_SPACE});
+    ASSERT_EQ(form->IconViews.Windows().size(), 1u);
+    IconWindow& icons = *form->IconViews.Windows()[0];
+    wchar_t title[64] = {};
+    ::GetWindowTextW(icons.Handle(), title, 64);
+    EXPECT_EQ(std::wstring(title), L"VIEWS \u2014 Unit 1");
+    EXPECT_EQ(icons.View(), 3);
+    // Each view in its own cell, as the grid draws it.
+    for (int k = 1; k <= 9; ++k) {
+        EXPECT_TRUE(Shows(icons, k, IconPalette[10 * k])) << k;
+        EXPECT_FALSE(Shows(icons, k, IconPalette[10 * (k % 9 + 1)])) << k;
+        EXPECT_EQ(icons.CellPixel(k, 0, 0), clSilver);
+    }
+    EXPECT_TRUE(icons.StatusText().empty());
+    // The main window's view keys move the mark.
+    ::SetForegroundWindow(form->Handle());
+    ::SetFocus(form->sg.Handle());
+    Press({'7'});
+    EXPECT_EQ(icons.View(), 7);
+    // Ctrl+plus and Ctrl+minus in the window, Ctrl+wheel, between 1x and 8x.
+    ::SetForegroundWindow(icons.Handle());
+    ::SetFocus(icons.Handle());
+    Pump(100);
+    icons.SetScale(2);
+    Press({VK_CONTROL, VK_ADD});
+    EXPECT_EQ(icons.Scale(), 3);
+    Press({VK_CONTROL, VK_OEM_MINUS});
+    EXPECT_EQ(icons.Scale(), 2);
+    ::SendMessageW(icons.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 3 * WHEEL_DELTA), 0);
+    EXPECT_EQ(icons.Scale(), 5);
+    ::SendMessageW(icons.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, -20 * WHEEL_DELTA), 0);
+    EXPECT_EQ(icons.Scale(), 1);
+    const RECT first = icons.CellRect(1);
+    EXPECT_EQ(first.right - first.left, IconCellWidth);
+
+    // A double-click on the missing icon's row: the red cross and why.
+    const TRect lost = form->sg.Model().CellRect(UnitNameColumn, rowOf("LOST"));
+    ::SendMessageW(form->sg.Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON,
+                   MAKELPARAM(lost.Left + 5, lost.Top + 5));
+    Pump(100);
+    ASSERT_EQ(form->IconViews.Windows().size(), 2u);
+    IconWindow& missing = *form->IconViews.Windows()[1];
+    EXPECT_EQ(missing.StatusText(), L"No entry LOST.SHP in the archive.");
+    EXPECT_TRUE(Shows(missing, 1, clRed));
+    // They close with the main window.
+    ::SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    Pump(50);
+    EXPECT_TRUE(form->IconViews.Windows().empty());
 }
 
 // A WM_DROPFILES as the shell posts it, for paths.
