@@ -1,6 +1,8 @@
 #include "win32/icon_window.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <tuple>
 
 #include "check/game_check.h"
 #include "data/archive.h"
@@ -9,7 +11,11 @@
 #include "listing/cell_painter.h"
 #include "listing/grid_layout.h"
 #include "render/icon_frame.h"
+#include <commdlg.h>
+
 #include "win32/error_display.h"
+#include "win32/folder_path.h"
+#include "win32/icon_save.h"
 #include "win32/owned_window.h"
 #include "win32/text_codec.h"
 
@@ -20,6 +26,8 @@ namespace {
 constexpr int Cells = static_cast<int>(IconFrameCount);
 constexpr int MinScale = 1;
 constexpr int MaxScale = 8;
+constexpr int SavePngId = 1;
+constexpr int SaveGifId = 2;
 
 std::wstring Decoded(std::string_view text) {
     std::wstring wide;
@@ -54,14 +62,47 @@ bool RegisterOnce(HINSTANCE instance) {
 
 } // namespace
 
-IconWindow::IconWindow(GameData& data, ErrorDisplay& errors, std::string iconName, int view)
+std::wstring AskSaveFileName(HWND owner, const std::wstring& kind, const std::wstring& suggested) {
+    std::wstring file = suggested;
+    file.resize(32768, L'\0');
+    const std::wstring extension = kind == L"PNG" ? L"png" : L"gif";
+    const std::wstring what = kind == L"PNG" ? L"PNG pictures" : L"GIF animations";
+    std::wstring filter = what + L" (*." + extension + L")";
+    filter += L'\0';
+    filter += L"*." + extension;
+    filter += L'\0';
+    filter += L'\0';
+    const std::wstring title = L"Save as " + kind;
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrTitle = title.c_str();
+    dialog.lpstrDefExt = extension.c_str();
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    if (!::GetSaveFileNameW(&dialog)) {
+        return {};
+    }
+    file.resize(std::wcslen(file.c_str()));
+    return file;
+}
+
+IconWindow::IconWindow(GameData& data, ErrorDisplay& errors, std::string iconName, int view,
+                       SaveFileAsker askSaveFile)
     : data_(data), errors_(errors), iconName_(std::move(iconName)), view_(view),
-      cell_(IconCellWidth, IconCellHeight, clSilver) {}
+      askSaveFile_(std::move(askSaveFile)), cell_(IconCellWidth, IconCellHeight, clSilver) {}
 
 IconWindow::~IconWindow() {
     if (window_ != nullptr) {
         ::DestroyWindow(window_);
     }
+}
+
+int IconWindow::BottomHeight() const {
+    // The status line, and the save buttons below it where they are.
+    return Scaled(savePng_ != nullptr ? 64 : 30);
 }
 
 int IconWindow::Scaled(int designPixels) const {
@@ -90,13 +131,24 @@ bool IconWindow::Create(HWND owner, HFONT font, const std::string& unitName) {
     status_ = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT, 0, 0, 0, 0, window_, nullptr,
                                 instance, nullptr);
     ::SendMessageW(status_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (CanSaveIconPictures()) {
+        const auto button = [&](const wchar_t* text, int id) {
+            const HWND made = ::CreateWindowExW(
+                0, L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
+                window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+            ::SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+            return made;
+        };
+        savePng_ = button(L"Save as PNG", SavePngId);
+        saveGif_ = button(L"Save as GIF", SaveGifId);
+    }
     Refresh();
     // Room for the views at the preferred scale, within the monitor's work area.
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     ::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
     const SIZE wanted = ContentSize(PreferredScale);
-    RECT outer{0, 0, wanted.cx, wanted.cy + Scaled(40)};
+    RECT outer{0, 0, wanted.cx, wanted.cy + BottomHeight()};
     ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
                          0);
     const int roomWidth = monitor.rcWork.right - monitor.rcWork.left - 32;
@@ -109,7 +161,7 @@ bool IconWindow::Create(HWND owner, HFONT font, const std::string& unitName) {
     ::GetClientRect(window_, &client);
     int scale = MaxScale;
     while (scale > MinScale && (ContentSize(scale).cx > client.right ||
-                                ContentSize(scale).cy > client.bottom - Scaled(40))) {
+                                ContentSize(scale).cy > client.bottom - BottomHeight())) {
         --scale;
     }
     SetScale(scale);
@@ -130,7 +182,7 @@ RECT IconWindow::CellRect(int view) const {
         RECT client{};
         ::GetClientRect(window_, &client);
         const SIZE content = ContentSize(scale_);
-        const int room = client.bottom - Scaled(40);
+        const int room = client.bottom - BottomHeight();
         left += content.cx < client.right ? (client.right - content.cx) / 2
                                           : -::GetScrollPos(window_, SB_HORZ);
         top += content.cy < room ? (room - content.cy) / 2 : -::GetScrollPos(window_, SB_VERT);
@@ -181,6 +233,11 @@ void IconWindow::Refresh() {
         problem = L"No entry " + Decoded(EntryName()) + L" in the archive.";
     }
     SetStatus(problem);
+    for (HWND button : {savePng_, saveGif_}) {
+        if (button != nullptr) {
+            ::EnableWindow(button, fetched_);
+        }
+    }
     DrawCells();
     if (window_ != nullptr) {
         ::InvalidateRect(window_, nullptr, FALSE);
@@ -224,9 +281,14 @@ void IconWindow::DrawCells() {
 void IconWindow::Layout() {
     RECT client{};
     ::GetClientRect(window_, &client);
-    const int line = Scaled(40);
+    const int line = BottomHeight();
     ::MoveWindow(status_, Scaled(Margin), client.bottom - line + Scaled(4),
-                 std::max<int>(0, client.right - 2 * Scaled(Margin)), line - Scaled(8), TRUE);
+                 std::max<int>(0, client.right - 2 * Scaled(Margin)), Scaled(22), TRUE);
+    if (savePng_ != nullptr) {
+        const int top = client.bottom - Scaled(32);
+        ::MoveWindow(savePng_, Scaled(Margin), top, Scaled(90), Scaled(25), TRUE);
+        ::MoveWindow(saveGif_, Scaled(Margin) + Scaled(96), top, Scaled(90), Scaled(25), TRUE);
+    }
     // The bars show what does not fit.
     const SIZE content = ContentSize(scale_);
     for (const auto& [bar, size, room] :
@@ -266,6 +328,32 @@ bool IconWindow::KeyPressed(const KeyStroke& key) {
         return true;
     }
     return false;
+}
+
+void IconWindow::SavePng() {
+    Save(static_cast<int>(IconPictureKind::Png));
+}
+
+void IconWindow::SaveGif() {
+    Save(static_cast<int>(IconPictureKind::Gif));
+}
+
+void IconWindow::Save(int kind) {
+    if (!fetched_ || !CanSaveIconPictures()) {
+        return;
+    }
+    const bool png = kind == static_cast<int>(IconPictureKind::Png);
+    std::wstring suggested = Decoded(iconName_);
+    std::replace(suggested.begin(), suggested.end(), L'/', L'_');
+    suggested = (suggested.empty() ? std::wstring(L"icon") : suggested) + (png ? L".png" : L".gif");
+    const std::wstring path =
+        askSaveFile_ ? askSaveFile_(window_, png ? L"PNG" : L"GIF", suggested) : std::wstring();
+    if (path.empty()) {
+        return;
+    }
+    SetStatus(SaveIconPicture(data_, {image_.data(), image_.size()}, scale_,
+                              static_cast<IconPictureKind>(kind), FolderBytesFromWide(path),
+                              Decoded(EntryName())));
 }
 
 void IconWindow::Paint(HDC dc) {
@@ -366,6 +454,16 @@ LRESULT IconWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         ::InvalidateRect(window_, nullptr, FALSE);
         return 0;
     }
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == SavePngId) {
+            errors_.Guard([this] { SavePng(); });
+            return 0;
+        }
+        if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == SaveGifId) {
+            errors_.Guard([this] { SaveGif(); });
+            return 0;
+        }
+        break;
     case WM_CTLCOLORSTATIC:
         ::SetBkColor(reinterpret_cast<HDC>(wParam), ::GetSysColor(COLOR_BTNFACE));
         return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
@@ -390,7 +488,8 @@ IconWindow* IconWindows::Open(HWND owner, HFONT font, std::string iconName,
     windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
                                   [](const std::unique_ptr<IconWindow>& w) { return !w->Open(); }),
                    windows_.end());
-    auto window = std::make_unique<IconWindow>(data_, errors_, std::move(iconName), view);
+    auto window =
+        std::make_unique<IconWindow>(data_, errors_, std::move(iconName), view, AskSaveFile);
     if (!window->Create(owner, font, unitName)) {
         return nullptr;
     }

@@ -3,10 +3,11 @@
 // silver icon cell, the current view framed, shown at 1x to 8x by whole
 // pixels (Ctrl+wheel, Ctrl+plus, Ctrl+minus). The main window opens one on a
 // double-click on a row or Space in the grid; they follow its view and its
-// reloads and close with it. Saving the views as PNG or GIF needs the export
-// library, which this build of the shell does not take yet.
+// reloads and close with it. "Save as PNG" and "Save as GIF" write the views
+// at the shown scale (win32/icon_save.h), where the build can save.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,13 @@
 namespace qm::win32 {
 
 class ErrorDisplay;
+
+// Asks where to save: the path chosen, or empty when the user cancels; kind
+// names the picture ("PNG", "GIF"). Tests replace it.
+using SaveFileAsker = std::function<std::wstring(HWND owner, const std::wstring& kind,
+                                                 const std::wstring& suggested)>;
+// The system's save dialog.
+std::wstring AskSaveFileName(HWND owner, const std::wstring& kind, const std::wstring& suggested);
 
 class IconWindow {
 public:
@@ -33,7 +41,8 @@ public:
 
     // iconName and unitName are the row's texts (Windows-1252); view is the
     // main window's FrameIndex (0 marks none).
-    IconWindow(GameData& data, ErrorDisplay& errors, std::string iconName, int view);
+    IconWindow(GameData& data, ErrorDisplay& errors, std::string iconName, int view,
+               SaveFileAsker askSaveFile);
     ~IconWindow();
     IconWindow(const IconWindow&) = delete;
     IconWindow& operator=(const IconWindow&) = delete;
@@ -60,6 +69,12 @@ public:
     TColor CellPixel(int view, int x, int y) const;
     std::wstring StatusText() const;
 
+    void SavePng();
+    void SaveGif();
+    // Nullptr where the build cannot save.
+    HWND SavePngButton() const { return savePng_; }
+    HWND SaveGifButton() const { return saveGif_; }
+
 private:
     template <class Owner>
     friend LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam,
@@ -71,6 +86,8 @@ private:
     void SetStatus(const std::wstring& text);
     int Scaled(int designPixels) const;
     std::string EntryName() const;
+    int BottomHeight() const;
+    void Save(int kind);
 
     GameData& data_;
     ErrorDisplay& errors_;
@@ -81,6 +98,9 @@ private:
     int wheelSteps_ = 0; // a notch is WHEEL_DELTA; finer wheels add up to one
     HWND window_ = nullptr;
     HWND status_ = nullptr;
+    HWND savePng_ = nullptr;
+    HWND saveGif_ = nullptr;
+    SaveFileAsker askSaveFile_;
     std::vector<std::uint8_t> image_; // a copy: every grid paint overwrites the icon buffer
     bool fetched_ = false;            // else a red cross, as in the grid,
     bool unreadable_ = false;         // or, when the fetch failed, plain silver
@@ -92,6 +112,8 @@ private:
 class IconWindows {
 public:
     IconWindows(GameData& data, ErrorDisplay& errors) : data_(data), errors_(errors) {}
+
+    SaveFileAsker AskSaveFile = AskSaveFileName;
 
     IconWindow* Open(HWND owner, HFONT font, std::string iconName, const std::string& unitName,
                      int view);

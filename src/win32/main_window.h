@@ -118,6 +118,9 @@ public:
     bool KeyPressed(const MSG& message);
 
     const ViewerSession& Session() const { return session_; }
+    // The start-up load's box says how to open another folder; the
+    // screenshot, which has no window to open one in, turns it off.
+    bool SaysHowToOpenFolders = true;
 
 private:
     template <class Owner>
@@ -163,7 +166,7 @@ private:
         void Watch(const std::vector<std::string>& files) override;
         void PostReload() override;
         void Reloaded() override;
-        bool OpensFolders() const override { return true; }
+        bool OpensFolders() const override { return form_.SaysHowToOpenFolders; }
 
     private:
         TForm1& form_;

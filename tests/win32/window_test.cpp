@@ -30,6 +30,7 @@
 #include "win32/application.h"
 #include "win32/error_display.h"
 #include "win32/find_bar.h"
+#include "win32/icon_save.h"
 #include "win32/icon_window.h"
 #include "win32/main_window.h"
 #include "win32/problems_window.h"
@@ -360,7 +361,8 @@ TEST_F(Window, ACutOffTextHasItsWholeTextInATooltipAndAFittingOneNone) {
         const POINT middle{(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2};
         const bool cut = Cell(UnitNameColumn, row) == names[1];
         EXPECT_EQ(form->cellTips.CutOff(UnitNameColumn, row), cut) << row;
-        EXPECT_EQ(form->cellTips.TextAt(middle), cut ? WideFromUtf8(names[1]) : L"") << row;
+        const std::wstring whole = cut ? WideFromUtf8(names[1]) : std::wstring();
+        EXPECT_EQ(form->cellTips.TextAt(middle), whole) << row;
     }
     // The icon column has no text tips.
     EXPECT_FALSE(form->cellTips.CutOff(IconColumn, 0));
@@ -438,7 +440,8 @@ TEST_F(Window, SpaceAndADoubleClickEnlargeARowsIconWhichFollowsTheViewAndZooms) 
     EXPECT_EQ(icons.Scale(), 2);
     ::SendMessageW(icons.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 3 * WHEEL_DELTA), 0);
     EXPECT_EQ(icons.Scale(), 5);
-    ::SendMessageW(icons.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, -20 * WHEEL_DELTA), 0);
+    ::SendMessageW(icons.Handle(), WM_MOUSEWHEEL,
+                   MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-20 * WHEEL_DELTA)), 0);
     EXPECT_EQ(icons.Scale(), 1);
     const RECT first = icons.CellRect(1);
     EXPECT_EQ(first.right - first.left, IconCellWidth);
@@ -456,6 +459,42 @@ TEST_F(Window, SpaceAndADoubleClickEnlargeARowsIconWhichFollowsTheViewAndZooms) 
     ::SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
     Pump(50);
     EXPECT_TRUE(form->IconViews.Windows().empty());
+}
+
+TEST_F(Window, TheEnlargeWindowSavesWhereToldAndNeverOverTheGamesFiles) {
+    if (!CanSaveIconPictures()) {
+        GTEST_SKIP() << "this build has no export library to save with";
+    }
+    std::vector<writer::RecordFields> records = Records(2);
+    records[1].IconName = "VIEWS";
+    Folder folder(UnitNames("Unit", 2), records, writer::Archive({{"VIEWS.SHP", ViewIcon()}}));
+    test_support::TempFolder out;
+    Open(folder.Path());
+    Go();
+    std::wstring target;
+    form->IconViews.AskSaveFile = [&](HWND, const std::wstring&, const std::wstring&) {
+        return target;
+    };
+    IconWindow* icons = form->OpenIconWindow(0);
+    ASSERT_NE(icons, nullptr);
+    ASSERT_NE(icons->SavePngButton(), nullptr);
+    for (const char* name : {"views.png", "views.gif"}) {
+        target = WideFromUtf8((out.Path() / name).string());
+        if (std::string(name).ends_with(".png")) {
+            icons->SavePng();
+        } else {
+            icons->SaveGif();
+        }
+        EXPECT_EQ(icons->StatusText(), L"Saved as " + target + L".");
+        EXPECT_GT(std::filesystem::file_size(out.Path() / name), 0u) << name;
+    }
+    // Over the game's own file: refused, the file as it was.
+    const std::filesystem::path names = std::filesystem::path(folder.Path()) / UnitNamesFileName;
+    const auto before = std::filesystem::file_size(names);
+    target = WideFromUtf8(names.string());
+    icons->SavePng();
+    EXPECT_EQ(icons->StatusText().rfind(L"Not saved: ", 0), 0u) << icons->StatusText();
+    EXPECT_EQ(std::filesystem::file_size(names), before);
 }
 
 // A WM_DROPFILES as the shell posts it, for paths.
