@@ -144,7 +144,7 @@ protected:
             inputs.push_back(input);
         }
         ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-        Pump(150);
+        Pump(60);
     }
 
     // Types text as characters.
@@ -160,7 +160,7 @@ protected:
             }
         }
         ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-        Pump(200);
+        Pump(100);
     }
 
     void Go() {
