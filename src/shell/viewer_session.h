@@ -1,8 +1,8 @@
 #pragma once
 // The viewer's session over the game folder, for both shells' main windows
 // (qt/main_window, win32/main_window): the start-up load once, when the
-// window is first shown; "GO"; closing; and, where the window reloads (the
-// Qt one: F5, another folder, a change of the four files), the reload.
+// window is first shown; "GO"; closing; and, where the window reloads (both
+// do: F5, another folder, a change of the four files), the reload.
 //
 // A reload runs the start-up load again and, if a listing was shown, "GO"
 // in the order it was listed in, putting back the view. Over the same
