@@ -146,6 +146,7 @@ namespace {
 // A radio button's text in its font, after the check mark and its gap: the
 // design's widths were measured at 96 DPI and fall short at others.
 int MeasuredWidth(HWND button, int dpi) {
+    constexpr int CheckAndGap = 16;
     const int length = ::GetWindowTextLengthW(button);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     ::GetWindowTextW(button, text.data(), length + 1);
@@ -157,9 +158,9 @@ int MeasuredWidth(HWND button, int dpi) {
     ::GetTextExtentPoint32W(dc, text.c_str(), length, &size);
     ::SelectObject(dc, old);
     ::ReleaseDC(button, dc);
-    // The check mark is 13 pixels at 96 DPI, followed by a gap and room for
-    // the focus rectangle.
-    return size.cx + ::MulDiv(13 + 6, dpi, 96);
+    // The check mark and its gap: 16 pixels at 96 DPI, where the design's
+    // widths hold every caption.
+    return size.cx + ::MulDiv(CheckAndGap, dpi, 96);
 }
 
 } // namespace

@@ -22,12 +22,14 @@
 #include "listing/grid_layout.h"
 #include "listing/tsv_rows.h"
 #include "render/palette.h"
+#include "shell/form.h"
 #include "shell/viewer_session.h"
 #include "support/fixture_folder.h"
 #include "support/game_folder.h"
 #include "support/record.h"
 #include "support/temp_folder.h"
 #include "win32/application.h"
+#include "win32/controls.h"
 #include "win32/error_display.h"
 #include "win32/find_bar.h"
 #include "win32/icon_save.h"
@@ -495,6 +497,59 @@ TEST_F(Window, TheEnlargeWindowSavesWhereToldAndNeverOverTheGamesFiles) {
     icons->SavePng();
     EXPECT_EQ(icons->StatusText().rfind(L"Not saved: ", 0), 0u) << icons->StatusText();
     EXPECT_EQ(std::filesystem::file_size(names), before);
+}
+
+TEST(RadioGroup, EveryItemIsAsWideAsItsTextAtEveryDpi) {
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    const HWND parent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 300, nullptr,
+                                          nullptr, instance, nullptr);
+    ASSERT_NE(parent, nullptr);
+    const FormControl& sort = MainForm[FormControlId::rgSort];
+    std::vector<std::wstring> items;
+    for (std::string_view item : sort.Items) {
+        items.push_back(WideFromUtf8(item));
+    }
+    std::vector<const wchar_t*> texts;
+    for (const std::wstring& item : items) {
+        texts.push_back(item.c_str());
+    }
+    for (const int dpi : {96, 120, 144}) {
+        const std::wstring face = WideFromUtf8(MainForm.FontFace);
+        const HFONT font =
+            ::CreateFontW(-ScaledToDpi(MainForm.FontHeight, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                          FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                          DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
+        TRadioGroup group;
+        group.Create(parent, WideFromUtf8(sort.Caption).c_str(), texts, 500, font);
+        const FormRect place = ScaledToDpi(sort.Design, dpi);
+        group.Place({place.Left, place.Top, place.Right(), place.Bottom()}, ScaledToDpi(15, dpi),
+                    dpi);
+        HDC dc = ::GetDC(parent);
+        const HGDIOBJ old = ::SelectObject(dc, font);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            SIZE text{};
+            ::GetTextExtentPoint32W(dc, items[i].c_str(), static_cast<int>(items[i].size()), &text);
+            RECT button{};
+            ::GetWindowRect(group.Item(static_cast<int>(i)), &button);
+            // The check mark and its gap come first: 16 pixels at 96 DPI.
+            EXPECT_GE(button.right - button.left, text.cx + ::MulDiv(16, dpi, 96))
+                << dpi << " DPI, item " << i;
+            // At the design's DPI every item keeps the design's width.
+            if (dpi == 96) {
+                EXPECT_EQ(button.right - button.left,
+                          place.Width - (ScaledToDpi(15, dpi) / 2 + 4) - 2)
+                    << "item " << i;
+            }
+        }
+        ::SelectObject(dc, old);
+        ::ReleaseDC(parent, dc);
+        for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+            ::DestroyWindow(group.Item(i));
+        }
+        ::DestroyWindow(group.Box());
+        ::DeleteObject(font);
+    }
+    ::DestroyWindow(parent);
 }
 
 // A WM_DROPFILES as the shell posts it, for paths.
