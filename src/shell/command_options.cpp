@@ -376,7 +376,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
     return parsed;
 }
 
-std::string HelpText(std::string_view programPath) {
+std::string HelpText(std::string_view programPath, HelpSystem system) {
+    const auto listed = [system](const CommandOption& option) {
+        return system == HelpSystem::Qt || option.LongName != "help-all";
+    };
     std::string text = "Usage: ";
     text += programPath;
     text += " [options] ";
@@ -387,14 +390,22 @@ std::string HelpText(std::string_view programPath) {
     // One column for the names of the options and of the argument.
     std::size_t nameWidth = FolderArgumentName.size();
     for (const CommandOption& option : CommandOptions) {
-        nameWidth = std::max(nameWidth, OptionNames(option).size());
+        if (listed(option)) {
+            nameWidth = std::max(nameWidth, OptionNames(option).size());
+        }
     }
     nameWidth = std::min<std::size_t>(50, nameWidth + 1);
     for (const CommandOption& option : CommandOptions) {
-        text += HelpLines(OptionNames(option), nameWidth, option.Description);
+        if (listed(option)) {
+            text += HelpLines(OptionNames(option), nameWidth, option.Description);
+        }
     }
     text += "\nArguments:\n";
     text += HelpLines(FolderArgumentName, nameWidth, FolderArgumentDescription);
+    if (system == HelpSystem::Windows) {
+        text += '\n';
+        text += WindowsConsoleNote;
+    }
     return text;
 }
 
@@ -407,12 +418,12 @@ std::string VersionText(std::string_view applicationName, std::string_view versi
 }
 
 std::string UsageText(std::string_view applicationName, std::string_view error,
-                      std::string_view programPath) {
+                      std::string_view programPath, HelpSystem system) {
     std::string text(applicationName);
     text += ": ";
     text += error;
     text += "\n\n";
-    text += HelpText(programPath);
+    text += HelpText(programPath, system);
     return text;
 }
 

@@ -91,15 +91,26 @@ std::vector<std::string> CommandArguments(int argc, const char* const* argv);
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                                    const FolderCheck& checkFolder);
 
+// Which program the help is for. The Windows one has no Qt: it takes
+// --help-all as --help but does not list it, and says how to read its
+// output from cmd, which does not wait for a window program.
+enum class HelpSystem { Qt, Windows };
+
+// What the Windows help adds at its end.
+inline constexpr std::string_view WindowsConsoleNote =
+    "From cmd the output comes after the next prompt, as cmd does not wait for a\n"
+    "window program: run it as \"start /wait quillmark --help\", or redirect it,\n"
+    "as in \"quillmark --help > help.txt\".\n";
+
 // The help: usage line with programPath (argv[0] as given), description,
 // options and the folder argument, each description wrapped to 79 columns.
-std::string HelpText(std::string_view programPath);
+std::string HelpText(std::string_view programPath, HelpSystem system = HelpSystem::Qt);
 // "quillmark 1.6" and a line end.
 std::string VersionText(std::string_view applicationName, std::string_view version);
 // The message of a command line that cannot run, for standard error:
 // "quillmark: <error>", an empty line, then the help.
 std::string UsageText(std::string_view applicationName, std::string_view error,
-                      std::string_view programPath);
+                      std::string_view programPath, HelpSystem system = HelpSystem::Qt);
 
 // True when the program should run without opening a display: for a
 // picture, the help or the version, and for a usage error where there is no

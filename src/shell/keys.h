@@ -193,51 +193,75 @@ inline constexpr KeyModifiers AllButShift =
 } // namespace keys
 
 inline constexpr std::array KeyBindings{
-    keys::Bind(KeyCommand::Reload, KeyPlace::Window, {keys::Plain(Key::F5)}).InReadme("F5"),
-    keys::Bind(KeyCommand::OpenFolder, KeyPlace::Window, {keys::Ctrl(Key::O)}).InReadme("Ctrl+O"),
+    keys::Bind(KeyCommand::Reload, KeyPlace::Window, {keys::Plain(Key::F5)})
+        .OnWindowsToo()
+        .InReadme("F5"),
+    keys::Bind(KeyCommand::OpenFolder, KeyPlace::Window, {keys::Ctrl(Key::O)})
+        .OnWindowsToo()
+        .InReadme("Ctrl+O"),
     keys::Gesture(KeyCommand::OpenDroppedFolder, KeyPlace::Window, keys::DropGesture)
+        .OnWindowsToo()
         .InReadme(keys::DropGesture),
-    keys::Bind(KeyCommand::Find, KeyPlace::Window, {keys::Ctrl(Key::F)}).InReadme("Ctrl+F"),
+    keys::Bind(KeyCommand::Find, KeyPlace::Window, {keys::Ctrl(Key::F)})
+        .OnWindowsToo()
+        .InReadme("Ctrl+F"),
     keys::Bind(KeyCommand::FindNext, KeyPlace::FindField,
                {keys::Plain(Key::Return), keys::Plain(Key::Enter)})
         .Ignoring(keys::AllButShift)
+        .OnWindowsToo()
         .InReadme(keys::FindStepsRow),
     keys::Bind(KeyCommand::FindPrevious, KeyPlace::FindField,
                {keys::Shift(Key::Return), keys::Shift(Key::Enter)})
         .Ignoring(keys::AllButShift)
+        .OnWindowsToo()
         .InReadme(keys::FindStepsRow),
     // F3 opens a closed find field first.
     keys::Bind(KeyCommand::FindNext, KeyPlace::Window, {keys::Plain(Key::F3)})
+        .OnWindowsToo()
         .InReadme(keys::FindStepsRow),
     keys::Bind(KeyCommand::FindPrevious, KeyPlace::Window, {keys::Shift(Key::F3)})
+        .OnWindowsToo()
         .InReadme(keys::FindStepsRow),
     keys::Bind(KeyCommand::CloseFind, KeyPlace::Finding, {keys::Plain(Key::Escape)})
+        .OnWindowsToo()
         .InReadme("Escape"),
     // The main row's digits and the keypad's.
     keys::Bind(KeyCommand::ShowView, KeyPlace::Grid,
                {keys::Plain(Key::Digit1), keys::Plain(Key::Digit2), keys::Plain(Key::Digit3),
                 keys::Plain(Key::Digit4), keys::Plain(Key::Digit5), keys::Plain(Key::Digit6),
                 keys::Plain(Key::Digit7), keys::Plain(Key::Digit8), keys::Plain(Key::Digit9)})
+        .OnWindowsToo()
         .InReadme("1 to 9 in the grid"),
     keys::Gesture(KeyCommand::PreviousView, KeyPlace::NextView, keys::ShiftClickGesture)
+        .OnWindowsToo()
         .InReadme(keys::ShiftClickGesture),
-    keys::Bind(KeyCommand::Copy, KeyPlace::Window, {keys::Ctrl(Key::C)}).InReadme("Ctrl+C"),
+    keys::Bind(KeyCommand::Copy, KeyPlace::Window, {keys::Ctrl(Key::C)})
+        .OnWindowsToo()
+        .InReadme("Ctrl+C"),
     keys::Gesture(KeyCommand::ShowCutText, KeyPlace::Grid, keys::TooltipGesture)
+        .OnWindowsToo()
         .InReadme(keys::TooltipGesture),
     KeyBinding{KeyCommand::Enlarge, KeyPlace::Grid, {keys::Plain(Key::Space)}, "double-click a row"}
+        .OnWindowsToo()
         .InReadme(keys::EnlargeRow),
     // The enlarge row names the zoom among what the window does.
     keys::Bind(KeyCommand::ZoomIn, KeyPlace::EnlargeWindow, {keys::Ctrl(Key::Plus)})
+        .OnWindowsToo()
         .InReadme(keys::EnlargeRow),
     // On many keyboards plus needs Shift; the README names plus only.
-    keys::Bind(KeyCommand::ZoomIn, KeyPlace::EnlargeWindow, {keys::Ctrl(Key::Equal)}),
+    keys::Bind(KeyCommand::ZoomIn, KeyPlace::EnlargeWindow, {keys::Ctrl(Key::Equal)})
+        .OnWindowsToo(),
     keys::Bind(KeyCommand::ZoomOut, KeyPlace::EnlargeWindow, {keys::Ctrl(Key::Minus)})
+        .OnWindowsToo()
         .InReadme(keys::EnlargeRow),
     keys::Gesture(KeyCommand::Zoom, KeyPlace::EnlargeWindow, "Ctrl+wheel")
+        .OnWindowsToo()
         .InReadme(keys::EnlargeRow),
     keys::Bind(KeyCommand::ShowProblems, KeyPlace::Window, {keys::Ctrl(Key::P)})
+        .OnWindowsToo()
         .InReadme(keys::ProblemsRow),
     keys::Gesture(KeyCommand::SelectProblemRow, KeyPlace::ProblemsTable, "double-click a problem")
+        .OnWindowsToo()
         .InReadme(keys::ProblemsRow),
     // Neither button is a default button: Return presses only the focused
     // one. The README leaves out what every window does.

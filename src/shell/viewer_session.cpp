@@ -6,6 +6,7 @@
 #include "listing/grid_model.h"
 #include "listing/paint_failures.h"
 #include "shell/handler_edge.h"
+#include "shell/keys.h"
 
 namespace qm {
 
@@ -21,11 +22,34 @@ template <class Step> void ViewerSession::Guarded(Step&& step) {
     });
 }
 
+std::string OpenFolderHint() {
+    const std::vector<KeyStroke> open = KeysOf(KeyCommand::OpenFolder, KeyPlace::Window);
+    return "To open a game folder, press " +
+           (open.empty() ? std::string() : KeyText(open.front())) +
+           " or drop the folder onto this window.";
+}
+
+std::string WithOpenFolderHint(std::string_view concerns) {
+    std::string text(concerns);
+    if (!text.empty()) {
+        text += "\n\n";
+    }
+    return text + OpenFolderHint();
+}
+
 void ViewerSession::WindowShown() {
     // Restoring from minimized shows the window again; the load runs once.
     if (!startupLoadDone_) {
         startupLoadDone_ = true;
-        Guarded([this] { FormShow(); });
+        const bool hint = reload_ != nullptr && reload_->OpensFolders();
+        CatchAtHandlerEdge([this] { FormShow(); },
+                           [this, hint](std::string_view message, std::string_view concerns) {
+                               if (hint) {
+                                   window_.ShowError(message, WithOpenFolderHint(concerns));
+                               } else {
+                                   window_.ShowError(message, concerns);
+                               }
+                           });
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The viewer's session over the game folder, for both shells' main windows
 // (qt/main_window, win32/main_window): the start-up load once, when the
-// window is first shown; "GO"; closing; and, where the window reloads (the
-// Qt one: F5, another folder, a change of the four files), the reload.
+// window is first shown; "GO"; closing; and, where the window reloads (both
+// do: F5, another folder, a change of the four files), the reload.
 //
 // A reload runs the start-up load again and, if a listing was shown, "GO"
 // in the order it was listed in, putting back the view. Over the same
@@ -64,7 +64,17 @@ public:
     virtual void PostReload() = 0;
     // A reload is done: the window's other views follow.
     virtual void Reloaded() = 0;
+    // Whether the window has Ctrl+O and a drop to open another folder: the
+    // start-up load's box then says so (OpenFolderHint).
+    virtual bool OpensFolders() const { return false; }
 };
+
+// What the start-up load's box adds below the file it concerns, in a window
+// that opens folders: a player who started the program outside the game
+// folder sees the way out. The message itself stays first and as it is.
+std::string OpenFolderHint();
+// concerns, then the hint after an empty line (the hint alone for none).
+std::string WithOpenFolderHint(std::string_view concerns);
 
 class ViewerSession {
 public:

@@ -16,6 +16,10 @@ bool IsPushButton(HWND window) {
 } // namespace
 
 void TApplication::Dispatch(MSG& message) {
+    if ((message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) && OnKey &&
+        OnKey(message)) {
+        return;
+    }
     // Return and Enter press the focused button; no button is the default.
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
         IsPushButton(message.hwnd)) {

@@ -1,6 +1,8 @@
 #pragma once
 // The event pump and the terminated flag the listing build watches.
 
+#include <functional>
+
 #include "listing/listing_host.h"
 #include "win32/win32.h"
 
@@ -22,8 +24,13 @@ public:
     // The main loop: until the program is told to end. The exit code.
     int Run();
 
-    // One message as the loops dispatch it: keyboard navigation first.
+    // One message as the loops dispatch it: the program's keys first, then
+    // keyboard navigation.
     void Dispatch(MSG& message);
+
+    // Sees every key press (WM_KEYDOWN, WM_SYSKEYDOWN) before its window
+    // does; true when it took the key.
+    std::function<bool(const MSG& message)> OnKey;
 
 private:
     HWND mainWindow_ = nullptr;

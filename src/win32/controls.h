@@ -1,6 +1,12 @@
 #pragma once
 // The window's other controls over the system's own: the progress bar of
 // comctl32 and the radio group as a group box with radio buttons.
+//
+// The bar's every new position costs the system a repaint request, which
+// under a listing build of thousands of rows costs more than the rows. So it
+// hands its range to the control at most once per display frame: the first
+// change of a frame at once, the last of the others when the frame ends. Its
+// own range (Max, Position) is exact at every change, and so is every paint.
 
 #include <vector>
 
@@ -12,7 +18,13 @@ namespace qm::win32 {
 
 class TProgressBar : public ProgressBar {
 public:
-    void SetHandle(HWND window) { window_ = window; }
+    TProgressBar() = default;
+    ~TProgressBar() override;
+    TProgressBar(const TProgressBar&) = delete;
+    TProgressBar& operator=(const TProgressBar&) = delete;
+
+    // Takes the control over (its paint shows the exact range).
+    void SetHandle(HWND window);
     HWND Handle() const { return window_; }
 
     // The range rule first; the control is told only what it must show.
@@ -20,11 +32,29 @@ public:
     void SetPosition(int position) override;
     int Max() const { return range_.Max(); }
     int Position() const { return range_.Position(); }
+    // What the control was last told.
+    int ShownMax() const { return shownMax_; }
+    int ShownPosition() const { return shownPosition_; }
+
+    // The shortest time between two hand-overs in milliseconds: one frame
+    // of the bar's monitor unless set otherwise.
+    void SetFrameInterval(int milliseconds) { frameInterval_ = milliseconds; }
 
 private:
+    static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR id, DWORD_PTR self);
+    void ShowRange();
+    void HandRange();
+    void FrameEnded();
+    int FrameInterval() const;
+
     HWND window_ = nullptr;
     ProgressRange range_;
+    int shownMax_ = 0;
     int shownPosition_ = 0;
+    int frameInterval_ = 0;      // 0: the monitor's
+    bool frameRunning_ = false;  // a hand-over was made less than a frame ago
+    bool changeWaiting_ = false; // a change of this frame is not handed over yet
 };
 
 class TRadioGroup {
@@ -33,8 +63,9 @@ public:
     // caption; ids from firstId on.
     void Create(HWND parent, const wchar_t* caption, std::vector<const wchar_t*> items, int firstId,
                 HFONT font);
-    // Places the group at place (device pixels) and its items inside it.
-    void Place(const RECT& place, int captionHeight);
+    // Places the group at place (device pixels) and its items inside it,
+    // each at least as wide as its measured text and check mark at dpi.
+    void Place(const RECT& place, int captionHeight, int dpi);
     void SetFont(HFONT font);
 
     void SetItemIndex(int index);

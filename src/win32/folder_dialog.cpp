@@ -7,7 +7,7 @@
 
 namespace qm::win32 {
 
-std::wstring ChooseFolder(const std::wstring& start) {
+std::wstring ChooseFolder(const std::wstring& start, HWND owner) {
     IFileOpenDialog* dialog = nullptr;
     if (FAILED(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                                   IID_IFileOpenDialog, reinterpret_cast<void**>(&dialog)))) {
@@ -26,7 +26,7 @@ std::wstring ChooseFolder(const std::wstring& start) {
             folder->Release();
         }
     }
-    if (SUCCEEDED(dialog->Show(nullptr))) {
+    if (SUCCEEDED(dialog->Show(owner))) {
         IShellItem* result = nullptr;
         if (SUCCEEDED(dialog->GetResult(&result))) {
             wchar_t* path = nullptr;

@@ -15,25 +15,13 @@
 #include "win32/console.h"
 #include "win32/error_display.h"
 #include "win32/folder_dialog.h"
+#include "win32/folder_path.h"
 #include "win32/main_window.h"
 #include "win32/screenshot.h"
 #include "win32/text_codec.h"
 #include "win32/win32.h"
 
 namespace {
-
-// The file facility opens by the system's 8-bit names.
-std::string SystemName(const std::wstring& path) {
-    if (path.empty()) {
-        return {};
-    }
-    const int size = ::WideCharToMultiByte(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string name(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()), name.data(), size,
-                          nullptr, nullptr);
-    return name;
-}
 
 int StartupShowCommand() {
     STARTUPINFOW startup{};
@@ -55,22 +43,25 @@ int main() {
     const qm::ParsedCommandLine command = qm::ParseCommandLine(arguments, qm::win32::CheckFolder);
     switch (command.What) {
     case qm::ParsedCommandLine::Outcome::Help:
-        qm::win32::WriteText(qm::win32::OutputStream::Out, qm::HelpText(programPath));
+        qm::win32::WriteText(qm::win32::OutputStream::Out,
+                             qm::HelpText(programPath, qm::HelpSystem::Windows));
         return 0;
     case qm::ParsedCommandLine::Outcome::Version:
         qm::win32::WriteText(qm::win32::OutputStream::Out,
                              qm::VersionText(programName, qm::ProgramVersion()));
         return 0;
     case qm::ParsedCommandLine::Outcome::Usage:
-        qm::win32::WriteText(qm::win32::OutputStream::Error,
-                             qm::UsageText(programName, command.Error, programPath));
+        qm::win32::WriteText(
+            qm::win32::OutputStream::Error,
+            qm::UsageText(programName, command.Error, programPath, qm::HelpSystem::Windows));
         return qm::UsageExitCode;
     case qm::ParsedCommandLine::Outcome::Run:
         break;
     }
 
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES |
+                                                       ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
     ::InitCommonControlsEx(&controls);
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     if (!qm::win32::TForm1::RegisterClass(instance)) {
@@ -90,7 +81,7 @@ int main() {
     }
 
     auto data = std::make_unique<qm::GameData>(); // empty folder: the working folder
-    data->DataFolder = SystemName(folder);
+    data->DataFolder = qm::win32::FolderBytesFromWide(folder);
     int exitCode = 0;
     if (!options.Screenshot.empty()) {
         qm::ScreenshotRequest request;

@@ -9,7 +9,14 @@
 #include "shell/view_steps.h"
 #include "win32/application.h"
 #include "win32/error_display.h"
+#include "win32/folder_dialog.h"
+#include "win32/folder_open.h"
+#include "win32/folder_path.h"
+#include "win32/folder_watch.h"
+#include "win32/grid_copy.h"
+#include "win32/keys.h"
 #include "win32/owned_window.h"
+#include "win32/problems_window.h"
 #include "win32/text_codec.h"
 
 namespace qm::win32 {
@@ -55,18 +62,32 @@ bool TForm1::RegisterClass(HINSTANCE instance) {
 TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application)
     : sg(errors, paintFailures_, {GridColumnWidths.begin(), GridColumnWidths.end()}, GridRowHeight,
          GridInitialRowCount),
+      IconViews(data, errors), ChooseFolder([](HWND owner, const std::wstring& current) {
+          return qm::win32::ChooseFolder(current, owner);
+      }),
       data_(data), errors_(errors), application_(application) {
+    sg.OnOpenRow = [this](int row) { OpenIconWindow(row); };
     sg.OnDrawCell = [this](Canvas& canvas, int ACol, int ARow, const TRect& Rect,
                            TGridDrawState State) { sgDrawCell(canvas, ACol, ARow, Rect, State); };
 }
 
 TForm1::~TForm1() {
+    watch_.reset();
+    ProblemsView.reset();
     if (window_ != nullptr) {
         ::DestroyWindow(window_);
     }
     if (font_ != nullptr) {
         ::DeleteObject(font_);
     }
+}
+
+void TForm1::ScaleGrid() {
+    std::vector<int> widths;
+    for (int width : GridColumnWidths) {
+        widths.push_back(Scaled(width));
+    }
+    sg.SetMetrics(widths, Scaled(GridRowHeight));
 }
 
 int TForm1::Scaled(int designPixels) const {
@@ -90,6 +111,12 @@ void TForm1::MakeFont() {
         rgSort.SetFont(font_);
     }
     sg.SetFont(font_);
+    findBar.SetFont(font_);
+    if (ProblemsView != nullptr) {
+        for (HWND control : {ProblemsView->Summary(), ProblemsView->List()}) {
+            ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+        }
+    }
     if (previous != nullptr) {
         ::DeleteObject(previous);
     }
@@ -117,11 +144,7 @@ bool TForm1::Create(HINSTANCE instance) {
         const std::wstring text = WideFromUtf8(control.Caption);
         switch (control.Id) {
         case FormControlId::sg: {
-            std::vector<int> widths;
-            for (int width : GridColumnWidths) {
-                widths.push_back(Scaled(width));
-            }
-            sg.SetMetrics(widths, Scaled(GridRowHeight));
+            ScaleGrid();
             sg.Create(window_, IdGrid, ToRect(control.Design), font_);
             break;
         }
@@ -143,6 +166,8 @@ bool TForm1::Create(HINSTANCE instance) {
                                   menuId(IdProgress), instance, nullptr);
             ::SendMessageW(progress, PBM_SETRANGE32, 0, 0);
             progBar.SetHandle(progress);
+            // The find field in its place, hidden; in the tab order after it.
+            findBar.Create(window_, IdFindField, font_, progress);
             break;
         }
         case FormControlId::Button1:
@@ -178,6 +203,12 @@ bool TForm1::Create(HINSTANCE instance) {
                    SWP_NOZORDER | SWP_NOACTIVATE);
     Layout();
     ::SetFocus(sg.Handle());
+
+    cellTips.Create();
+    watch_ = std::make_unique<FolderWatch>(window_);
+    watch_->OnChange = [this] { session_.FilesChanged(); };
+    ::DragAcceptFiles(window_, TRUE);
+    application_.OnKey = [this](const MSG& message) { return KeyPressed(message); };
     return true;
 }
 
@@ -209,9 +240,10 @@ void TForm1::Layout() {
     move(sg.Handle(), place(FormControlId::sg));
     move(cbNames, place(FormControlId::cbNames));
     move(progBar.Handle(), place(FormControlId::progBar));
+    findBar.Place(ToRect(place(FormControlId::progBar)));
     move(Button1, place(FormControlId::Button1));
     move(Button2, place(FormControlId::Button2));
-    rgSort.Place(ToRect(place(FormControlId::rgSort)), Scaled(15));
+    rgSort.Place(ToRect(place(FormControlId::rgSort)), Scaled(15), dpi_);
 }
 
 void TForm1::Show(int showCommand) {
@@ -257,6 +289,68 @@ void TForm1::SessionBinding::BuildListing() {
     RunListingBuild(form_.data_, controls);
 }
 
+void TForm1::SessionBinding::SetSortIndex(int index) {
+    form_.rgSort.SetItemIndex(index);
+}
+
+void TForm1::SessionBinding::ListingEnded() {
+    form_.IconViews.ShowView(form_.FrameIndex);
+}
+
+void TForm1::SessionBinding::CloseOtherWindows() {
+    form_.IconViews.CloseAll();
+    if (form_.ProblemsView != nullptr) {
+        form_.ProblemsView->Close();
+    }
+}
+
+const GridModel& TForm1::SessionBinding::Grid() const {
+    return form_.sg.Model();
+}
+
+void TForm1::SessionBinding::SetCurrentCell(int col, int row, bool extend) {
+    form_.sg.SetCurrentCell(col, row, extend);
+}
+
+void TForm1::SessionBinding::SetTopRow(int row) {
+    form_.sg.SetTopRow(row);
+}
+
+void TForm1::SessionBinding::InvalidateGrid() {
+    form_.sg.InvalidateGrid();
+}
+
+int TForm1::SessionBinding::View() const {
+    return form_.FrameIndex;
+}
+
+void TForm1::SessionBinding::SetView(int view) {
+    form_.FrameIndex = view;
+}
+
+void TForm1::SessionBinding::Watch(const std::vector<std::string>& files) {
+    if (form_.watch_ == nullptr) {
+        return;
+    }
+    std::vector<std::wstring> watched;
+    for (const std::string& file : files) {
+        watched.push_back(WideFromFolderBytes(file));
+    }
+    form_.watch_->Watch(watched);
+}
+
+void TForm1::SessionBinding::PostReload() {
+    ::PostMessageW(form_.window_, ReloadMessage, 0, 0);
+}
+
+void TForm1::SessionBinding::Reloaded() {
+    form_.IconViews.ShowView(form_.FrameIndex);
+    form_.errors_.Guard([this] { form_.IconViews.Refresh(); });
+    if (form_.ProblemsView != nullptr && form_.ProblemsView->Visible()) {
+        form_.errors_.Guard([this] { form_.ProblemsView->Check(); });
+    }
+}
+
 void TForm1::sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect,
                         TGridDrawState State) {
     GridColors colors;
@@ -270,16 +364,154 @@ void TForm1::sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect,
 void TForm1::Button2Click() {
     FrameIndex = NextView(FrameIndex);
     sg.InvalidateGrid();
+    IconViews.ShowView(FrameIndex);
 }
 
+IconWindow* TForm1::OpenIconWindow(int row) {
+    return IconViews.Open(window_, font_, std::string(sg.Model().CellText(IconNameColumn, row)),
+                          std::string(sg.Model().CellText(UnitNameColumn, row)), FrameIndex);
+}
+
+void TForm1::PreviousView() {
+    ShowView(qm::PreviousView(FrameIndex));
+}
+
+void TForm1::ShowView(int view) {
+    StepToView(FrameIndex, view, [this] { Button2Click(); });
+}
+
+void TForm1::CopySelection() {
+    qm::win32::CopySelection(window_, data_, sg.Model(), FrameIndex);
+}
+
+void TForm1::Reload() {
+    session_.Reload();
+}
+
+void TForm1::OpenFolder(const std::wstring& folder) {
+    session_.OpenFolder(FolderBytesFromWide(folder));
+}
+
+void TForm1::AskForFolder() {
+    std::wstring current = WideFromFolderBytes(data_.DataFolder);
+    if (current.empty()) {
+        const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+        current.resize(size);
+        current.resize(::GetCurrentDirectoryW(size, current.data()));
+    }
+    const std::wstring chosen = ChooseFolder ? ChooseFolder(window_, current) : std::wstring();
+    if (!chosen.empty()) {
+        OpenFolder(chosen);
+    }
+}
+
+bool TForm1::TakeDrop(const std::vector<std::wstring>& paths) {
+    const std::optional<std::wstring> folder = GameFolderOfDrop(paths);
+    if (!folder) {
+        return false;
+    }
+    // The drag's source waits for the drop to return; the reload runs after it.
+    droppedFolder_ = *folder;
+    ::PostMessageW(window_, OpenDroppedMessage, 0, 0);
+    return true;
+}
+
+void TForm1::ShowProblems() {
+    if (ProblemsView == nullptr) {
+        auto view = std::make_unique<ProblemsWindow>(data_, sg, errors_);
+        if (!view->Create(window_, font_, dpi_)) {
+            return;
+        }
+        ProblemsView = std::move(view);
+    }
+    ProblemsView->Check();
+    ProblemsView->Present();
+}
+
+bool TForm1::KeyPressed(const MSG& message) {
+    if (window_ == nullptr) {
+        return false;
+    }
+    const KeyStroke key = KeyStrokeOf(message);
+    if (key.Code == Key::None) {
+        return false;
+    }
+    bool taken = false;
+    if (IconWindow* icons = IconViews.Of(message.hwnd)) {
+        errors_.Guard([&] { taken = icons->KeyPressed(key); });
+        return taken;
+    }
+    if (::GetAncestor(message.hwnd, GA_ROOT) != window_) {
+        return false;
+    }
+    errors_.Guard([&] {
+        if (findBar.KeyPressed(message.hwnd, key)) {
+            taken = true;
+        } else if (IsBound(KeyCommand::Reload, KeyPlace::Window, key)) {
+            taken = true;
+            Reload();
+        } else if (IsBound(KeyCommand::OpenFolder, KeyPlace::Window, key)) {
+            taken = true;
+            AskForFolder();
+        } else if (IsBound(KeyCommand::Copy, KeyPlace::Window, key) &&
+                   message.hwnd != findBar.Field()) {
+            // In the find field Ctrl+C copies the field's text.
+            taken = true;
+            CopySelection();
+        } else if (IsBound(KeyCommand::ShowProblems, KeyPlace::Window, key)) {
+            taken = true;
+            ShowProblems();
+        } else if (message.hwnd == sg.Handle()) {
+            if (const int view = ViewOfKey(key); view != 0) {
+                taken = true;
+                ShowView(view);
+            } else if (IsBound(KeyCommand::Enlarge, KeyPlace::Grid, key)) {
+                taken = true;
+                OpenIconWindow(sg.Model().Row());
+            }
+        }
+    });
+    return taken;
+}
+
+// The grid keeps one whole row and its scroll bars, and the window is as wide
+// as the controls above the grid: the progress bar never reaches them.
+SIZE TForm1::MinimumClientSize() const {
+    const FormControl& grid = MainForm[FormControlId::sg];
+    const int edge = 2 * ::GetSystemMetrics(SM_CXEDGE);
+    const int bar = ::GetSystemMetrics(SM_CYHSCROLL);
+    int neededRight = grid.Design.Left + GridColumnWidths[0];
+    for (const FormControl& control : MainForm.Controls) {
+        if (!control.Follows.Right && control.Shown) {
+            neededRight = std::max(neededRight, control.Design.Right());
+        }
+    }
+    const FormSize design = MainForm.ClientSize;
+    const int rightMargin = design.Width - grid.Design.Right();
+    const int gridHeight = edge + GridRowHeight + TStringGrid::GridLineWidth + bar;
+    return {Scaled(neededRight + rightMargin),
+            Scaled(design.Height - grid.Design.Height + gridHeight)};
+}
 void TForm1::Command(int id, int code) {
+    if (id == IdFindField) {
+        if (code == EN_CHANGE) {
+            errors_.Guard([this] { findBar.Edited(); });
+        }
+        return;
+    }
     if (code != BN_CLICKED) {
         return;
     }
     if (id == IdButton1) {
         errors_.Guard([this] { Button1Click(); });
     } else if (id == IdButton2) {
-        errors_.Guard([this] { Button2Click(); });
+        errors_.Guard([this] {
+            if (::GetKeyState(VK_SHIFT) < 0) {
+                PreviousView();
+            } else {
+                Button2Click();
+            }
+        });
     } else if (const int item = rgSort.ItemOfId(id); item >= 0) {
         rgSort.SetItemIndex(item);
     }
@@ -302,11 +534,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED: {
         dpi_ = HIWORD(wParam);
         MakeFont();
-        std::vector<int> widths;
-        for (int width : GridColumnWidths) {
-            widths.push_back(Scaled(width));
-        }
-        sg.SetMetrics(widths, Scaled(GridRowHeight));
+        ScaleGrid();
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
         ::SetWindowPos(window_, nullptr, suggested->left, suggested->top,
                        suggested->right - suggested->left, suggested->bottom - suggested->top,
@@ -314,7 +542,53 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         Layout();
         return 0;
     }
+    case WM_GETMINMAXINFO: {
+        if (sg.Handle() == nullptr) {
+            break;
+        }
+        const SIZE client = MinimumClientSize();
+        RECT outer{0, 0, client.cx, client.cy};
+        ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_STYLE)),
+                             FALSE, static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_EXSTYLE)));
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        limits->ptMinTrackSize = {outer.right - outer.left, outer.bottom - outer.top};
+        return 0;
+    }
+    case WM_DROPFILES: {
+        const auto drop = reinterpret_cast<HDROP>(wParam);
+        const std::vector<std::wstring> paths = DroppedPaths(drop);
+        ::DragFinish(drop);
+        errors_.Guard([&] { TakeDrop(paths); });
+        return 0;
+    }
+    case OpenDroppedMessage: {
+        const std::wstring folder = std::move(droppedFolder_);
+        droppedFolder_.clear();
+        if (!folder.empty()) {
+            OpenFolder(folder); // the session shows its own errors
+        }
+        return 0;
+    }
+    case ReloadMessage:
+        Reload();
+        return 0;
+    case FolderWatch::SignalMessage:
+        if (watch_ != nullptr) {
+            watch_->Signalled();
+        }
+        return 0;
+    case WM_TIMER:
+        if (wParam == FolderWatch::QuietTimer && watch_ != nullptr) {
+            watch_->QuietTimeRan();
+            return 0;
+        }
+        break;
     case WM_CTLCOLORSTATIC:
+        if (HBRUSH brush = findBar.ControlColor(reinterpret_cast<HWND>(lParam),
+                                                reinterpret_cast<HDC>(wParam))) {
+            return reinterpret_cast<LRESULT>(brush);
+        }
+        [[fallthrough]];
     case WM_CTLCOLORBTN:
         // The radio group and the buttons stand on the window's button face.
         ::SetBkColor(reinterpret_cast<HDC>(wParam), ::GetSysColor(COLOR_BTNFACE));

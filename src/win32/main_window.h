@@ -1,9 +1,12 @@
 #pragma once
 // The main window: six controls at the places shell/form.h designs, scaled
 // by the monitor's DPI, the start-up load before the window is first on
-// screen, "GO", "Next View", the grid's cell painting and closing.
+// screen, "GO", "Next View", the grid's cell painting and closing; the keys
+// and gestures of shell/keys.h the Windows window has, and the reloads.
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "data/game_data.h"
 #include "listing/cell_painter.h"
@@ -11,21 +14,41 @@
 #include "render/canvas.h"
 #include "shell/form.h"
 #include "shell/viewer_session.h"
+#include "win32/cell_tooltip.h"
 #include "win32/controls.h"
+#include "win32/find_bar.h"
+#include "win32/icon_window.h"
 #include "win32/string_grid.h"
 #include "win32/win32.h"
 
 namespace qm::win32 {
 
 class ErrorDisplay;
+class FolderWatch;
+class ProblemsWindow;
 class TApplication;
+
+// Asks for a folder, starting at current; empty when the user cancels.
+using FolderChooser = std::function<std::wstring(HWND owner, const std::wstring& current)>;
 
 class TForm1 {
 public:
     static constexpr const wchar_t* ClassName = L"TForm1";
 
     // Control ids.
-    enum : int { IdGrid = 100, IdNames, IdProgress, IdButton1, IdButton2, IdSortFirst };
+    enum : int {
+        IdGrid = 100,
+        IdNames,
+        IdProgress,
+        IdButton1,
+        IdButton2,
+        IdFindField,
+        IdSortFirst
+    };
+    // Posted to itself: a reload once the running handler has returned,
+    // and the folder of a drop once the drop has returned.
+    static constexpr UINT ReloadMessage = WM_APP + 3;
+    static constexpr UINT OpenDroppedMessage = WM_APP + 4;
 
     static bool RegisterClass(HINSTANCE instance);
 
@@ -55,7 +78,16 @@ public:
     HWND Button1 = nullptr;
     HWND Button2 = nullptr;
     TRadioGroup rgSort;
+    FindBar findBar{sg};      // hidden until Ctrl+F
+    CellTooltip cellTips{sg}; // the whole text of a cut-off cell
+    // The enlarge windows: a double-click on a row or Space opens one.
+    IconWindows IconViews;
+    IconWindow* OpenIconWindow(int row);
+    // Ctrl+P: the folder's problems; made the first time.
+    std::unique_ptr<ProblemsWindow> ProblemsView;
+    void ShowProblems();
 
+    // The icon view the icon column shows: 0 at start, then 1 to 9.
     int FrameIndex = 0;
     std::uint64_t ListingGeneration = 0; // shared by the builds "GO" starts
 
@@ -64,6 +96,31 @@ public:
     void Button1Click();
     void sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect, TGridDrawState State);
     void Button2Click();
+    // Shift+click on "Next View": the view before (1 -> 9, and 0 -> 9).
+    void PreviousView();
+    // The keys 1 to 9: "Next View" pressed until `view` (1 to 9) shows.
+    void ShowView(int view);
+    // Ctrl+C: the selected rows (and one row's icon) to the clipboard.
+    void CopySelection();
+
+    // F5, and a change of the four files: the start-up load again over the
+    // same folder, then "GO" again if a listing was shown, keeping the
+    // view, the top row and the selection where the same rows exist.
+    void Reload();
+    // Ctrl+O and a drop: a reload over another folder (wide path).
+    void OpenFolder(const std::wstring& folder);
+    // A drop's paths: the folder they name opened once the drop has
+    // returned; false when they name none (the drop is refused).
+    bool TakeDrop(const std::vector<std::wstring>& paths);
+    // Ctrl+O's dialog; tests put their own.
+    FolderChooser ChooseFolder;
+    // A key pressed anywhere in the window; true when it was the window's.
+    bool KeyPressed(const MSG& message);
+
+    const ViewerSession& Session() const { return session_; }
+    // The start-up load's box says how to open another folder; the
+    // screenshot, which has no window to open one in, turns it off.
+    bool SaysHowToOpenFolders = true;
 
 private:
     template <class Owner>
@@ -74,6 +131,11 @@ private:
     void MakeFont();
     void Layout();
     void Command(int id, int code);
+    void AskForFolder();
+    void ScaleGrid();
+    // The smallest client area: one whole grid row, and room for the
+    // controls above the grid.
+    SIZE MinimumClientSize() const;
 
     GameData& data_;
     ErrorDisplay& errors_;
@@ -83,22 +145,34 @@ private:
     HFONT font_ = nullptr;
     int dpi_ = 96;
     bool awaitingRestore_ = false; // started minimized, not yet restored
-    // What the session asks of this window, bound to its controls; this
-    // window does not reload.
-    class SessionBinding : public SessionWindow {
+    std::unique_ptr<FolderWatch> watch_;
+    std::wstring droppedFolder_; // waiting for OpenDroppedMessage
+    // What the session asks of this window, bound to its controls.
+    class SessionBinding : public ReloadWindow {
     public:
         explicit SessionBinding(TForm1& form) : form_(form) {}
         void ShowError(std::string_view message, std::string_view concerns) override;
         int SortIndex() const override;
         void BuildListing() override;
-        void ListingEnded() override {}
-        void CloseOtherWindows() override {}
+        void ListingEnded() override;
+        void CloseOtherWindows() override;
+        void SetSortIndex(int index) override;
+        const GridModel& Grid() const override;
+        void SetCurrentCell(int col, int row, bool extend) override;
+        void SetTopRow(int row) override;
+        void InvalidateGrid() override;
+        int View() const override;
+        void SetView(int view) override;
+        void Watch(const std::vector<std::string>& files) override;
+        void PostReload() override;
+        void Reloaded() override;
+        bool OpensFolders() const override { return form_.SaysHowToOpenFolders; }
 
     private:
         TForm1& form_;
     };
     SessionBinding sessionBinding_{*this};
-    // The start-up load, "GO" and closing.
+    // The start-up load, "GO", closing and the reloads.
     ViewerSession session_{data_, paintFailures_, sessionBinding_};
 };
 

@@ -164,7 +164,10 @@ namespace {
 class ScreenshotForm : public ScreenshotWindow {
 public:
     ScreenshotForm(GameData& data, ErrorDisplay& errors)
-        : errors_(errors), form_(data, errors, application_) {}
+        : errors_(errors), form_(data, errors, application_) {
+        // Its lines are the Linux build's: no way out to suggest.
+        form_.SaysHowToOpenFolders = false;
+    }
 
     bool StartUp() override {
         if (!form_.Create(::GetModuleHandleW(nullptr))) {

@@ -132,6 +132,11 @@ void TStringGrid::SetCurrentCell(int col, int row, bool extend) {
     ViewChanged();
 }
 
+void TStringGrid::SetTopRow(int row) {
+    model_.SetTopRow(row);
+    ViewChanged();
+}
+
 void TStringGrid::SetRowCount(int rows) {
     if (model_.SetRowCount(rows)) {
         ViewChanged();
@@ -139,11 +144,18 @@ void TStringGrid::SetRowCount(int rows) {
 }
 
 void TStringGrid::SetCellText(int col, int row, std::string text) {
-    if (model_.SetCellText(col, row, std::move(text)) && window_ != nullptr) {
-        const TRect r = model_.CellRect(col, row);
-        const RECT dirty{r.Left, r.Top, r.Right, r.Bottom};
-        ::InvalidateRect(window_, &dirty, FALSE);
+    if (!model_.SetCellText(col, row, std::move(text)) || window_ == nullptr) {
+        return;
     }
+    // Most rows "GO" writes lie outside the view; asking the system to
+    // repaint them costs a call each for nothing.
+    const TRect r = model_.CellRect(col, row);
+    if (r.Right <= 0 || r.Bottom <= 0 || r.Left >= model_.ViewWidth() ||
+        r.Top >= model_.ViewHeight()) {
+        return;
+    }
+    const RECT dirty{r.Left, r.Top, r.Right, r.Bottom};
+    ::InvalidateRect(window_, &dirty, FALSE);
 }
 
 void TStringGrid::InvalidateGrid() {
@@ -344,10 +356,17 @@ LRESULT TStringGrid::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         ::SetFocus(window_);
-        if (model_.Click(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), (wParam & MK_SHIFT) != 0)) {
+        const int x = GET_X_LPARAM(lParam);
+        const int y = GET_Y_LPARAM(lParam);
+        if (model_.Click(x, y, (wParam & MK_SHIFT) != 0)) {
             ViewChanged();
             dragging_ = true;
             ::SetCapture(window_);
+        }
+        int col = 0;
+        int row = 0;
+        if (message == WM_LBUTTONDBLCLK && OnOpenRow && model_.CellAt(x, y, false, col, row)) {
+            errors_.Guard([&] { OnOpenRow(row); });
         }
         return 0;
     }

@@ -46,15 +46,19 @@ public:
     HWND Create(HWND parent, int id, const RECT& place, HFONT font);
     HWND Handle() const { return window_; }
     void SetFont(HFONT font) { font_ = font; }
+    HFONT Font() const { return font_; }
     // Column widths and row height in device pixels (the window scales the
     // design values by its DPI); texts, selection and view stay.
     void SetMetrics(const std::vector<int>& colWidths, int rowHeight);
 
     DrawCellHandler OnDrawCell;
+    // A double-click on a row's cell, and the enlarge key on the current row.
+    std::function<void(int row)> OnOpenRow;
 
     // Texts, selection, view and what input does to them.
     const GridModel& Model() const { return model_; }
     void SetCurrentCell(int col, int row, bool extend = false);
+    void SetTopRow(int row);
 
     // Paints the client area (width x height) into dc, the dirty rectangle
     // only; the screenshot passes the whole area.

@@ -182,6 +182,31 @@ TEST(CommandOptions, TheHelpListsEveryOptionWrappedTo79Columns) {
               "quillmark: Only one folder can be given.\n\n" + expected);
 }
 
+TEST(CommandOptions, TheWindowsHelpNamesNoQtAndSaysHowToReadItFromCmd) {
+    const std::string qt = HelpText("quillmark.exe");
+    const std::string windows = HelpText("quillmark.exe", HelpSystem::Windows);
+    EXPECT_EQ(windows.find("Qt"), std::string::npos);
+    EXPECT_EQ(windows.find("--help-all"), std::string::npos);
+    // The rest as the Qt build's, the note at the end.
+    std::string withoutHelpAll = qt;
+    const std::string helpAllLine =
+        "  --help-all           Displays help including Qt specific options.\n";
+    ASSERT_NE(withoutHelpAll.find(helpAllLine), std::string::npos);
+    withoutHelpAll.erase(withoutHelpAll.find(helpAllLine), helpAllLine.size());
+    EXPECT_EQ(windows, withoutHelpAll + "\n" + std::string(WindowsConsoleNote));
+    EXPECT_NE(windows.find("start /wait"), std::string::npos);
+    for (std::size_t start = 0, end; (end = windows.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        EXPECT_LE(end - start, 79u) << windows.substr(start, end - start);
+    }
+    EXPECT_EQ(UsageText("quillmark", "Only one folder can be given.", "quillmark.exe",
+                        HelpSystem::Windows),
+              "quillmark: Only one folder can be given.\n\n" + windows);
+    // --help-all still answers with the help.
+    EXPECT_EQ(ParseCommandLine({"quillmark", "--help-all"}, Check).What,
+              ParsedCommandLine::Outcome::Help);
+}
+
 TEST(CommandOptions, RunsWithoutADisplayWhereNoWindowOpens) {
     struct Offscreen {
         std::vector<std::string> Arguments;

@@ -61,18 +61,13 @@ TEST(Keys, NoKeyDoesTwoThingsInOnePlace) {
     }
 }
 
-TEST(Keys, OnlyTheTabOrderAndReturnOnAButtonAreTheWindowsWindowsToo) {
-    std::set<KeyCommand> windows;
+TEST(Keys, TheWindowsWindowHasEveryBindingToo) {
     for (const KeyBinding& binding : KeyBindings) {
-        if (binding.Windows) {
-            windows.insert(binding.Command);
-        }
+        EXPECT_TRUE(binding.Windows) << static_cast<int>(binding.Command);
         // The system's own keys are the tab order's.
         EXPECT_EQ(binding.System, binding.Command == KeyCommand::NextControl ||
                                       binding.Command == KeyCommand::PreviousControl);
     }
-    EXPECT_EQ(windows, (std::set<KeyCommand>{KeyCommand::PressButton, KeyCommand::NextControl,
-                                             KeyCommand::PreviousControl}));
 }
 
 TEST(Keys, ABindingMatchesItsKeysWithItsIgnoredModifiersOnly) {

@@ -69,6 +69,8 @@ public:
     int FrameIndex = 0;
     int Sort = 0;
     std::vector<std::string> Errors;
+    std::vector<std::string> Concerns;
+    bool OpensFolders_ = false;
     std::vector<std::vector<std::string>> Watches;
     int Posts = 0;
     int Builds = 0;
@@ -81,8 +83,9 @@ public:
     std::function<void()> WhileBoxUp;
     bool BuildRaises = false;
 
-    void ShowError(std::string_view message, std::string_view) override {
+    void ShowError(std::string_view message, std::string_view concerns) override {
         Errors.emplace_back(message);
+        Concerns.emplace_back(concerns);
         Once(WhileBoxUp);
     }
     int SortIndex() const override { return Sort; }
@@ -117,6 +120,7 @@ public:
     void Watch(const std::vector<std::string>& files) override { Watches.push_back(files); }
     void PostReload() override { ++Posts; }
     void Reloaded() override { ++Reloads; }
+    bool OpensFolders() const override { return OpensFolders_; }
 
 private:
     static void Once(std::function<void()>& action) {
@@ -390,6 +394,34 @@ TEST_F(Session, ClosingWhileGoRunsClosesTheArchiveAtOnce) {
 }
 
 // The Windows window: start-up load and "GO", no reload.
+TEST(SessionOutsideAGameFolder, TheFirstBoxSaysHowToOpenOneWhereTheWindowOpensFolders) {
+    for (const bool opens : {false, true}) {
+        TempFolder empty;
+        GameData data;
+        data.DataFolder = empty.Path().string();
+        PaintFailures failures;
+        FakeWindow window(data);
+        window.OpensFolders_ = opens;
+        ViewerSession session(data, failures, window);
+        session.WindowShown();
+        ASSERT_EQ(window.Errors.size(), 1u) << opens;
+        // The message stays as it is; the hint comes below the file it concerns.
+        EXPECT_EQ(window.Errors[0], "Cannot open file equip97.txt");
+        const std::string& concerns = window.Concerns[0];
+        const std::string hint = "\n\n" + OpenFolderHint();
+        const bool hinted = concerns.size() > hint.size() &&
+                            concerns.compare(concerns.size() - hint.size(), hint.size(), hint) == 0;
+        EXPECT_EQ(hinted, opens) << concerns;
+        // A reload's box is no start-up box.
+        session.Reload();
+        ASSERT_EQ(window.Errors.size(), 2u);
+        EXPECT_EQ(window.Concerns[1].find(OpenFolderHint()), std::string::npos);
+    }
+    EXPECT_EQ(OpenFolderHint(),
+              "To open a game folder, press Ctrl+O or drop the folder onto this window.");
+    EXPECT_EQ(WithOpenFolderHint(""), OpenFolderHint());
+}
+
 class NoReloadWindow : public SessionWindow {
 public:
     explicit NoReloadWindow(GameData& data) : data_(data) {}

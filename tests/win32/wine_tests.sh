@@ -60,8 +60,9 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-echo "-- unit tests of src/data, src/render, src/listing, src/check and src/shell under Wine"
-for t in data render listing check shell; do
+echo "-- unit tests of src/data, src/render, src/listing, src/check and src/shell under Wine,"
+echo "   and the window driven in the tests' own process (win32)"
+for t in data render listing check shell win32; do
   "$wine" "$win/tests/${t}_tests.exe" --gtest_brief=1 >"$work/$t.log" 2>&1 ||
     { quiet <"$work/$t.log"; fail "${t}_tests failed"; }
   grep -E '^\[  (PASSED|SKIPPED) ' "$work/$t.log" | sed "s/^/   $t: /"
@@ -85,6 +86,11 @@ for usage in "--view 3" "--sort sideways --screenshot x.png" "--bogus" "$work/no
     fail "\"$usage\" is answered differently: $(head -1 "$work/usage-windows.txt")"
 done
 echo "   --version and four usage errors as on Linux"
+"$wine" "$exe" --help 2>/dev/null >"$work/help.txt"
+if grep -q 'Qt\|--help-all' "$work/help.txt" || ! grep -q 'start /wait' "$work/help.txt"; then
+  fail "--help names Qt or says nothing of cmd: $(cat "$work/help.txt")"
+fi
+echo "   --help without Qt, with the way to read it from cmd"
 
 echo "-- the demo folder, pictured by both builds"
 demo=$work/demo
@@ -130,7 +136,7 @@ keys() {
   xdotool key --delay 100 "$@"
 }
 
-echo "-- the real window: GO by keyboard, Next View, the close request"
+echo "-- the real window: GO by keyboard, Next View, F5, the close request"
 "$wine" "$exe" "$(winpath "$demo")" >"$work/window.log" 2>&1 &
 run=$!
 children+=("$run")
@@ -140,6 +146,8 @@ keys "$form" Tab Return # Tab leads from the grid to "GO"
 sleep 3
 keys "$form" Tab Return # and on to "Next View"
 sleep 2
+keys "$form" F5 # the reload lists again in the view shown
+sleep 3
 xwd -root -silent >"$work/window.xwd"
 QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 "$host/src/qt/quillmark" \
   --screenshot "$work/linux-view2.png" --sort class --view 2 "$demo"

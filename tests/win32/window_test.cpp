@@ -1,0 +1,633 @@
+// The Windows window itself, in this process under Wine and an X server:
+// the keys and gestures it shares with the Linux window, driven through the
+// system's input (SendInput) and its messages (a drop posted as
+// WM_DROPFILES), the clipboard read back, the problems window, the reload
+// on a change of the folder, and the progress bar's hand-overs.
+
+#include <gtest/gtest.h>
+
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/game_data.h"
+#include "listing/grid_layout.h"
+#include "listing/tsv_rows.h"
+#include "render/palette.h"
+#include "shell/form.h"
+#include "shell/viewer_session.h"
+#include "support/fixture_folder.h"
+#include "support/game_folder.h"
+#include "support/record.h"
+#include "support/temp_folder.h"
+#include "win32/application.h"
+#include "win32/controls.h"
+#include "win32/error_display.h"
+#include "win32/find_bar.h"
+#include "win32/icon_save.h"
+#include "win32/icon_window.h"
+#include "win32/main_window.h"
+#include "win32/problems_window.h"
+#include "win32/text_codec.h"
+#include "win32/win32.h"
+#include "writer/gamefile_writer.h"
+#include "writer/icon_writer.h"
+
+namespace qm::win32 {
+namespace {
+
+using test_support::Folder;
+using test_support::Record;
+
+struct Box {
+    std::wstring Text;
+    std::wstring Concerns;
+};
+
+// Unit names "Name 0" ... for records 0 to count - 1 (slot 0 included).
+std::vector<std::string> UnitNames(const std::string& prefix, int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        names.push_back(prefix + " " + std::to_string(i));
+    }
+    return names;
+}
+
+std::vector<writer::RecordFields> Records(int count) {
+    std::vector<writer::RecordFields> records;
+    for (int i = 0; i < count; ++i) {
+        records.push_back(Record(static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(i % 5),
+                                 {}, i % 2 ? "TANK" : "GUN"));
+    }
+    return records;
+}
+
+class Window : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES |
+                                                           ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+        ::InitCommonControlsEx(&controls);
+        ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        ASSERT_TRUE(TForm1::RegisterClass(::GetModuleHandleW(nullptr)));
+    }
+
+    // The window over folder, shown and settled.
+    void Open(const std::string& folder) {
+        data = std::make_unique<GameData>();
+        data->DataFolder = folder;
+        form = std::make_unique<TForm1>(*data, errors, application);
+        ASSERT_TRUE(form->Create(::GetModuleHandleW(nullptr)));
+        form->Show(SW_SHOWNORMAL);
+        ::SetForegroundWindow(form->Handle());
+        ::SetFocus(form->sg.Handle());
+        Pump(200);
+    }
+
+    void TearDown() override {
+        if (form != nullptr) {
+            ::SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+            Pump(50);
+            form.reset();
+        }
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+
+    // Runs the window's messages for ms milliseconds.
+    void Pump(int ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        do {
+            MSG message;
+            while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (message.message != WM_QUIT) {
+                    application.Dispatch(message);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } while (std::chrono::steady_clock::now() < end);
+    }
+
+    // Runs the messages until done() holds, at most ms milliseconds.
+    template <class Done> bool PumpUntil(Done&& done, int ms = 5000) {
+        for (int waited = 0; waited < ms; waited += 20) {
+            if (done()) {
+                return true;
+            }
+            Pump(20);
+        }
+        return done();
+    }
+
+    // Presses the keys through the system's input, modifiers first, and
+    // lets the window take them.
+    void Press(std::vector<WORD> keys) {
+        std::vector<INPUT> inputs;
+        for (WORD key : keys) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = key;
+            inputs.push_back(input);
+        }
+        for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = *key;
+            input.ki.dwFlags = KEYEVENTF_KEYUP;
+            inputs.push_back(input);
+        }
+        ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        Pump(60);
+    }
+
+    // Types text as characters.
+    void Type(const std::wstring& text) {
+        std::vector<INPUT> inputs;
+        for (wchar_t c : text) {
+            for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+                INPUT input{};
+                input.type = INPUT_KEYBOARD;
+                input.ki.wScan = c;
+                input.ki.dwFlags = KEYEVENTF_UNICODE | up;
+                inputs.push_back(input);
+            }
+        }
+        ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        Pump(100);
+    }
+
+    void Go() {
+        ::SendMessageW(form->Button1, BM_CLICK, 0, 0);
+        Pump(100);
+    }
+
+    std::string Cell(int col, int row) const {
+        return std::string(form->sg.Model().CellText(col, row));
+    }
+
+    std::vector<Box> boxes;
+    ErrorDisplay errors{L"quillmark", [this](HWND, const std::wstring&, const std::wstring& text,
+                                             const std::wstring& concerns) {
+                            boxes.push_back({text, concerns});
+                        }};
+    TApplication application;
+    std::unique_ptr<GameData> data;
+    std::unique_ptr<TForm1> form;
+};
+
+// "Unit 3" as "Renamed 3".
+std::string Renamed(const std::string& unit, const std::string& prefix) {
+    return prefix + unit.substr(unit.find(' '));
+}
+
+TEST_F(Window, F5ReloadsTheFolderAndListsAgainWhereTheSelectionWas) {
+    Folder folder(UnitNames("Unit", 6), Records(6));
+    Open(folder.Path());
+    Go();
+    form->sg.SetCurrentCell(UnitNameColumn, 3);
+    const std::string first = Cell(UnitNameColumn, 0);
+    ASSERT_EQ(first.substr(0, 5), "Unit ");
+    writer::WriteFileText(std::filesystem::path(folder.Path()) / UnitNamesFileName,
+                          writer::NameTable(UnitNames("Renamed", 6)));
+    Press({VK_F5});
+    ASSERT_TRUE(PumpUntil([&] { return Cell(UnitNameColumn, 0) == Renamed(first, "Renamed"); }));
+    EXPECT_EQ(form->sg.Model().Row(), 3);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Window, AChangedFileInTheShownFolderReloadsByItself) {
+    Folder folder(UnitNames("Unit", 6), Records(6));
+    Open(folder.Path());
+    Go();
+    const std::string first = Cell(UnitNameColumn, 0);
+    ASSERT_EQ(first.substr(0, 5), "Unit ");
+    Pump(100);
+    writer::WriteFileText(std::filesystem::path(folder.Path()) / UnitNamesFileName,
+                          writer::NameTable(UnitNames("Changed", 6)));
+    // The quiet time first, then the reload.
+    EXPECT_TRUE(
+        PumpUntil([&] { return Cell(UnitNameColumn, 0) == Renamed(first, "Changed"); }, 8000));
+}
+
+TEST_F(Window, FindSelectsTheMatchingRowsAndSaysNoMatch) {
+    Folder folder(UnitNames("Unit", 12), Records(12));
+    Open(folder.Path());
+    Go();
+    Press({VK_CONTROL, 'F'});
+    ASSERT_TRUE(form->findBar.IsOpen());
+    EXPECT_FALSE(::IsWindowVisible(form->progBar.Handle()));
+    EXPECT_EQ(::GetFocus(), form->findBar.Field());
+    // The rows whose unit is "Unit 1", "Unit 10" or "Unit 11", in grid order.
+    std::vector<int> matches;
+    for (int row = 0; row < form->sg.Model().RowCount(); ++row) {
+        if (Cell(UnitNameColumn, row).rfind("Unit 1", 0) == 0) {
+            matches.push_back(row);
+        }
+    }
+    ASSERT_EQ(matches.size(), 3u);
+    form->sg.SetCurrentCell(0, 0);
+    Type(L"unit 1");
+    const auto row = [&] { return form->sg.Model().Row(); };
+    EXPECT_EQ(row(), matches[0]); // from the current row on
+    Press({VK_RETURN});
+    EXPECT_EQ(row(), matches[1]);
+    Press({VK_F3});
+    EXPECT_EQ(row(), matches[2]);
+    Press({VK_F3});
+    EXPECT_EQ(row(), matches[0]); // round past the end
+    Press({VK_SHIFT, VK_RETURN});
+    EXPECT_EQ(row(), matches[2]);
+    Press({VK_SHIFT, VK_F3});
+    EXPECT_EQ(row(), matches[1]);
+    EXPECT_FALSE(form->findBar.NoMatchShown());
+    Type(L"zz");
+    EXPECT_TRUE(form->findBar.NoMatchShown());
+    EXPECT_EQ(row(), matches[1]);
+    Press({VK_ESCAPE});
+    EXPECT_FALSE(form->findBar.IsOpen());
+    EXPECT_TRUE(::IsWindowVisible(form->progBar.Handle()));
+    EXPECT_EQ(::GetFocus(), form->sg.Handle());
+}
+
+TEST_F(Window, DigitsShowTheirViewAndShiftClickTheOneBefore) {
+    Folder folder(UnitNames("Unit", 4), Records(4));
+    Open(folder.Path());
+    Go();
+    ::SetFocus(form->sg.Handle());
+    ASSERT_EQ(form->FrameIndex, 1);
+    Press({'4'});
+    EXPECT_EQ(form->FrameIndex, 4);
+    Press({VK_NUMPAD9});
+    EXPECT_EQ(form->FrameIndex, 9);
+    Press({'2'});
+    EXPECT_EQ(form->FrameIndex, 2);
+    // Shift held while "Next View" is clicked.
+    INPUT shift{};
+    shift.type = INPUT_KEYBOARD;
+    shift.ki.wVk = VK_SHIFT;
+    ::SendInput(1, &shift, sizeof shift);
+    Pump(100);
+    ::SendMessageW(form->Button2, BM_CLICK, 0, 0);
+    shift.ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(1, &shift, sizeof shift);
+    Pump(100);
+    EXPECT_EQ(form->FrameIndex, 1);
+    ::SendMessageW(form->Button2, BM_CLICK, 0, 0);
+    Pump(50);
+    EXPECT_EQ(form->FrameIndex, 2);
+}
+
+TEST_F(Window, CtrlCPutsTheSelectedRowsOnTheClipboardAsText) {
+    Folder folder(UnitNames("Unit", 6), Records(6));
+    Open(folder.Path());
+    Go();
+    form->sg.SetCurrentCell(0, 1);
+    form->sg.SetCurrentCell(2, 3, true);
+    Press({VK_CONTROL, 'C'});
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    const HANDLE text = ::GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(text, nullptr);
+    const std::wstring copied(static_cast<const wchar_t*>(::GlobalLock(text)));
+    ::GlobalUnlock(text);
+    // Several rows: no picture.
+    EXPECT_FALSE(::IsClipboardFormatAvailable(CF_DIBV5));
+    ::CloseClipboard();
+    EXPECT_EQ(copied, WideFromUtf8(TsvOfRows(form->sg.Model(), 1, 3)));
+    EXPECT_EQ(std::count(copied.begin(), copied.end(), L'\n'), 3);
+}
+
+TEST_F(Window, TheProblemsWindowListsTheCheckAndSelectsAProblemsRow) {
+    // Record 2's icon is not in the archive.
+    std::vector<writer::RecordFields> records = Records(5);
+    records[2].IconName = "LOST";
+    Folder folder(UnitNames("Unit", 5), records,
+                  writer::Archive({{"TANK.SHP", {1, 2, 3}}, {"GUN.SHP", {4, 5}}}));
+    Open(folder.Path());
+    Go();
+    boxes.clear();
+    Press({VK_CONTROL, 'P'});
+    ASSERT_NE(form->ProblemsView, nullptr);
+    ProblemsWindow& problems = *form->ProblemsView;
+    EXPECT_TRUE(problems.Visible());
+    const HWND list = problems.List();
+    const int count = ListView_GetItemCount(list);
+    ASSERT_GT(count, 0);
+    // The missing icon's problem, wherever the check put it.
+    int lost = -1;
+    wchar_t text[64] = {};
+    for (int i = 0; i < count; ++i) {
+        ListView_GetItemText(list, i, static_cast<int>(ProblemColumn::Icon), text, 64);
+        if (std::wstring(text) == L"LOST") {
+            lost = i;
+        }
+    }
+    ASSERT_GE(lost, 0);
+    ListView_SetItemState(list, lost, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ::SetFocus(list);
+    Press({VK_RETURN});
+    EXPECT_EQ(Cell(IconNameColumn, form->sg.Model().Row()), "LOST");
+
+    // Sorted by kind, twice: ascending, then the other way round.
+    problems.SortBy(ProblemColumn::Kind);
+    std::vector<std::wstring> kinds;
+    for (int i = 0; i < count; ++i) {
+        ListView_GetItemText(list, i, static_cast<int>(ProblemColumn::Kind), text, 64);
+        kinds.emplace_back(text);
+    }
+    EXPECT_TRUE(std::is_sorted(kinds.begin(), kinds.end()));
+    problems.SortBy(ProblemColumn::Kind);
+    ListView_GetItemText(list, 0, static_cast<int>(ProblemColumn::Kind), text, 64);
+    EXPECT_EQ(std::wstring(text), kinds.back());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Window, ACutOffTextHasItsWholeTextInATooltipAndAFittingOneNone) {
+    std::vector<std::string> names = UnitNames("Unit", 3);
+    names[1] = "Panzerkampfwagen VI Ausf. B Koenigstiger mit Porsche-Turm";
+    Folder folder(names, Records(3));
+    Open(folder.Path());
+    Go();
+    EXPECT_EQ(::SendMessageW(form->cellTips.Tip(), TTM_GETTOOLCOUNT, 0, 0), 1);
+    const GridModel& grid = form->sg.Model();
+    for (int row = 0; row < 2; ++row) {
+        const TRect cell = grid.CellRect(UnitNameColumn, row);
+        const POINT middle{(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2};
+        const bool cut = Cell(UnitNameColumn, row) == names[1];
+        EXPECT_EQ(form->cellTips.CutOff(UnitNameColumn, row), cut) << row;
+        const std::wstring whole = cut ? WideFromUtf8(names[1]) : std::wstring();
+        EXPECT_EQ(form->cellTips.TextAt(middle), whole) << row;
+    }
+    // The icon column has no text tips.
+    EXPECT_FALSE(form->cellTips.CutOff(IconColumn, 0));
+}
+
+// Frame k: three pixels of colour 10 * k.
+writer::Bytes ViewIcon() {
+    std::array<writer::IconFrame, 9> frames;
+    for (int k = 0; k < 9; ++k) {
+        const int colour = 10 * (k + 1);
+        frames[k].Left = 1;
+        frames[k].Top = 0;
+        frames[k].Rows = {{colour, colour, colour}};
+    }
+    return writer::EncodeIcon(frames);
+}
+
+// Whether view's cell in the window shows colour anywhere.
+bool Shows(const IconWindow& window, int view, TColor colour) {
+    for (int y = 0; y < IconCellHeight; ++y) {
+        for (int x = 0; x < IconCellWidth; ++x) {
+            if (window.CellPixel(view, x, y) == colour) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(Window, SpaceAndADoubleClickEnlargeARowsIconWhichFollowsTheViewAndZooms) {
+    std::vector<writer::RecordFields> records = Records(3);
+    records[1].IconName = "VIEWS";
+    records[2].IconName = "LOST";
+    Folder folder(UnitNames("Unit", 3), records, writer::Archive({{"VIEWS.SHP", ViewIcon()}}));
+    Open(folder.Path());
+    Go();
+    ::SetFocus(form->sg.Handle());
+    const auto rowOf = [&](const std::string& icon) {
+        for (int row = 0; row < form->sg.Model().RowCount(); ++row) {
+            if (Cell(IconNameColumn, row) == icon) {
+                return row;
+            }
+        }
+        return -1;
+    };
+    form->sg.SetCurrentCell(0, rowOf("VIEWS"));
+    Press({'3'});
+    Press({VK_SPACE});
+    ASSERT_EQ(form->IconViews.Windows().size(), 1u);
+    IconWindow& icons = *form->IconViews.Windows()[0];
+    wchar_t title[64] = {};
+    ::GetWindowTextW(icons.Handle(), title, 64);
+    EXPECT_EQ(std::wstring(title), L"VIEWS \u2014 Unit 1");
+    EXPECT_EQ(icons.View(), 3);
+    // Each view in its own cell, as the grid draws it.
+    for (int k = 1; k <= 9; ++k) {
+        EXPECT_TRUE(Shows(icons, k, IconPalette[10 * k])) << k;
+        EXPECT_FALSE(Shows(icons, k, IconPalette[10 * (k % 9 + 1)])) << k;
+        EXPECT_EQ(icons.CellPixel(k, 0, 0), clSilver);
+    }
+    EXPECT_TRUE(icons.StatusText().empty());
+    // The main window's view keys move the mark.
+    ::SetForegroundWindow(form->Handle());
+    ::SetFocus(form->sg.Handle());
+    Press({'7'});
+    EXPECT_EQ(icons.View(), 7);
+    // Ctrl+plus and Ctrl+minus in the window, Ctrl+wheel, between 1x and 8x.
+    ::SetForegroundWindow(icons.Handle());
+    ::SetFocus(icons.Handle());
+    Pump(100);
+    icons.SetScale(2);
+    Press({VK_CONTROL, VK_ADD});
+    EXPECT_EQ(icons.Scale(), 3);
+    Press({VK_CONTROL, VK_OEM_MINUS});
+    EXPECT_EQ(icons.Scale(), 2);
+    ::SendMessageW(icons.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 3 * WHEEL_DELTA), 0);
+    EXPECT_EQ(icons.Scale(), 5);
+    ::SendMessageW(icons.Handle(), WM_MOUSEWHEEL,
+                   MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-20 * WHEEL_DELTA)), 0);
+    EXPECT_EQ(icons.Scale(), 1);
+    const RECT first = icons.CellRect(1);
+    EXPECT_EQ(first.right - first.left, IconCellWidth);
+
+    // A double-click on the missing icon's row: the red cross and why.
+    const TRect lost = form->sg.Model().CellRect(UnitNameColumn, rowOf("LOST"));
+    ::SendMessageW(form->sg.Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON,
+                   MAKELPARAM(lost.Left + 5, lost.Top + 5));
+    Pump(100);
+    ASSERT_EQ(form->IconViews.Windows().size(), 2u);
+    IconWindow& missing = *form->IconViews.Windows()[1];
+    EXPECT_EQ(missing.StatusText(), L"No entry LOST.SHP in the archive.");
+    EXPECT_TRUE(Shows(missing, 1, clRed));
+    // They close with the main window.
+    ::SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    Pump(50);
+    EXPECT_TRUE(form->IconViews.Windows().empty());
+}
+
+TEST_F(Window, TheEnlargeWindowSavesWhereToldAndNeverOverTheGamesFiles) {
+    if (!CanSaveIconPictures()) {
+        GTEST_SKIP() << "this build has no export library to save with";
+    }
+    std::vector<writer::RecordFields> records = Records(2);
+    records[1].IconName = "VIEWS";
+    Folder folder(UnitNames("Unit", 2), records, writer::Archive({{"VIEWS.SHP", ViewIcon()}}));
+    test_support::TempFolder out;
+    Open(folder.Path());
+    Go();
+    std::wstring target;
+    form->IconViews.AskSaveFile = [&](HWND, const std::wstring&, const std::wstring&) {
+        return target;
+    };
+    IconWindow* icons = form->OpenIconWindow(0);
+    ASSERT_NE(icons, nullptr);
+    ASSERT_NE(icons->SavePngButton(), nullptr);
+    for (const char* name : {"views.png", "views.gif"}) {
+        target = WideFromUtf8((out.Path() / name).string());
+        if (std::string(name).ends_with(".png")) {
+            icons->SavePng();
+        } else {
+            icons->SaveGif();
+        }
+        EXPECT_EQ(icons->StatusText(), L"Saved as " + target + L".");
+        EXPECT_GT(std::filesystem::file_size(out.Path() / name), 0u) << name;
+    }
+    // Over the game's own file: refused, the file as it was.
+    const std::filesystem::path names = std::filesystem::path(folder.Path()) / UnitNamesFileName;
+    const auto before = std::filesystem::file_size(names);
+    target = WideFromUtf8(names.string());
+    icons->SavePng();
+    EXPECT_EQ(icons->StatusText().rfind(L"Not saved: ", 0), 0u) << icons->StatusText();
+    EXPECT_EQ(std::filesystem::file_size(names), before);
+}
+
+TEST(RadioGroup, EveryItemIsAsWideAsItsTextAtEveryDpi) {
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    const HWND parent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 300, nullptr,
+                                          nullptr, instance, nullptr);
+    ASSERT_NE(parent, nullptr);
+    const FormControl& sort = MainForm[FormControlId::rgSort];
+    std::vector<std::wstring> items;
+    for (std::string_view item : sort.Items) {
+        items.push_back(WideFromUtf8(item));
+    }
+    std::vector<const wchar_t*> texts;
+    for (const std::wstring& item : items) {
+        texts.push_back(item.c_str());
+    }
+    for (const int dpi : {96, 120, 144}) {
+        const std::wstring face = WideFromUtf8(MainForm.FontFace);
+        const HFONT font =
+            ::CreateFontW(-ScaledToDpi(MainForm.FontHeight, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                          FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                          DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
+        TRadioGroup group;
+        group.Create(parent, WideFromUtf8(sort.Caption).c_str(), texts, 500, font);
+        const FormRect place = ScaledToDpi(sort.Design, dpi);
+        group.Place({place.Left, place.Top, place.Right(), place.Bottom()}, ScaledToDpi(15, dpi),
+                    dpi);
+        HDC dc = ::GetDC(parent);
+        const HGDIOBJ old = ::SelectObject(dc, font);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            SIZE text{};
+            ::GetTextExtentPoint32W(dc, items[i].c_str(), static_cast<int>(items[i].size()), &text);
+            RECT button{};
+            ::GetWindowRect(group.Item(static_cast<int>(i)), &button);
+            // The check mark and its gap come first: 16 pixels at 96 DPI.
+            EXPECT_GE(button.right - button.left, text.cx + ::MulDiv(16, dpi, 96))
+                << dpi << " DPI, item " << i;
+            // At the design's DPI every item keeps the design's width.
+            if (dpi == 96) {
+                EXPECT_EQ(button.right - button.left,
+                          place.Width - (ScaledToDpi(15, dpi) / 2 + 4) - 2)
+                    << "item " << i;
+            }
+        }
+        ::SelectObject(dc, old);
+        ::ReleaseDC(parent, dc);
+        for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+            ::DestroyWindow(group.Item(i));
+        }
+        ::DestroyWindow(group.Box());
+        ::DeleteObject(font);
+    }
+    ::DestroyWindow(parent);
+}
+
+// A WM_DROPFILES as the shell posts it, for paths.
+HGLOBAL DropOf(const std::vector<std::wstring>& paths) {
+    std::wstring list;
+    for (const std::wstring& path : paths) {
+        list += path;
+        list += L'\0';
+    }
+    list += L'\0';
+    const std::size_t size = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), list.data(),
+                list.size() * sizeof(wchar_t));
+    ::GlobalUnlock(memory);
+    return memory;
+}
+
+TEST_F(Window, ADroppedGameFileOpensItsFolderAndOtherDropsAreRefused) {
+    Folder first(UnitNames("First", 4), Records(4));
+    Folder second(UnitNames("Second", 5), Records(5));
+    Open(first.Path());
+    Go();
+    const std::string shown = Cell(UnitNameColumn, 0);
+    ASSERT_EQ(shown.substr(0, 6), "First ");
+    const std::wstring secondFolder = WideFromUtf8(second.Path());
+    // A file of no game name: refused, nothing changes.
+    writer::WriteFileText(std::filesystem::path(second.Path()) / "notes.txt", "x");
+    ::PostMessageW(form->Handle(), WM_DROPFILES,
+                   reinterpret_cast<WPARAM>(DropOf({secondFolder + L"\\notes.txt"})), 0);
+    Pump(300);
+    EXPECT_EQ(Cell(UnitNameColumn, 0), shown);
+    // One of the four files, in capitals.
+    ::PostMessageW(form->Handle(), WM_DROPFILES,
+                   reinterpret_cast<WPARAM>(DropOf({secondFolder + L"\\EQUIP97.TXT"})), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Cell(UnitNameColumn, 0).rfind("Second ", 0) == 0; }));
+    EXPECT_EQ(form->sg.Model().RowCount(), 4);
+    EXPECT_EQ(data->DataFolder, second.Path());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Window, CtrlOOpensTheFolderChosen) {
+    Folder first(UnitNames("First", 4), Records(4));
+    Folder second(UnitNames("Second", 4), Records(4));
+    Open(first.Path());
+    std::wstring offered;
+    form->ChooseFolder = [&](HWND, const std::wstring& current) {
+        offered = current;
+        return WideFromUtf8(second.Path());
+    };
+    Go();
+    Press({VK_CONTROL, 'O'});
+    ASSERT_TRUE(PumpUntil([&] { return Cell(UnitNameColumn, 0).rfind("Second ", 0) == 0; }));
+    EXPECT_EQ(offered, WideFromUtf8(first.Path()));
+}
+
+TEST_F(Window, OutsideAGameFolderTheFirstBoxSaysHowToOpenOne) {
+    test_support::TempFolder empty;
+    Open(empty.Path().string());
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].Text, L"Cannot open file equip97.txt.");
+    EXPECT_NE(boxes[0].Concerns.find(WideFromUtf8(OpenFolderHint())), std::wstring::npos);
+}
+
+TEST_F(Window, TheProgressBarEndsExactAfterGo) {
+    Folder folder(UnitNames("Unit", 40), Records(40));
+    Open(folder.Path());
+    Go();
+    EXPECT_EQ(form->progBar.Max(), 38); // the records but slot 0, less one
+    EXPECT_EQ(form->progBar.Position(), 38);
+    // The control shows it within a frame or two.
+    EXPECT_TRUE(
+        PumpUntil([&] { return form->progBar.ShownPosition() == form->progBar.Position(); }, 1000));
+    EXPECT_EQ(::SendMessageW(form->progBar.Handle(), PBM_GETPOS, 0, 0), form->progBar.Position());
+}
+
+} // namespace
+} // namespace qm::win32
