@@ -13,6 +13,7 @@
 
 #include "shell/command_options.h"
 #include "shell/keys.h"
+#include "shell/readme_rows.h"
 
 namespace qm {
 namespace {
@@ -43,6 +44,14 @@ TEST(Keys, EveryCommandAShellBindsHasItsKeysWhereItBindsThem) {
         {KeyCommand::ZoomIn, KeyPlace::EnlargeWindow, {Ctrl(Key::Plus), Ctrl(Key::Equal)}},
         {KeyCommand::ZoomOut, KeyPlace::EnlargeWindow, {Ctrl(Key::Minus)}},
         {KeyCommand::PressButton, KeyPlace::PushButton, {Plain(Key::Return), Plain(Key::Enter)}},
+        {KeyCommand::SelectAll, KeyPlace::Window, {Ctrl(Key::A)}},
+        {KeyCommand::ShowKeys, KeyPlace::Window, {Plain(Key::F1)}},
+        {KeyCommand::ContextMenu, KeyPlace::Grid, {Plain(Key::Menu), Shift(Key::F10)}},
+        {KeyCommand::CloseWindow, KeyPlace::EnlargeWindow, {Plain(Key::Escape)}},
+        {KeyCommand::CloseWindow, KeyPlace::ProblemsWindow, {Plain(Key::Escape)}},
+        {KeyCommand::SelectProblemRow,
+         KeyPlace::ProblemsTable,
+         {Plain(Key::Return), Plain(Key::Enter)}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(KeysOf(c.Command, c.Place), c.Keys) << static_cast<int>(c.Command);
@@ -136,6 +145,16 @@ TEST(Keys, EachDigitShowsItsViewWithNoModifierAndNothingElseDoes) {
     }
 }
 
+TEST(Keys, TheDigitsShowTheirViewOnAButtonAndInAnEnlargeWindowButNotInTheFindField) {
+    for (int view = 1; view <= 9; ++view) {
+        const Key digit = static_cast<Key>(static_cast<int>(Key::Digit0) + view);
+        EXPECT_EQ(ViewOfKey(Plain(digit), KeyPlace::PushButton), view);
+        EXPECT_EQ(ViewOfKey(Plain(digit), KeyPlace::EnlargeWindow), view);
+        EXPECT_EQ(ViewOfKey(Plain(digit), KeyPlace::FindField), 0) << view;
+        EXPECT_EQ(ViewOfKey(Ctrl(digit), KeyPlace::PushButton), 0) << view;
+    }
+}
+
 TEST(Keys, TextsNameTheModifiersAndTheKey) {
     const struct {
         KeyStroke Key;
@@ -153,6 +172,9 @@ TEST(Keys, TextsNameTheModifiersAndTheKey) {
         {Ctrl(Key::Minus), "Ctrl+minus"},
         {Ctrl(Key::Equal), "Ctrl+="},
         {Plain(Key::Digit7), "7"},
+        {Plain(Key::Menu), "Menu"},
+        {Shift(Key::F10), "Shift+F10"},
+        {Ctrl(Key::A), "Ctrl+A"},
         {{Key::A, KeyModifiers::Control | KeyModifiers::Alt | KeyModifiers::Shift},
          "Ctrl+Alt+Shift+A"},
     };
@@ -208,47 +230,6 @@ TEST(Keys, TheHelpNamesNoKeyTheTableLacks) {
 }
 
 #ifdef QUILLMARK_README
-struct ReadmeRow {
-    std::string Keys;
-    std::string Does;
-};
-
-// The rows of the README's "Keys and gestures" table, header left out.
-std::vector<ReadmeRow> ReadmeKeyRows() {
-    std::ifstream readme(QUILLMARK_README);
-    EXPECT_TRUE(readme) << QUILLMARK_README;
-    std::vector<ReadmeRow> rows;
-    std::string line;
-    bool inSection = false;
-    bool inTable = false;
-    while (std::getline(readme, line)) {
-        if (line.rfind("## ", 0) == 0) {
-            inSection = line == "## Keys and gestures";
-            continue;
-        }
-        if (!inSection) {
-            continue;
-        }
-        if (line.rfind("| ", 0) != 0) {
-            if (inTable) {
-                break;
-            }
-            continue;
-        }
-        if (!inTable) {
-            inTable = true; // the header, then its rule
-            std::getline(readme, line);
-            continue;
-        }
-        const std::size_t divider = line.find(" | ");
-        EXPECT_NE(divider, std::string::npos) << line;
-        EXPECT_EQ(line.substr(line.size() - 2), " |") << line;
-        rows.push_back(
-            {line.substr(2, divider - 2), line.substr(divider + 3, line.size() - divider - 5)});
-    }
-    return rows;
-}
-
 TEST(Keys, TheReadmeListsTheTablesRowsWithTheirKeysAndGestures) {
     const std::vector<ReadmeRow> rows = ReadmeKeyRows();
     ASSERT_FALSE(rows.empty());
