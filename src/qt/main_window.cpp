@@ -306,7 +306,10 @@ void TForm1::ShowWhere() {
     facts.ListingShown = session_.GridListed();
     facts.Building = session_.Building();
     facts.Folder = data_.DataFolder;
-    facts.Rows = progBar->Position();
+    // The rows a build wrote: one that failed leaves the rest empty.
+    for (int row = 0; row < sg->RowCount(); ++row) {
+        facts.Rows += !sg->CellText(NumberColumn, row).empty();
+    }
     if (facts.ListingShown && !facts.Building && !problemCount_) {
         // Data of its own, as the problems window checks.
         ErrorDisplay::Catch(
