@@ -60,14 +60,17 @@ void ViewerSession::Go() {
     gridListed_ = true;
     listingOrder_ = window_.SortIndex();
     ++building_;
+    failures_.BuildStarted();
     try {
         window_.BuildListing();
     } catch (...) {
+        failures_.BuildEnded();
         --building_;
         window_.ListingEnded();
         FollowWaitingReload(); // a build that failed keeps no reload waiting
         throw;
     }
+    failures_.BuildEnded();
     --building_;
     window_.ListingEnded();
     FollowWaitingReload();
