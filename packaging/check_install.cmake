@@ -9,13 +9,15 @@ endif()
 
 set(expected
     bin/quillmark
+    share/man/man1/quillmark.1.gz
+    share/doc/quillmark/README.md
     share/applications/org.quillmark.Quillmark.desktop
     share/metainfo/org.quillmark.Quillmark.metainfo.xml)
 foreach(size 16 32 48 64 128)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/quillmark.png)
 endforeach()
 if(WITH_TOOL)
-  list(APPEND expected bin/quillmark-tool)
+  list(APPEND expected bin/quillmark-tool share/man/man1/quillmark-tool.1.gz)
 endif()
 
 foreach(file IN LISTS expected)

@@ -39,6 +39,14 @@ std::string_view GridModel::CellText(int col, int row) const {
                   static_cast<std::size_t>(col)];
 }
 
+void GridModel::SetColWidths(std::vector<int> widths) {
+    if (widths.size() != colWidths_.size()) {
+        return;
+    }
+    colWidths_ = std::move(widths);
+    SetLeftCol(leftCol_);
+}
+
 void GridModel::SetViewSize(int width, int height) {
     viewWidth_ = width;
     viewHeight_ = height;

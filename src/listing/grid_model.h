@@ -49,6 +49,10 @@ public:
     // Empty for a cell never written and for one outside the grid.
     std::string_view CellText(int col, int row) const override;
 
+    // New widths for the same columns (as many as before); the view is
+    // pulled into the new scroll range.
+    void SetColWidths(std::vector<int> widths);
+
     // The cell area's size in pixels, the shell's client area less its
     // scroll bars. The view is pulled into the new scroll range.
     void SetViewSize(int width, int height);

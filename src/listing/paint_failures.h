@@ -6,6 +6,9 @@
 // the next "GO" forgets them all; the other new failures of that repaint are
 // remembered all the same and wait for "GO" too. A failure is told apart by
 // its row's icon name and its message: only the icon column's fetch fails.
+// While "GO" runs, its rows' icon cells are painted as the rows are
+// written, one repaint after another: the whole build brings up one box at
+// most, as the one repaint after it did when only that painted the icons.
 //
 // A shell's grid calls BeginRepaint, then Meet for every cell that failed,
 // then EndRepaint, and shows what that returns once the paint is over.
@@ -31,12 +34,17 @@ public:
     const std::string& ShownConcerns() const { return shownConcerns_; }
     // Every failure shows once more, the next time a repaint meets it.
     void Forget() { met_.clear(); }
+    // A build begins and ends (builds nest: one inside another's events).
+    void BuildStarted();
+    void BuildEnded();
 
 private:
     std::set<std::pair<std::string, std::string>> met_;
     std::optional<std::string> toShow_;
     std::string toShowConcerns_;
     std::string shownConcerns_;
+    int building_ = 0;
+    bool shownInBuild_ = false; // a box came from the builds running
 };
 
 } // namespace qm

@@ -95,6 +95,15 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const KeyStroke key = KeyStrokeOf(*static_cast<QKeyEvent*>(event));
+    // The field takes the copy key from the window: its own text when some
+    // is selected, else the rows found.
+    if (IsBound(KeyCommand::Copy, KeyPlace::Window, key)) {
+        if (field_->hasSelectedText() || !CopyFound) {
+            return false;
+        }
+        CopyFound();
+        return true;
+    }
     const bool back = IsBound(KeyCommand::FindPrevious, KeyPlace::FindField, key);
     if (!back && !IsBound(KeyCommand::FindNext, KeyPlace::FindField, key)) {
         return false;

@@ -6,6 +6,7 @@
 // grid the focus back. "No match" shows beside the field.
 
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "listing/row_search.h"
@@ -31,6 +32,9 @@ public:
     void Step(SearchDirection direction);
 
     QLineEdit* Field() const { return field_; }
+    // Ctrl+C in the field with no text selected: the rows found (the
+    // window's copy of its selection).
+    std::function<void()> CopyFound;
     bool NoMatchShown() const;
 
 protected:

@@ -57,6 +57,9 @@ void FolderWatch::Watch(const QStringList& files) {
 }
 
 void FolderWatch::Signalled() {
+    if (OnSignal) {
+        OnSignal();
+    }
     rule_.Signalled(clock_.elapsed());
     quiet_.start(QuietMs);
 }

@@ -23,6 +23,8 @@ public:
     explicit FolderWatch(QObject* parent = nullptr);
 
     std::function<void()> OnChange;
+    // Every signal of the system, before its quiet time.
+    std::function<void()> OnSignal;
 
     // Watches files (and the folders that hold them, which see a file
     // replaced by a rename) and takes their present state as the one seen.

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,14 +26,25 @@
 #include "listing/grid_layout.h"
 #include "qt/error_display.h"
 #include "qt/keys.h"
+#include "qt/view_keys.h"
 #include "qt/win1252.h"
+#include "qt/window_fit.h"
 #include "render/icon_frame.h"
+#include "shell/window_fit.h"
 
 namespace qm::qt {
 
 QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& suggested,
                         const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    QFileDialog dialog(parent, caption, suggested, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The dialog adds the extension itself, so that its question before
+    // replacing a file asks about the file that will be written.
+    dialog.setDefaultSuffix(QFileInfo(suggested).suffix());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().front();
 }
 
 // The views, drawn from the window's scaled picture without further scaling.
@@ -92,9 +104,10 @@ private:
 };
 
 IconWindow::IconWindow(GameData& data, ErrorDisplay& errors, std::string iconName,
-                       std::string unitName, int view, SaveFileAsker askSaveFile, QWidget* parent)
+                       std::string unitName, int view, SaveFileAsker askSaveFile,
+                       QString& saveFolder, QWidget* parent, QRect available)
     : QWidget(parent, Qt::Window), data_(data), errors_(errors), iconName_(std::move(iconName)),
-      askSaveFile_(std::move(askSaveFile)), view_(view),
+      askSaveFile_(std::move(askSaveFile)), saveFolder_(saveFolder), view_(view),
       cell_(IconCellWidth, IconCellHeight, clSilver) {
     setAttribute(Qt::WA_DeleteOnClose);
     // A row without an icon name fetches the entry ".SHP"; the caption says so.
@@ -135,32 +148,52 @@ IconWindow::IconWindow(GameData& data, ErrorDisplay& errors, std::string iconNam
                   [this] { errors_.Guard([this] { Zoom(1); }); });
     BindShortcuts(KeyCommand::ZoomOut, KeyPlace::EnlargeWindow, this, this,
                   [this] { errors_.Guard([this] { Zoom(-1); }); });
-    scroll_->setToolTip(QStringLiteral("Ctrl+wheel, Ctrl+plus and Ctrl+minus change the scale"));
+    scroll_->setToolTip(QStringLiteral(
+        "Ctrl+wheel, Ctrl+plus and Ctrl+minus change the scale; 1 to 9 mark a view"));
+    BindShortcuts(KeyCommand::CloseWindow, KeyPlace::EnlargeWindow, this, this,
+                  [this] { close(); });
+    const auto showView = [this](int shown) {
+        errors_.Guard([this, shown] {
+            if (OnShowView) {
+                OnShowView(shown);
+            } else {
+                ShowView(shown);
+            }
+        });
+    };
+    for (QWidget* control : {static_cast<QWidget*>(scroll_), static_cast<QWidget*>(SavePngButton),
+                             static_cast<QWidget*>(SaveGifButton)}) {
+        ShowViewOnDigitKeys(control, showView, KeyPlace::EnlargeWindow);
+    }
 
     Refresh();
-    SetScale(PreferredScale);
-    // Room for the views at the preferred scale, within the screen less
-    // what the window's frame and a panel take.
+    // The shape and scale for the screen less the window's frame and what
+    // the window holds besides the views.
     const int frame = 2 * scroll_->frameWidth();
     const QMargins margins = layout->contentsMargins();
     const QSize chrome(margins.left() + margins.right() + frame,
                        margins.top() + margins.bottom() + frame + layout->spacing() +
                            SavePngButton->sizeHint().height());
-    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    const QSize room =
-        screen ? screen->availableGeometry().size() - QSize(32, 64) : QSize(800, 600);
-    resize((ContentSize(PreferredScale) + chrome).boundedTo(room));
+    if (available.isEmpty()) {
+        available = AvailableArea(parent);
+    }
+    const QSize area = available.isEmpty() ? QSize(800, 600) : available.size();
+    const QSize room = area - QSize(FrameAllowance.Width, FrameAllowance.Height) - chrome;
+    layout_ = ChooseEnlargeLayout({room.width(), room.height()});
+    SetScale(layout_.Scale);
+    FitToArea(*this, ContentSize(layout_.Scale) + chrome, available);
 }
 
-QSize IconWindow::ContentSize(int scale) {
-    const int cells = static_cast<int>(IconFrameCount);
-    return {2 * Margin + cells * IconCellWidth * scale + (cells - 1) * Gap,
-            2 * Margin + IconCellHeight * scale};
+QSize IconWindow::ContentSize(int scale) const {
+    const FormSize size = EnlargeContentSize(layout_.Columns, layout_.Rows, scale);
+    return {size.Width, size.Height};
 }
 
 QRect IconWindow::CellRect(int view) const {
-    return {Margin + (view - 1) * (IconCellWidth * scale_ + Gap), Margin, IconCellWidth * scale_,
-            IconCellHeight * scale_};
+    EnlargeLayout shown = layout_;
+    shown.Scale = scale_;
+    const FormRect cell = EnlargeCellRect(shown, view);
+    return {cell.Left, cell.Top, cell.Width, cell.Height};
 }
 
 QWidget* IconWindow::Strip() const {
@@ -186,14 +219,24 @@ void IconWindow::showEvent(QShowEvent* event) {
         return;
     }
     fitted_ = true;
-    // The largest scale whose views fit the window as it first appears.
+    // The window as it first appears may be smaller than asked (a window
+    // manager's rule): the layout for the room it has, no larger than chosen.
     const QSize room = scroll_->maximumViewportSize();
-    int scale = MaxScale;
-    while (scale > MinScale && !(ContentSize(scale).width() <= room.width() &&
-                                 ContentSize(scale).height() <= room.height())) {
-        --scale;
+    if (ContentSize(scale_).width() > room.width() ||
+        ContentSize(scale_).height() > room.height()) {
+        layout_ = ChooseEnlargeLayout({room.width(), room.height()}, scale_);
+        SetScale(layout_.Scale);
     }
-    SetScale(scale);
+    ShowMarkedView();
+}
+
+void IconWindow::ShowMarkedView() {
+    if (view_ >= 1 && view_ <= static_cast<int>(IconFrameCount)) {
+        const QRect cell = CellRect(view_);
+        const int ring = MarkWidth + 1;
+        scroll_->ensureVisible(cell.center().x(), cell.center().y(), cell.width() / 2 + ring,
+                               cell.height() / 2 + ring);
+    }
 }
 
 void IconWindow::Refresh() {
@@ -287,6 +330,7 @@ void IconWindow::SetScale(int scale) {
 
 void IconWindow::Zoom(int steps) {
     SetScale(scale_ + steps);
+    ShowMarkedView();
 }
 
 void IconWindow::ShowView(int view) {
@@ -295,20 +339,34 @@ void IconWindow::ShowView(int view) {
     }
     view_ = view;
     strip_->update();
+    ShowMarkedView();
 }
 
 QString IconWindow::SuggestedName(const char* extension) const {
     QString name = DecodeWindows1252(iconName_);
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return (name.isEmpty() ? QStringLiteral("icon") : name) + QLatin1String(extension);
+    name = (name.isEmpty() ? QStringLiteral("icon") : name) + QLatin1String(extension);
+    // Where the last picture went, as the user is likely to save the next.
+    return saveFolder_.isEmpty() ? name : saveFolder_ + QLatin1Char('/') + name;
+}
+
+QString IconWindow::AskSaveName(const QString& caption, const char* extension,
+                                const QString& filter) {
+    const QString asked = askSaveFile_(this, caption, SuggestedName(extension), filter);
+    if (asked.isEmpty()) {
+        return {};
+    }
+    const std::string named =
+        WithPictureExtension(QFile::encodeName(asked).toStdString(), extension);
+    return QFile::decodeName(QByteArray(named.data(), static_cast<qsizetype>(named.size())));
 }
 
 void IconWindow::SavePng() {
     if (!fetched_) {
         return;
     }
-    const QString path = askSaveFile_(this, QStringLiteral("Save as PNG"), SuggestedName(".png"),
-                                      QStringLiteral("PNG pictures (*.png)"));
+    const QString path =
+        AskSaveName(QStringLiteral("Save as PNG"), ".png", QStringLiteral("PNG pictures (*.png)"));
     if (path.isEmpty()) {
         return;
     }
@@ -336,8 +394,8 @@ void IconWindow::SaveGif() {
     if (!fetched_) {
         return;
     }
-    const QString path = askSaveFile_(this, QStringLiteral("Save as GIF"), SuggestedName(".gif"),
-                                      QStringLiteral("GIF animations (*.gif)"));
+    const QString path = AskSaveName(QStringLiteral("Save as GIF"), ".gif",
+                                     QStringLiteral("GIF animations (*.gif)"));
     if (path.isEmpty()) {
         return;
     }
@@ -376,6 +434,7 @@ void IconWindow::Save(const QString& path, std::string_view bytes) {
                   QString::fromLocal8Bit(WithClosingPeriod(e.Reason()).c_str()));
         return;
     }
+    saveFolder_ = QFileInfo(path).absolutePath();
     SetStatus(QStringLiteral("Saved as ") + path + QStringLiteral("."));
 }
 
@@ -384,7 +443,8 @@ IconWindows::IconWindows(GameData& data, ErrorDisplay& errors, QWidget* owner)
 
 IconWindow* IconWindows::Open(std::string iconName, std::string unitName, int view) {
     auto* window = new IconWindow(data_, errors_, std::move(iconName), std::move(unitName), view,
-                                  AskSaveFile, owner_);
+                                  AskSaveFile, SaveFolder, owner_, Available);
+    window->OnShowView = OnShowView;
     windows_.erase(std::remove(windows_.begin(), windows_.end(), nullptr), windows_.end());
     windows_.emplace_back(window);
     window->show();

@@ -1,7 +1,8 @@
 #pragma once
-// The enlarge window: one icon's nine views side by side, each in the grid's
-// silver icon cell, the current view framed, shown at 1x to 8x by whole
-// pixels; "Save as PNG" and "Save as GIF" write what the tool's export writes.
+// The enlarge window: one icon's nine views in the shape and at the scale
+// shell/enlarge_layout.h chooses for the screen, each in the grid's silver
+// icon cell, the current view framed, shown at 1x to 8x by whole pixels;
+// "Save as PNG" and "Save as GIF" write what the tool's export writes.
 
 #include <QImage>
 #include <QObject>
@@ -17,6 +18,7 @@
 
 #include "data/game_data.h"
 #include "render/raster_canvas.h"
+#include "shell/enlarge_layout.h"
 
 class QLabel;
 class QPushButton;
@@ -37,16 +39,21 @@ class IconWindow : public QWidget {
 public:
     // Space around the views and between them; the current view's frame
     // lies in it, outside the cell's pixels.
-    static constexpr int Margin = 8;
-    static constexpr int Gap = 8;
+    static constexpr int Margin = EnlargeMargin;
+    static constexpr int Gap = EnlargeGap;
     static constexpr int MarkWidth = 3;
-    // The scale the window is sized for at first, when the screen has room.
-    static constexpr int PreferredScale = 3;
 
     // iconName and unitName are the row's texts (Windows-1252); view is the
-    // window's FrameIndex (0 marks none).
+    // window's FrameIndex (0 marks none). saveFolder is where the last
+    // picture went (shared by the windows; empty at first). available is
+    // the screen area the window opens in (empty: its screen's).
     IconWindow(GameData& data, ErrorDisplay& errors, std::string iconName, std::string unitName,
-               int view, SaveFileAsker askSaveFile, QWidget* parent);
+               int view, SaveFileAsker askSaveFile, QString& saveFolder, QWidget* parent,
+               QRect available = {});
+
+    // The digits 1 to 9 in the window: the view to show (the main window's,
+    // which every window follows); unset, the window marks it itself.
+    std::function<void(int view)> OnShowView;
 
     // Fetches the icon again, as after a reload of the game folder.
     void Refresh();
@@ -55,8 +62,9 @@ public:
     void SetScale(int scale);
     int Scale() const { return scale_; }
 
-    // The views' area at a scale, margins included.
-    static QSize ContentSize(int scale);
+    // The views' area at a scale in the window's shape, margins included.
+    QSize ContentSize(int scale) const;
+    const EnlargeLayout& Layout() const { return layout_; }
     // Where view k (1 to 9) lies in the strip widget at the current scale.
     QRect CellRect(int view) const;
     QWidget* Strip() const;
@@ -86,13 +94,20 @@ private:
     QString EntryName() const;
     QString SuggestedName(const char* extension) const;
 
+    // Keeps the marked view in the scroll area's sight.
+    void ShowMarkedView();
+    // The name asked for with its extension; empty when cancelled.
+    QString AskSaveName(const QString& caption, const char* extension, const QString& filter);
+
     GameData& data_;
     ErrorDisplay& errors_;
     std::string iconName_;
     SaveFileAsker askSaveFile_;
+    QString& saveFolder_;
     int view_;
     int scale_ = 1;
-    bool fitted_ = false; // the first show picks the scale
+    EnlargeLayout layout_;
+    bool fitted_ = false; // the first show checks the scale
     int wheelSteps_ = 0;  // eighths of a degree not yet turned into a step
 
     std::vector<std::uint8_t> image_; // a copy: every grid paint overwrites the icon buffer
@@ -117,6 +132,12 @@ public:
     IconWindows(GameData& data, ErrorDisplay& errors, QWidget* owner);
 
     SaveFileAsker AskSaveFile = AskSaveFileName;
+    // The screen area windows open in; empty: their screen's.
+    QRect Available;
+    // The digits in a window (see IconWindow::OnShowView).
+    std::function<void(int view)> OnShowView;
+    // Where the last picture was saved, for the next save dialog.
+    QString SaveFolder;
 
     IconWindow* Open(std::string iconName, std::string unitName, int view);
     void ShowView(int view);

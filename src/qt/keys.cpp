@@ -29,6 +29,8 @@ Key KeyOf(int qtKey) {
         return Key::Enter;
     case Qt::Key_Escape:
         return Key::Escape;
+    case Qt::Key_Menu:
+        return Key::Menu;
     case Qt::Key_Tab:
     case Qt::Key_Backtab: // Tab with Shift
         return Key::Tab;
@@ -52,6 +54,8 @@ Qt::Key QtKeyOf(Key key) {
         return Qt::Key_Enter;
     case Key::Escape:
         return Qt::Key_Escape;
+    case Key::Menu:
+        return Qt::Key_Menu;
     case Key::Tab:
         return Qt::Key_Tab;
     default:

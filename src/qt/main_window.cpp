@@ -16,6 +16,13 @@
 #include <string_view>
 #include <vector>
 
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "check/game_check.h"
+#include "data/text.h"
 #include "listing/grid_layout.h"
 #include "listing/listing_build.h"
 #include "qt/application.h"
@@ -25,7 +32,9 @@
 #include "qt/find_bar.h"
 #include "qt/folder_watch.h"
 #include "qt/grid_copy.h"
+#include "qt/grid_menu.h"
 #include "qt/icon_window.h"
+#include "qt/key_help_window.h"
 #include "qt/keys.h"
 #include "qt/problems_window.h"
 #include "qt/program_icon.h"
@@ -34,8 +43,13 @@
 #include "qt/string_grid.h"
 #include "qt/view_keys.h"
 #include "qt/win1252.h"
+#include "qt/window_fit.h"
 #include "render/canvas.h"
+#include "shell/column_widths.h"
+#include "shell/enlarge_layout.h"
+#include "shell/key_help.h"
 #include "shell/view_steps.h"
+#include "shell/where_status.h"
 
 namespace qm::qt {
 
@@ -67,6 +81,32 @@ TColor ToTColor(const QColor& color) {
 QRect ToQRect(const FormRect& place) {
     return {place.Left, place.Top, place.Width, place.Height};
 }
+
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A click of the main button on a control runs an action.
+class ClickRuns : public QObject {
+public:
+    ClickRuns(QWidget* control, std::function<void()> run)
+        : QObject(control), control_(control), run_(std::move(run)) {
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == control_ && event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            run_();
+        }
+        return false;
+    }
+
+private:
+    QWidget* control_;
+    std::function<void()> run_;
+};
 
 } // namespace
 
@@ -107,7 +147,13 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
         button->setAutoDefault(false);
         button->setDefault(false);
         PressOnReturn(button);
+        // The grid has the focus only at the start: the digits work here too.
+        ShowViewOnDigitKeys(
+            button, [this](int view) { errors_.Guard([this, view] { ShowView(view); }); },
+            KeyPlace::PushButton);
     }
+    Button1->setToolTip(Utf8(GoButtonTip));
+    Button2->setToolTip(Utf8(NextViewButtonTip));
 
     const FormControl& sort = MainForm[FormControlId::rgSort];
     QStringList sortItems;
@@ -138,19 +184,45 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
     BindShortcuts(KeyCommand::OpenFolder, KeyPlace::Window, this, this,
                   [this] { errors_.Guard([this] { AskForFolder(); }); });
     setAcceptDrops(true);
-    BindShortcuts(KeyCommand::Copy, KeyPlace::Window, this, this, [this] {
-        errors_.Guard([this] {
-            QGuiApplication::clipboard()->setMimeData(
-                SelectionForClipboard(data_, *sg, FrameIndex));
+    BindShortcuts(KeyCommand::Copy, KeyPlace::Window, this, this,
+                  [this] { errors_.Guard([this] { CopySelection(); }); });
+    findBar->CopyFound = [this] { errors_.Guard([this] { CopySelection(); }); };
+    BindShortcuts(KeyCommand::SelectAll, KeyPlace::Window, this, this,
+                  [this] { errors_.Guard([this] { SelectAll(); }); });
+    BindShortcuts(KeyCommand::ShowKeys, KeyPlace::Window, this, this,
+                  [this] { errors_.Guard([this] { ShowKeys(); }); });
+    GridMenu = MakeGridMenu(this, [this](KeyCommand command, int view) {
+        errors_.Guard([this, command, view] { RunCommand(command, view); });
+    });
+    sg->OnContextMenu = [this](QPoint at) { GridMenu->popup(at); };
+    sg->ColumnWidthsFor = GridColumnWidthsFor;
+    sg->OnPaintError = [this](const std::string& message, const std::string& concerns) {
+        if (!session_.PaintErrorsCloseThemselves()) {
+            errors_.QueuePaintError(message, concerns);
+            return;
+        }
+        QTimer::singleShot(0, this, [this, message, concerns] {
+            session_.ShowSelfClosingError(message, concerns);
         });
+    };
+    new ClickRuns(progBar, [this] {
+        if (!progBar->text().isEmpty()) {
+            errors_.Guard([this] { ShowProblems(); });
+        }
     });
     watch_ = new FolderWatch(this);
     watch_->OnChange = [this] { session_.FilesChanged(); };
+    watch_->OnSignal = [this] { session_.FilesSignalled(); };
 
     setMinimumSize(MinimumClientSize());
     IconViews = new IconWindows(data_, errors_, this);
+    IconViews->OnShowView = [this](int view) { ShowView(view); };
     sg->OnOpenRow = [this](int row) {
         errors_.Guard([this, row] {
+            // A row without an icon name (or before "GO") has nothing to enlarge.
+            if (!OpensEnlargeWindow(sg->CellText(IconNameColumn, row))) {
+                return;
+            }
             IconViews->Open(std::string(sg->CellText(IconNameColumn, row)),
                             std::string(sg->CellText(UnitNameColumn, row)), FrameIndex);
         });
@@ -158,8 +230,115 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application, 
     BindShortcuts(KeyCommand::ShowProblems, KeyPlace::Window, this, this,
                   [this] { errors_.Guard([this] { ShowProblems(); }); });
 
-    move(MainForm.Left, MainForm.Top);
-    resize(MainForm.ClientSize.Width, MainForm.ClientSize.Height);
+    // The design's place and size where the screen holds them.
+    const QPoint corner(MainForm.Left, MainForm.Top);
+    FitToScreen(*this, {MainForm.ClientSize.Width, MainForm.ClientSize.Height}, this, &corner);
+}
+
+void TForm1::RunCommand(KeyCommand command, int view) {
+    switch (command) {
+    case KeyCommand::Enlarge:
+        if (sg->OnOpenRow) {
+            sg->OnOpenRow(sg->Row());
+        }
+        break;
+    case KeyCommand::Copy:
+        CopySelection();
+        break;
+    case KeyCommand::SelectAll:
+        SelectAll();
+        break;
+    case KeyCommand::Find:
+        findBar->Open();
+        break;
+    case KeyCommand::ShowProblems:
+        ShowProblems();
+        break;
+    case KeyCommand::OpenFolder:
+        AskForFolder();
+        break;
+    case KeyCommand::Reload:
+        Reload();
+        break;
+    case KeyCommand::NextView:
+        Button2Click();
+        break;
+    case KeyCommand::PreviousView:
+        PreviousView();
+        break;
+    case KeyCommand::ShowView:
+        ShowView(view);
+        break;
+    case KeyCommand::ShowKeys:
+        ShowKeys();
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::SelectAll() {
+    const int top = sg->TopRow();
+    sg->SetCurrentCell(sg->ColCount() - 1, sg->RowCount() - 1);
+    sg->SetCurrentCell(0, 0, true);
+    sg->verticalScrollBar()->setValue(top);
+}
+
+void TForm1::CopySelection() {
+    QGuiApplication::clipboard()->setMimeData(SelectionForClipboard(data_, *sg, FrameIndex));
+}
+
+void TForm1::ShowKeys() {
+    if (!KeysView) {
+        KeysView = new KeyHelpWindow(this);
+    }
+    KeysView->show();
+    KeysView->raise();
+    KeysView->activateWindow();
+}
+
+QString TForm1::WhereText() const {
+    return progBar->text();
+}
+
+void TForm1::ShowWhere() {
+    WhereFacts facts;
+    facts.ListingShown = session_.GridListed();
+    facts.Building = session_.Building();
+    facts.Folder = data_.DataFolder;
+    // The rows a build wrote: one that failed leaves the rest empty.
+    for (int row = 0; row < sg->RowCount(); ++row) {
+        facts.Rows += !sg->CellText(NumberColumn, row).empty();
+    }
+    if (facts.ListingShown && !facts.Building && !problemCount_) {
+        // Data of its own, as the problems window checks.
+        ErrorDisplay::Catch(
+            [this] {
+                auto checked = std::make_unique<GameData>();
+                checked->DataFolder = data_.DataFolder;
+                checked->ArchivePath = data_.ArchivePath;
+                int count = 0;
+                for (const Problem& problem : CheckGameFolder(*checked)) {
+                    count += KindNamed(problem.Kind).Level != ProblemLevel::Info;
+                }
+                problemCount_ = count;
+            },
+            [](std::string_view, std::string_view) {});
+    }
+    facts.Problems = problemCount_;
+    const std::string text = qm::WhereText(facts);
+    progBar->SetStatusText(
+        QFile::decodeName(QByteArray(text.data(), static_cast<qsizetype>(text.size()))));
+}
+
+std::vector<QMessageBox*> TForm1::ReloadBoxes() const {
+    std::vector<QMessageBox*> up;
+    for (const QPointer<QMessageBox>& box : reloadBoxes_) {
+        if (box) {
+            up.push_back(box.data());
+        }
+    }
+    return up;
 }
 
 // The design's tab order; the radio group's items stand in its place, and
@@ -214,20 +393,47 @@ void TForm1::OpenFolder(std::string folder) {
     session_.OpenFolder(std::move(folder));
 }
 
+namespace {
+
+// The viewer only reads what is dropped: it takes a copy or a link, never a
+// move, after which a file manager may delete the game's files.
+bool AcceptReadingDrop(QDropEvent& event) {
+    if (!event.mimeData() || !GameFolderOfDrop(*event.mimeData())) {
+        return false;
+    }
+    const Qt::DropActions possible = event.possibleActions();
+    if (possible & Qt::CopyAction) {
+        event.setDropAction(Qt::CopyAction);
+    } else if (possible & Qt::LinkAction) {
+        event.setDropAction(Qt::LinkAction);
+    } else {
+        return false;
+    }
+    event.accept();
+    return true;
+}
+
+} // namespace
+
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData() && GameFolderOfDrop(*event->mimeData())) {
-        event->acceptProposedAction();
+    if (!AcceptReadingDrop(*event)) {
+        event->ignore();
+    }
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+    if (!AcceptReadingDrop(*event)) {
+        event->ignore();
     }
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
     const std::optional<std::string> folder =
         event->mimeData() ? GameFolderOfDrop(*event->mimeData()) : std::nullopt;
-    if (!folder) {
+    if (!folder || !AcceptReadingDrop(*event)) {
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
     // The drag's source waits for the drop to return; the reload runs after it.
     QMetaObject::invokeMethod(
         this, [this, folder = *folder] { OpenFolder(folder); }, Qt::QueuedConnection);
@@ -305,6 +511,7 @@ void TForm1::SessionBinding::SetSortIndex(int index) {
 }
 
 void TForm1::SessionBinding::BuildListing() {
+    form_.progBar->SetStatusText({}); // the plain bar while the build runs
     ListingControls controls{*form_.sg,          *form_.progBar,   form_.rgSort->Order(),
                              form_.application_, form_.FrameIndex, form_.ListingGeneration};
     RunListingBuild(form_.data_, controls);
@@ -312,6 +519,7 @@ void TForm1::SessionBinding::BuildListing() {
 
 void TForm1::SessionBinding::ListingEnded() {
     form_.IconViews->ShowView(form_.FrameIndex);
+    form_.ShowWhere();
 }
 
 void TForm1::SessionBinding::CloseOtherWindows() {
@@ -346,6 +554,7 @@ void TForm1::SessionBinding::SetView(int view) {
 }
 
 void TForm1::SessionBinding::Watch(const std::vector<std::string>& files) {
+    form_.problemCount_.reset(); // a load begins: the folder is checked again
     QStringList watched;
     for (const std::string& file : files) {
         watched << QFile::decodeName(file.c_str());
@@ -355,7 +564,7 @@ void TForm1::SessionBinding::Watch(const std::vector<std::string>& files) {
 
 void TForm1::SessionBinding::PostReload() {
     QMetaObject::invokeMethod(
-        &form_, [this] { form_.Reload(); }, Qt::QueuedConnection);
+        &form_, [this] { form_.session_.RunWaitingReload(); }, Qt::QueuedConnection);
 }
 
 void TForm1::SessionBinding::Reloaded() {
@@ -364,6 +573,40 @@ void TForm1::SessionBinding::Reloaded() {
     if (form_.ProblemsView && form_.ProblemsView->isVisible()) {
         form_.errors_.Guard([this] { form_.ProblemsView->Check(); });
     }
+    form_.ShowWhere();
+}
+
+void TForm1::SessionBinding::ClearGrid() {
+    TStringGrid& grid = *form_.sg;
+    grid.SetRowCount(1);
+    for (int col = 0; col < grid.ColCount(); ++col) {
+        grid.SetCellText(col, 0, {});
+    }
+    grid.SetCurrentCell(0, 0);
+}
+
+void TForm1::SessionBinding::PostRetry(int ms, std::uint64_t token) {
+    QTimer::singleShot(ms, &form_, [this, token] { form_.session_.RetryReload(token); });
+}
+
+void TForm1::SessionBinding::ShowReloadError(std::string_view message, std::string_view concerns) {
+    // The error display's box, but left up without waiting for an answer.
+    auto* box = new QMessageBox(QMessageBox::Critical, form_.errors_.Title(),
+                                DecodeWindows1252(WithClosingPeriod(std::string(message))),
+                                QMessageBox::Ok, &form_);
+    box->setInformativeText(
+        QFile::decodeName(QByteArray(concerns.data(), static_cast<qsizetype>(concerns.size()))));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    form_.reloadBoxes_.emplace_back(box);
+    box->show();
+}
+
+void TForm1::SessionBinding::CloseReloadErrors() {
+    for (QMessageBox* box : form_.ReloadBoxes()) {
+        box->close();
+    }
+    form_.reloadBoxes_.clear();
 }
 
 void TForm1::sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect,

@@ -4,6 +4,7 @@
 // and closing; the keys of shell/keys.h.
 
 #include <QFont>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 #include <optional>
@@ -17,9 +18,12 @@
 #include "listing/paint_failures.h"
 #include "render/canvas.h"
 #include "shell/form.h"
+#include "shell/keys.h"
 #include "shell/viewer_session.h"
 
 class QComboBox;
+class QMenu;
+class QMessageBox;
 class QPushButton;
 
 namespace qm::qt {
@@ -28,6 +32,7 @@ class ErrorDisplay;
 class FindBar;
 class FolderWatch;
 class IconWindows;
+class KeyHelpWindow;
 class ProblemsWindow;
 class TApplication;
 class TProgressBar;
@@ -56,6 +61,21 @@ public:
     // Ctrl+P: the folder's problems; made the first time.
     ProblemsWindow* ProblemsView = nullptr;
     void ShowProblems();
+    // F1: the keys and the version; made the first time.
+    KeyHelpWindow* KeysView = nullptr;
+    void ShowKeys();
+    // The grid's menu (right-click, Menu, Shift+F10), from shell/grid_menu.h.
+    QMenu* GridMenu;
+    // Runs a command of the menu (view: the view's entry, 1 to 9).
+    void RunCommand(KeyCommand command, int view = 0);
+    // Ctrl+A: every cell selected, the view where it was.
+    void SelectAll();
+    // Ctrl+C: the selected rows to the clipboard.
+    void CopySelection();
+    // The automatic reloads' boxes still up.
+    std::vector<QMessageBox*> ReloadBoxes() const;
+    // The "where am I" line the progress bar shows; empty when none.
+    QString WhereText() const;
 
     // The icon view the icon column shows: 0 at start, then 1 to 9.
     int FrameIndex = 0;
@@ -86,6 +106,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
@@ -106,6 +127,11 @@ private:
     std::vector<Anchored> anchored_;
 
     void AskForFolder();
+    // The progress bar's text when no build runs.
+    void ShowWhere();
+    // The folder check's count of errors and warnings, once per load.
+    std::optional<int> problemCount_;
+    std::vector<QPointer<QMessageBox>> reloadBoxes_;
     FolderWatch* watch_;
     // What the session asks of this window, bound to its controls.
     class SessionBinding : public ReloadWindow {
@@ -126,6 +152,10 @@ private:
         void Watch(const std::vector<std::string>& files) override;
         void PostReload() override;
         void Reloaded() override;
+        void ClearGrid() override;
+        void PostRetry(int ms, std::uint64_t token) override;
+        void ShowReloadError(std::string_view message, std::string_view concerns) override;
+        void CloseReloadErrors() override;
 
     private:
         TForm1& form_;

@@ -1,18 +1,24 @@
 #include "qt/problems_window.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
 #include "listing/listing_build.h"
 #include "qt/error_display.h"
+#include "qt/keys.h"
 #include "qt/string_grid.h"
+#include "qt/window_fit.h"
 
 namespace qm::qt {
 
@@ -22,10 +28,14 @@ namespace {
 constexpr int SortRole = Qt::UserRole;
 // The problem's equipment slot, on its first cell; -1 for none.
 constexpr int SlotRole = Qt::UserRole + 1;
+// The problem's level, on its first cell, for the filter.
+constexpr int LevelRole = Qt::UserRole + 2;
 
+// Every cell's whole text in its tooltip: a cut detail is read there.
 QStandardItem* TextItem(const QString& text) {
     auto* item = new QStandardItem(text);
     item->setData(text, SortRole);
+    item->setToolTip(text);
     item->setEditable(false);
     return item;
 }
@@ -38,6 +48,55 @@ QStandardItem* NumberItem(const std::string& text, long long value) {
     return item;
 }
 
+// The sorted rows at the level chosen and more serious.
+class LevelFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void SetLowest(ProblemLevel lowest) {
+        lowest_ = lowest;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const QModelIndex first = sourceModel()->index(row, 0, parent);
+        return ShownAtLevel(static_cast<ProblemLevel>(first.data(LevelRole).toInt()), lowest_);
+    }
+
+private:
+    ProblemLevel lowest_ = ProblemLevelChoices.back();
+};
+
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Enter on a problem goes to it, as a double-click does.
+class EnterGoesToProblem : public QObject {
+public:
+    EnterGoesToProblem(QTableView* table, std::function<void(int)> go)
+        : QObject(table), table_(table), go_(std::move(go)) {
+        table->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != table_ || event->type() != QEvent::KeyPress ||
+            !IsBound(KeyCommand::SelectProblemRow, KeyPlace::ProblemsTable,
+                     KeyStrokeOf(*static_cast<QKeyEvent*>(event)))) {
+            return false;
+        }
+        if (table_->currentIndex().isValid()) {
+            go_(table_->currentIndex().row());
+        }
+        return true;
+    }
+
+private:
+    QTableView* table_;
+    std::function<void(int)> go_;
+};
+
 } // namespace
 
 ProblemsWindow::ProblemsWindow(GameData& data, TStringGrid& grid, ErrorDisplay& errors,
@@ -49,7 +108,7 @@ ProblemsWindow::ProblemsWindow(GameData& data, TStringGrid& grid, ErrorDisplay& 
                                        QStringLiteral("Slot"), QStringLiteral("Label"),
                                        QStringLiteral("Icon"), QStringLiteral("Records"),
                                        QStringLiteral("Detail")});
-    sorted_ = new QSortFilterProxyModel(this);
+    sorted_ = new LevelFilter(this);
     sorted_->setSourceModel(model_);
     sorted_->setSortRole(SortRole);
     sorted_->setSortCaseSensitivity(Qt::CaseInsensitive);
@@ -65,15 +124,59 @@ ProblemsWindow::ProblemsWindow(GameData& data, TStringGrid& grid, ErrorDisplay& 
     // The check's own order until a header is clicked.
     Table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     Table->setSortingEnabled(true);
-    Table->setToolTip(QStringLiteral("A double-click selects the problem's row in the list"));
-    connect(Table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        errors_.Guard([this, &index] { SelectInGrid(index.row()); });
-    });
+    // The table's own tooltips are its cells' texts; the hint stands above it.
+    Summary->setToolTip(
+        QStringLiteral("A double-click or Enter selects the problem's row in the list"));
+    connect(Table, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { GoToProblem(index.row()); });
+    new EnterGoesToProblem(Table, [this](int row) { GoToProblem(row); });
+    BindShortcuts(KeyCommand::CloseWindow, KeyPlace::ProblemsWindow, this, this,
+                  [this] { close(); });
 
+    LevelChoice = new QComboBox(this);
+    for (ProblemLevel level : ProblemLevelChoices) {
+        LevelChoice->addItem(Utf8(LevelName(level)), static_cast<int>(level));
+    }
+    LevelChoice->setCurrentIndex(LevelChoice->count() - 1);
+    LevelChoice->setToolTip(QStringLiteral("Problems at this level and the more serious ones"));
+    connect(LevelChoice, &QComboBox::currentIndexChanged, this, [this](int index) {
+        SetLevel(static_cast<ProblemLevel>(LevelChoice->itemData(index).toInt()));
+    });
+    LevelCounts = new QLabel(this);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Summary);
+    top->addWidget(LevelCounts, 1);
+    top->addWidget(new QLabel(QStringLiteral("Level:"), this));
+    top->addWidget(LevelChoice);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Summary);
+    layout->addLayout(top);
     layout->addWidget(Table, 1);
-    resize(900, 420);
+    FitToScreen(*this, {900, 420}, parent);
+}
+
+void ProblemsWindow::SetLevel(ProblemLevel lowest) {
+    lowest_ = lowest;
+    static_cast<LevelFilter*>(sorted_)->SetLowest(lowest);
+    const int index = LevelChoice->findData(static_cast<int>(lowest));
+    if (index >= 0 && index != LevelChoice->currentIndex()) {
+        LevelChoice->setCurrentIndex(index);
+    }
+    ShowCounts();
+}
+
+void ProblemsWindow::ShowCounts() {
+    LevelCounts->setText(QString::fromStdString(LevelCountsText(CountProblems(shown_, lowest_))));
+}
+
+void ProblemsWindow::GoToProblem(int tableRow) {
+    errors_.Guard([this, tableRow] {
+        if (SelectInGrid(tableRow)) {
+            QWidget* main = grid_.window();
+            main->raise();
+            main->activateWindow();
+        }
+    });
 }
 
 void ProblemsWindow::Check() {
@@ -106,8 +209,11 @@ void ProblemsWindow::ShowProblems(const std::vector<Problem>& problems) {
                           ofRecords ? static_cast<long long>(p.Records) : -1);
         row << TextItem(QString::fromStdString(p.Detail));
         row.front()->setData(slot, SlotRole);
+        row.front()->setData(static_cast<int>(level), LevelRole);
         model_->appendRow(row);
     }
+    shown_ = problems;
+    ShowCounts();
     Summary->setText(problems.empty()       ? QStringLiteral("No problems.")
                      : problems.size() == 1 ? QStringLiteral("1 problem.")
                                             : QStringLiteral("%1 problems.").arg(problems.size()));

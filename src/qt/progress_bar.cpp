@@ -32,6 +32,14 @@ void TProgressBar::SetPosition(int position) {
     ShowRange();
 }
 
+void TProgressBar::SetStatusText(const QString& text) {
+    status_ = text;
+    setTextVisible(!text.isEmpty());
+    setToolTip(text.isEmpty() ? QString()
+                              : text + QStringLiteral(" \u2014 a click opens the problems"));
+    update();
+}
+
 void TProgressBar::SetFrameInterval(int milliseconds) {
     frameInterval_ = milliseconds;
     if (frame_.isActive()) {

@@ -24,6 +24,11 @@ public:
     int Max() const { return range_.Max(); }
     int Position() const { return range_.Position(); }
 
+    // A line shown as the bar's text (the "where am I" line); empty shows
+    // the plain bar.
+    void SetStatusText(const QString& text);
+    QString text() const override { return status_; }
+
     // The shortest time between two hand-overs in milliseconds: one frame of
     // the bar's screen unless set otherwise.
     void SetFrameInterval(int milliseconds);
@@ -38,6 +43,7 @@ private:
     int FrameInterval() const;
 
     ProgressRange range_;
+    QString status_;
     QTimer frame_;               // runs for a frame after each hand-over
     int frameInterval_ = 0;      // 0: the screen's
     bool changeWaiting_ = false; // a change of this frame is not handed over yet

@@ -1,5 +1,6 @@
 #include "qt/string_grid.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "listing/grid_layout.h"
 #include "qt/error_display.h"
 #include "qt/keys.h"
 #include "qt/painter_canvas.h"
@@ -49,10 +51,18 @@ void TStringGrid::SetCellText(int col, int row, std::string text) {
     }
     // Most rows "GO" writes lie outside the view; asking Qt to repaint them
     // costs a region update each for nothing.
-    const TRect r = CellRect(col, row);
-    const QRect cell(r.Left, r.Top, r.Width(), r.Height());
-    if (cell.intersects(viewport()->rect())) {
-        viewport()->update(cell);
+    const auto repaint = [this, row](int c) {
+        const TRect r = CellRect(c, row);
+        const QRect cell(r.Left, r.Top, r.Width(), r.Height());
+        if (cell.intersects(viewport()->rect())) {
+            viewport()->update(cell);
+        }
+    };
+    repaint(col);
+    // The icon cell shows what its row's icon name names: painted while the
+    // row was empty, it would keep a red cross over an icon that exists.
+    if (col == IconNameColumn && ColCount() > IconColumn) {
+        repaint(IconColumn);
     }
 }
 
@@ -159,12 +169,20 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
         }
     }
     if (const std::optional<std::string> shown = failures_.EndRepaint()) {
-        errors_.QueuePaintError(*shown, failures_.ShownConcerns());
+        if (OnPaintError) {
+            OnPaintError(*shown, failures_.ShownConcerns());
+        } else {
+            errors_.QueuePaintError(*shown, failures_.ShownConcerns());
+        }
     }
 }
 
 void TStringGrid::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    if (ColumnWidthsFor) {
+        model_.SetColWidths(ColumnWidthsFor(width()));
+        viewport()->update();
+    }
     model_.SetViewSize(viewport()->width(), viewport()->height());
     UpdateScrollBars();
 }
@@ -221,6 +239,13 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
         OnOpenRow(Row());
         return;
     }
+    if (OnContextMenu && IsBound(KeyCommand::ContextMenu, KeyPlace::Grid, KeyStrokeOf(*event))) {
+        const TRect cell = CellRect(Col(), Row());
+        const QPoint below(std::clamp(cell.Left + cell.Width() / 2, 0, viewport()->width() - 1),
+                           std::clamp(cell.Bottom, 0, viewport()->height() - 1));
+        OnContextMenu(viewport()->mapToGlobal(below));
+        return;
+    }
     GridKey key;
     switch (event->key()) {
     case Qt::Key_Up:
@@ -255,6 +280,24 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
                     event->modifiers() & Qt::ControlModifier);
     UpdateScrollBars();
     viewport()->update();
+}
+
+void TStringGrid::contextMenuEvent(QContextMenuEvent* event) {
+    // The keyboard's menu key comes through keyPressEvent, by the table.
+    if (event->reason() != QContextMenuEvent::Mouse || !OnContextMenu) {
+        event->ignore();
+        return;
+    }
+    // A click outside the selection moves to the cell clicked first.
+    const QPoint at = viewport()->mapFromGlobal(event->globalPos());
+    int col = 0;
+    int row = 0;
+    if (model_.CellAt(at.x(), at.y(), false, col, row) &&
+        (col < SelectionLeft() || col > SelectionRight() || row < SelectionTop() ||
+         row > SelectionBottom())) {
+        SetCurrentCell(col, row);
+    }
+    OnContextMenu(event->globalPos());
 }
 
 void TStringGrid::focusInEvent(QFocusEvent* event) {

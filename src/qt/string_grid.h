@@ -39,6 +39,15 @@ public:
     DrawCellHandler OnDrawCell;
     // A double-click on a row's cell, or Space in the grid: open that row.
     std::function<void(int row)> OnOpenRow;
+    // A right-click, or a key of the table's grid menu: the menu at a point
+    // of the screen (below the current cell for a key).
+    std::function<void(QPoint globalAt)> OnContextMenu;
+    // What a failing cell shows, once the paint has returned; unset, the
+    // error display's paint error.
+    std::function<void(const std::string& message, const std::string& concerns)> OnPaintError;
+    // The column widths for the grid's outer width, asked at every resize;
+    // unset, the widths stay as made.
+    std::function<std::vector<int>(int gridWidth)> ColumnWidthsFor;
 
     const GridModel& Model() const { return model_; }
     int ColCount() const { return model_.ColCount(); }
@@ -77,6 +86,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

@@ -14,15 +14,15 @@ namespace {
 
 class DigitKeys : public QObject {
 public:
-    DigitKeys(QWidget* control, std::function<void(int)> showView)
-        : QObject(control), control_(control), showView_(std::move(showView)) {}
+    DigitKeys(QWidget* control, std::function<void(int)> showView, KeyPlace place)
+        : QObject(control), control_(control), showView_(std::move(showView)), place_(place) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != control_ || event->type() != QEvent::KeyPress) {
             return false;
         }
-        const int view = ViewOfKey(KeyStrokeOf(*static_cast<QKeyEvent*>(event)));
+        const int view = ViewOfKey(KeyStrokeOf(*static_cast<QKeyEvent*>(event)), place_);
         if (view == 0) {
             return false;
         }
@@ -33,12 +33,13 @@ protected:
 private:
     QWidget* control_;
     std::function<void(int)> showView_;
+    KeyPlace place_;
 };
 
 } // namespace
 
-void ShowViewOnDigitKeys(QWidget* control, std::function<void(int view)> showView) {
-    control->installEventFilter(new DigitKeys(control, std::move(showView)));
+void ShowViewOnDigitKeys(QWidget* control, std::function<void(int view)> showView, KeyPlace place) {
+    control->installEventFilter(new DigitKeys(control, std::move(showView), place));
 }
 
 } // namespace qm::qt

@@ -26,6 +26,8 @@ std::string_view NamedKeyText(Key key) {
         return "Escape";
     case Key::Tab:
         return "Tab";
+    case Key::Menu:
+        return "Menu";
     default:
         return {};
     }
@@ -58,8 +60,8 @@ bool IsBound(KeyCommand command, KeyPlace place, const KeyStroke& pressed) {
     return false;
 }
 
-int ViewOfKey(const KeyStroke& pressed) {
-    if (!IsDigit(pressed.Code) || !IsBound(KeyCommand::ShowView, KeyPlace::Grid, pressed)) {
+int ViewOfKey(const KeyStroke& pressed, KeyPlace place) {
+    if (!IsDigit(pressed.Code) || !IsBound(KeyCommand::ShowView, place, pressed)) {
         return 0;
     }
     return static_cast<int>(pressed.Code) - static_cast<int>(Key::Digit0);

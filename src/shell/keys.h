@@ -2,9 +2,11 @@
 // Every key and gesture of the Linux window, as one table: what each does,
 // its keys or gesture, where it works, whether the Windows window has it
 // too, and the README row that lists it. The Qt shell binds its shortcuts
-// and key filters from it (src/qt/keys.h maps the keys to Qt's); the shell
-// tests check the README's "Keys and gestures" and the viewer's --help
-// against it. Keys are our own: a key and the modifiers held with it.
+// and key filters from it (src/qt/keys.h maps the keys to Qt's), and the
+// grid's menu (shell/grid_menu.h) and the keys window (shell/key_help.h)
+// show its keys; the shell tests check the README's "Keys and gestures" and
+// the viewer's --help against it. Keys are our own: a key and the modifiers
+// held with it.
 
 #include <array>
 #include <cstddef>
@@ -30,6 +32,7 @@ enum class Key : std::uint32_t {
     // The others by name, past every character. Enter is the keypad's.
     Return = 0x110000, Enter, Escape, Tab,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Menu, // the context menu key
     // clang-format on
 };
 
@@ -106,18 +109,25 @@ enum class KeyCommand {
     PressButton,       // the focused push button pressed, as Space presses it
     NextControl,       // the focus to the next control in tab order
     PreviousControl,   // and to the one before
+    SelectAll,         // every cell of the grid selected
+    ShowKeys,          // the keys window: this table and the version
+    ContextMenu,       // the grid's menu of every action and its key
+    CloseWindow,       // an extra window closes
+    NextView,          // "Next View", as its button does (the menu's entry)
 };
 
 // Where a binding works.
 enum class KeyPlace {
-    Window,        // anywhere in the main window
-    Finding,       // in the main window while the find field is open
-    FindField,     // in the find field
-    Grid,          // in the grid
-    NextView,      // on the "Next View" button
-    PushButton,    // on a push button of the main window
-    EnlargeWindow, // in an enlarge window
-    ProblemsTable, // in the problems window's table
+    Window,         // anywhere in the main window
+    Finding,        // in the main window while the find field is open
+    FindField,      // in the find field
+    Grid,           // in the grid
+    NextView,       // on the "Next View" button
+    PushButton,     // on a push button of the main window
+    EnlargeWindow,  // in an enlarge window
+    ProblemsTable,  // in the problems window's table
+    ProblemsWindow, // anywhere in the problems window
+    KeysWindow,     // in the keys window
 };
 
 struct KeyBinding {
@@ -180,11 +190,18 @@ constexpr KeyBinding Gesture(KeyCommand command, KeyPlace place, std::string_vie
 inline constexpr std::string_view FindStepsRow = "Enter or F3 / Shift+Enter or Shift+F3";
 inline constexpr std::string_view EnlargeRow = "double-click a row, or Space in the grid";
 inline constexpr std::string_view ProblemsRow = "Ctrl+P";
+inline constexpr std::string_view ViewKeysRow = "1 to 9 in the grid or on a button";
+inline constexpr std::string_view MenuRow = "right-click in the grid, Menu or Shift+F10";
 
 inline constexpr std::string_view DropGesture =
     "drop a folder, or one of its four game files, onto the window";
 inline constexpr std::string_view ShiftClickGesture = "Shift+click on \"Next View\"";
 inline constexpr std::string_view TooltipGesture = "mouse on a cut-off text";
+
+// The main row's digits and the keypad's.
+inline constexpr KeyStrokes ViewDigits{Plain(Key::Digit1), Plain(Key::Digit2), Plain(Key::Digit3),
+                                       Plain(Key::Digit4), Plain(Key::Digit5), Plain(Key::Digit6),
+                                       Plain(Key::Digit7), Plain(Key::Digit8), Plain(Key::Digit9)};
 
 // In the find field only Shift tells the steps apart.
 inline constexpr KeyModifiers AllButShift =
@@ -225,13 +242,12 @@ inline constexpr std::array KeyBindings{
     keys::Bind(KeyCommand::CloseFind, KeyPlace::Finding, {keys::Plain(Key::Escape)})
         .OnWindowsToo()
         .InReadme("Escape"),
-    // The main row's digits and the keypad's.
-    keys::Bind(KeyCommand::ShowView, KeyPlace::Grid,
-               {keys::Plain(Key::Digit1), keys::Plain(Key::Digit2), keys::Plain(Key::Digit3),
-                keys::Plain(Key::Digit4), keys::Plain(Key::Digit5), keys::Plain(Key::Digit6),
-                keys::Plain(Key::Digit7), keys::Plain(Key::Digit8), keys::Plain(Key::Digit9)})
+    keys::Bind(KeyCommand::ShowView, KeyPlace::Grid, keys::ViewDigits)
         .OnWindowsToo()
-        .InReadme("1 to 9 in the grid"),
+        .InReadme(keys::ViewKeysRow),
+    // The grid has the focus only at the start: the buttons take the digits too.
+    keys::Bind(KeyCommand::ShowView, KeyPlace::PushButton, keys::ViewDigits)
+        .InReadme(keys::ViewKeysRow),
     keys::Gesture(KeyCommand::PreviousView, KeyPlace::NextView, keys::ShiftClickGesture)
         .OnWindowsToo()
         .InReadme(keys::ShiftClickGesture),
@@ -260,9 +276,27 @@ inline constexpr std::array KeyBindings{
     keys::Bind(KeyCommand::ShowProblems, KeyPlace::Window, {keys::Ctrl(Key::P)})
         .OnWindowsToo()
         .InReadme(keys::ProblemsRow),
-    keys::Gesture(KeyCommand::SelectProblemRow, KeyPlace::ProblemsTable, "double-click a problem")
+    KeyBinding{KeyCommand::SelectProblemRow,
+               KeyPlace::ProblemsTable,
+               {keys::Plain(Key::Return), keys::Plain(Key::Enter)},
+               "double-click a problem"}
         .OnWindowsToo()
         .InReadme(keys::ProblemsRow),
+    keys::Bind(KeyCommand::CloseWindow, KeyPlace::ProblemsWindow, {keys::Plain(Key::Escape)})
+        .InReadme(keys::ProblemsRow),
+    keys::Bind(KeyCommand::ShowView, KeyPlace::EnlargeWindow, keys::ViewDigits)
+        .InReadme(keys::EnlargeRow),
+    keys::Bind(KeyCommand::CloseWindow, KeyPlace::EnlargeWindow, {keys::Plain(Key::Escape)})
+        .InReadme(keys::EnlargeRow),
+    keys::Bind(KeyCommand::SelectAll, KeyPlace::Window, {keys::Ctrl(Key::A)}).InReadme("Ctrl+A"),
+    KeyBinding{KeyCommand::ContextMenu,
+               KeyPlace::Grid,
+               {keys::Plain(Key::Menu), keys::Shift(Key::F10)},
+               "right-click in the grid"}
+        .InReadme(keys::MenuRow),
+    keys::Bind(KeyCommand::ShowKeys, KeyPlace::Window, {keys::Plain(Key::F1)}).InReadme("F1"),
+    keys::Bind(KeyCommand::CloseWindow, KeyPlace::KeysWindow, {keys::Plain(Key::Escape)})
+        .InReadme("F1"),
     // Neither button is a default button: Return presses only the focused
     // one. The README leaves out what every window does.
     keys::Bind(KeyCommand::PressButton, KeyPlace::PushButton,
@@ -283,8 +317,9 @@ std::vector<KeyStroke> KeysOf(KeyCommand command, KeyPlace place);
 // binding's ignored modifiers taken out.
 bool IsBound(KeyCommand command, KeyPlace place, const KeyStroke& pressed);
 
-// The view a key pressed in the grid shows, 1 to 9; 0 when it shows none.
-int ViewOfKey(const KeyStroke& pressed);
+// The view a key pressed in place (the grid unless named) shows, 1 to 9; 0
+// when it shows none.
+int ViewOfKey(const KeyStroke& pressed, KeyPlace place = KeyPlace::Grid);
 
 // "Ctrl+O", "Shift+F3", "Enter" (Return as well as the keypad's), "plus".
 std::string KeyText(const KeyStroke& key);

@@ -7,6 +7,7 @@
 #include "listing/paint_failures.h"
 #include "shell/handler_edge.h"
 #include "shell/keys.h"
+#include "shell/quiet_change.h"
 
 namespace qm {
 
@@ -16,8 +17,8 @@ ViewerSession::ViewerSession(GameData& data, PaintFailures& failures, SessionWin
 ViewerSession::ViewerSession(GameData& data, PaintFailures& failures, ReloadWindow& window)
     : data_(data), failures_(failures), window_(window), reload_(&window) {}
 
-template <class Step> void ViewerSession::Guarded(Step&& step) {
-    CatchAtHandlerEdge(step, [this](std::string_view message, std::string_view concerns) {
+template <class Step> bool ViewerSession::Guarded(Step&& step) {
+    return CatchAtHandlerEdge(step, [this](std::string_view message, std::string_view concerns) {
         window_.ShowError(message, concerns);
     });
 }
@@ -63,7 +64,14 @@ void ViewerSession::FormShow() {
         reload_->Watch(
             WatchedFiles()); // before the load: a file written while it runs reloads again
     }
-    data_.StartupLoad();
+    // The start-up load's steps (GameData::StartupLoad), noting when the
+    // records are in: a reload lists them even when only the archive fails,
+    // as "GO" after such a start-up does.
+    recordsLoaded_ = false;
+    data_.LoadNameTables();
+    data_.LoadEquipFile();
+    recordsLoaded_ = true;
+    data_.OpenArchive();
 }
 
 void ViewerSession::FormClose() {
@@ -73,16 +81,20 @@ void ViewerSession::FormClose() {
 void ViewerSession::Go() {
     failures_.Forget(); // a new listing shows each damaged icon's failure again
     listingShown_ = true;
+    gridListed_ = true;
     listingOrder_ = window_.SortIndex();
     ++building_;
+    failures_.BuildStarted();
     try {
         window_.BuildListing();
     } catch (...) {
+        failures_.BuildEnded();
         --building_;
         window_.ListingEnded();
         FollowWaitingReload(); // a build that failed keeps no reload waiting
         throw;
     }
+    failures_.BuildEnded();
     --building_;
     window_.ListingEnded();
     FollowWaitingReload();
@@ -113,9 +125,39 @@ void ViewerSession::OpenFolder(std::string folder) {
 }
 
 void ViewerSession::Reload() {
+    RequestReload(false, false);
+}
+
+void ViewerSession::FilesChanged() {
+    RequestReload(true, false);
+}
+
+void ViewerSession::RunWaitingReload() {
+    if (reloadPending_) {
+        RequestReload(true, false); // adds nothing to what waits
+    }
+}
+
+void ViewerSession::RetryReload(std::uint64_t token) {
+    if (token == reloadSerial_) {
+        RequestReload(true, true);
+    }
+}
+
+void ViewerSession::ShowSelfClosingError(std::string_view message, std::string_view concerns) {
     if (reload_ == nullptr || closed_) {
         return;
     }
+    reload_->CloseReloadErrors(); // one such box at a time
+    reload_->ShowReloadError(message, concerns);
+}
+
+void ViewerSession::RequestReload(bool automatic, bool retry) {
+    if (reload_ == nullptr || closed_) {
+        return;
+    }
+    requestAutomatic_ = requestAutomatic_.value_or(true) && automatic;
+    requestRetry_ = requestRetry_ || retry;
     // A build between two rows, or a reload behind one of its own error
     // boxes, finishes first; the reload follows it.
     if (building_ > 0 || reloading_) {
@@ -130,13 +172,20 @@ void ViewerSession::Reload() {
     } running(reloading_);
     do {
         reloadPending_ = false;
-        ReloadOnce();
+        const bool automaticNow = requestAutomatic_.value_or(false);
+        const bool retryNow = requestRetry_ && automaticNow;
+        requestAutomatic_.reset();
+        requestRetry_ = false;
+        ++reloadSerial_;
+        lastReloadAutomatic_ = automaticNow;
+        filesChanging_ = false;
+        ReloadOnce(automaticNow, retryNow);
     } while (reloadPending_ && !closed_);
     reloading_ = false; // the other views' boxes are no reload's
     reload_->Reloaded();
 }
 
-void ViewerSession::ReloadOnce() {
+void ViewerSession::ReloadOnce(bool automatic, bool retry) {
     const GridModel& grid = reload_->Grid();
     const int view = reload_->View();
     const int top = grid.TopRow();
@@ -158,8 +207,32 @@ void ViewerSession::ReloadOnce() {
     data_.CountryNames.Clear();
     data_.EquipCount = 0;
     data_.ArchiveCount = 0;
-    Guarded([this] { FormShow(); });
+    // An automatic reload keeps its message until it knows it is one.
+    std::string message;
+    std::string concerns;
+    const bool loaded = automatic ? CatchAtHandlerEdge([this] { FormShow(); },
+                                                       [&](std::string_view m, std::string_view c) {
+                                                           message = m;
+                                                           concerns = c;
+                                                       })
+                                  : Guarded([this] { FormShow(); });
     failures_.Forget();
+    if (loaded) {
+        reload_->CloseReloadErrors();
+    } else if (automatic && !retry) {
+        // A file still being written: one more quiet time before a box.
+        reload_->PostRetry(QuietChange::QuietMs, reloadSerial_);
+    } else if (automatic) {
+        reload_->CloseReloadErrors();
+        reload_->ShowReloadError(message, concerns);
+    }
+    if (!loaded && !recordsLoaded_) {
+        // No "GO" over what a failed load left: its table is empty or cut.
+        gridListed_ = false;
+        reload_->ClearGrid();
+        reload_->InvalidateGrid();
+        return;
+    }
     if (listingShown_) {
         reload_->SetSortIndex(listingOrder_);
         Guarded([this] { Go(); });

@@ -12,6 +12,19 @@
 // runs (behind one of its own error boxes), waits and runs once they are
 // done, over the folder asked for last. A closed window reloads nothing.
 //
+// A reload whose load fails before the records are in shows its one
+// message, runs no "GO" and clears the grid to one empty row (one that
+// fails only at the archive lists the records, icons crossed out, as after
+// such a start-up). An automatic reload (the files changed) that
+// fails says nothing yet: it waits one more quiet time and tries again,
+// and only then shows its box, which closes by itself when a later reload
+// succeeds (a copy slower than the quiet time is no error). So do the
+// boxes of icons that fail to paint over files an automatic reload loaded,
+// or while the watch has seen the files change and no reload has run yet:
+// an archive rewritten in place fails under the fetch, and one whose
+// directory is written before its icons reads whole and then fails at the
+// icons, until the copy ends.
+//
 // The shell gives the events in (shown, "GO", closing, the files changed,
 // open a folder) and binds what the session asks of the window
 // (SessionWindow, ReloadWindow).
@@ -60,13 +73,23 @@ public:
     // Watches these files; a change is to come in as FilesChanged. Empty:
     // watches nothing.
     virtual void Watch(const std::vector<std::string>& files) = 0;
-    // Has ViewerSession::Reload called once the running handler has returned.
+    // Has ViewerSession::RunWaitingReload called once the running handler
+    // has returned.
     virtual void PostReload() = 0;
     // A reload is done: the window's other views follow.
     virtual void Reloaded() = 0;
     // Whether the window has Ctrl+O and a drop to open another folder: the
     // start-up load's box then says so (OpenFolderHint).
     virtual bool OpensFolders() const { return false; }
+    // The load failed: the grid shows one empty row.
+    virtual void ClearGrid() = 0;
+    // Has ViewerSession::RetryReload(token) called once ms have passed.
+    virtual void PostRetry(int ms, std::uint64_t token) = 0;
+    // An automatic reload's box: shown without waiting for it to be
+    // answered, so that a later reload can close it.
+    virtual void ShowReloadError(std::string_view message, std::string_view concerns) = 0;
+    // Closes the boxes ShowReloadError left up.
+    virtual void CloseReloadErrors() = 0;
 };
 
 // What the start-up load's box adds below the file it concerns, in a window
@@ -109,8 +132,25 @@ public:
     void Reload();
     // Ctrl+O, a drop: the reload over another folder (bytes).
     void OpenFolder(std::string folder);
-    // The watched files changed.
-    void FilesChanged() { Reload(); }
+    // The watched files changed: an automatic reload.
+    void FilesChanged();
+    // The posted turn of a reload that waited for a build: automatic or
+    // not as it was asked.
+    void RunWaitingReload();
+    // The posted retry of an automatic reload that failed; a reload run
+    // since (the token is stale) makes it needless.
+    void RetryReload(std::uint64_t token);
+    // Whether an icon's paint error is shown as a box that a later
+    // successful reload closes (the last reload was automatic), not in the
+    // error display.
+    bool PaintErrorsCloseThemselves() const { return lastReloadAutomatic_ || filesChanging_; }
+    // The watch saw a watched file change; its reload is still to come.
+    void FilesSignalled() { filesChanging_ = !closed_; }
+    // Such a paint error, once the paint has returned.
+    void ShowSelfClosingError(std::string_view message, std::string_view concerns);
+    // Whether the grid shows a listing now (a failed load cleared it).
+    bool GridListed() const { return listingShown_ && gridListed_; }
+    bool Building() const { return building_ > 0; }
 
     // What the next reload keeps: whether a listing was shown, its order.
     bool ListingShown() const { return listingShown_; }
@@ -118,9 +158,12 @@ public:
     bool ReloadWaiting() const { return reloadPending_; }
 
 private:
-    // Runs step; an error leaving it is shown.
-    template <class Step> void Guarded(Step&& step);
-    void ReloadOnce();
+    // Runs step; an error leaving it is shown. False when it raised.
+    template <class Step> bool Guarded(Step&& step);
+    void ReloadOnce(bool automatic, bool retry);
+    // A reload asked: automatic only when every request since the last
+    // reload was.
+    void RequestReload(bool automatic, bool retry);
     // After a build: the reload asked meanwhile, once nothing runs.
     void FollowWaitingReload();
     std::vector<std::string> WatchedFiles() const;
@@ -136,7 +179,14 @@ private:
     bool reloadPending_ = false;
     bool closed_ = false;
     bool listingShown_ = false;
+    bool gridListed_ = false;
+    bool recordsLoaded_ = false; // the last load got past the equipment file
     int listingOrder_ = 0;
+    std::optional<bool> requestAutomatic_;
+    bool requestRetry_ = false;
+    std::uint64_t reloadSerial_ = 0; // counts the reloads run
+    bool lastReloadAutomatic_ = false;
+    bool filesChanging_ = false;
 };
 
 } // namespace qm

@@ -343,6 +343,28 @@ void TForm1::SessionBinding::PostReload() {
     ::PostMessageW(form_.window_, ReloadMessage, 0, 0);
 }
 
+void TForm1::SessionBinding::ClearGrid() {
+    form_.sg.SetRowCount(1);
+    for (int col = 0; col < form_.sg.Model().ColCount(); ++col) {
+        form_.sg.SetCellText(col, 0, {});
+    }
+    form_.sg.SetCurrentCell(0, 0);
+    form_.sg.InvalidateGrid();
+}
+
+void TForm1::SessionBinding::PostRetry(int ms, std::uint64_t token) {
+    form_.retryToken_ = token;
+    ::SetTimer(form_.window_, RetryTimer, static_cast<UINT>(ms), nullptr);
+}
+
+// The box waits for its answer here, as every other box of this window
+// does; so a later reload has none left to close.
+void TForm1::SessionBinding::ShowReloadError(std::string_view message, std::string_view concerns) {
+    ShowError(message, concerns);
+}
+
+void TForm1::SessionBinding::CloseReloadErrors() {}
+
 void TForm1::SessionBinding::Reloaded() {
     form_.IconViews.ShowView(form_.FrameIndex);
     form_.errors_.Guard([this] { form_.IconViews.Refresh(); });
@@ -570,7 +592,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case ReloadMessage:
-        Reload();
+        errors_.Guard([this] { session_.RunWaitingReload(); });
         return 0;
     case FolderWatch::SignalMessage:
         if (watch_ != nullptr) {
@@ -580,6 +602,11 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
         if (wParam == FolderWatch::QuietTimer && watch_ != nullptr) {
             watch_->QuietTimeRan();
+            return 0;
+        }
+        if (wParam == RetryTimer) {
+            ::KillTimer(window_, RetryTimer);
+            errors_.Guard([this] { session_.RetryReload(retryToken_); });
             return 0;
         }
         break;

@@ -49,6 +49,9 @@ public:
     // and the folder of a drop once the drop has returned.
     static constexpr UINT ReloadMessage = WM_APP + 3;
     static constexpr UINT OpenDroppedMessage = WM_APP + 4;
+    // The timer of a failed automatic reload's retry; its token waits here.
+    static constexpr UINT_PTR RetryTimer = 0x5152;
+    std::uint64_t retryToken_ = 0;
 
     static bool RegisterClass(HINSTANCE instance);
 
@@ -167,6 +170,10 @@ private:
         void PostReload() override;
         void Reloaded() override;
         bool OpensFolders() const override { return form_.SaysHowToOpenFolders; }
+        void ClearGrid() override;
+        void PostRetry(int ms, std::uint64_t token) override;
+        void ShowReloadError(std::string_view message, std::string_view concerns) override;
+        void CloseReloadErrors() override;
 
     private:
         TForm1& form_;

@@ -108,3 +108,33 @@ TEST(PaintFailures, TheShownFailureBringsTheFileItConcerns) {
 
 } // namespace
 } // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(PaintFailures, TheRepaintsOfOneBuildBringUpOneBoxAtMost) {
+    PaintFailures failures;
+    const auto repaint = [&](const char* icon) {
+        failures.BeginRepaint();
+        failures.Meet(icon, "Read beyond end of file");
+        return failures.EndRepaint();
+    };
+    failures.BuildStarted();
+    EXPECT_TRUE(repaint("AB").has_value()); // the build's one box
+    EXPECT_FALSE(repaint("CD").has_value());
+    failures.BuildStarted(); // a second "GO" inside the first's events
+    EXPECT_FALSE(repaint("EF").has_value());
+    failures.BuildEnded();
+    EXPECT_FALSE(repaint("GH").has_value());
+    failures.BuildEnded();
+    // Met during the build: waiting for the next "GO", as after one repaint.
+    EXPECT_FALSE(repaint("CD").has_value());
+    EXPECT_TRUE(repaint("IJ").has_value()); // new, after the build
+    failures.Forget();
+    failures.BuildStarted();
+    EXPECT_TRUE(repaint("CD").has_value()); // the next build shows one again
+    failures.BuildEnded();
+}
+
+} // namespace
+} // namespace qm

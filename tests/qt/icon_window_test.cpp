@@ -295,13 +295,13 @@ TEST_F(EnlargeWindow, FirstShownAtTheLargestScaleThatFitsWithinTheScreen) {
     EXPECT_LE(window->height(), screen.height());
     const int scale = window->Scale();
     EXPECT_GE(scale, MinScale);
-    EXPECT_LE(scale, IconWindow::PreferredScale);
+    EXPECT_LE(scale, EnlargeOpenMaxScale);
     if (scale > MinScale) {
-        EXPECT_LE(IconWindow::ContentSize(scale).width(), room.width());
+        EXPECT_LE(window->ContentSize(scale).width(), room.width());
+        EXPECT_LE(window->ContentSize(scale).height(), room.height());
     }
-    if (scale < IconWindow::PreferredScale) {
-        EXPECT_GT(IconWindow::ContentSize(scale + 1).width(), room.width());
-    }
+    // No shape holds the views larger in the room the window has.
+    EXPECT_LE(ChooseEnlargeLayout({room.width(), room.height()}).Scale, scale);
 }
 
 } // namespace

@@ -40,7 +40,9 @@ private:
 // What a plain QProgressBar beside the bar, of its size, shows at value of max.
 QImage PlainBar(TProgressBar& bar, int value, int max) {
     QProgressBar plain(bar.parentWidget());
-    plain.setTextVisible(false);
+    // The "where am I" line the window's bar shows once no build runs.
+    plain.setFormat(bar.text());
+    plain.setTextVisible(!bar.text().isEmpty());
     plain.setGeometry(bar.geometry());
     plain.setRange(0, max);
     plain.setValue(value);

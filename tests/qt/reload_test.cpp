@@ -2,6 +2,7 @@
 // icon without a key press; F5 runs the start-up load again, with its
 // messages, and "GO" again keeping the view, the top row and the selection.
 
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
 #include <filesystem>
@@ -154,19 +155,34 @@ TEST(ViewerReload, F5AfterARemovedFileShowsFileNotFoundOnceAndTheWindowStaysUsab
     EXPECT_EQ(run.captured.Messages.size(), 1u);
 }
 
+// The texts of the automatic reloads' boxes still up.
+std::vector<QString> ReloadBoxTexts(const TForm1& form) {
+    std::vector<QString> texts;
+    for (const QMessageBox* box : form.ReloadBoxes()) {
+        if (box->isVisible()) {
+            texts.push_back(box->text());
+        }
+    }
+    return texts;
+}
+
 TEST(ViewerReload, AFileChangedBehindTheViewerReloadsItWithTheStartUpMessages) {
     ShownFolder shown(3, false);
     Window& run = shown.run;
-    // A half-written archive: shorter than its directory says.
+    // A half-written archive: shorter than its directory says. After one
+    // more quiet time it is still so: the box comes, with the load's message.
     writer::WriteFileBytes(shown.File("vostrel.dat"), {5, 0, 0, 0});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !run.captured.Messages.empty(); }, 10000));
-    EXPECT_EQ(run.captured.Messages,
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ReloadBoxTexts(*run.form).empty(); }, 10000));
+    EXPECT_EQ(ReloadBoxTexts(*run.form),
               std::vector<QString>{QStringLiteral("Read beyond end of file.")});
-    // The next change reloads again, now cleanly.
+    EXPECT_EQ(run.form->ReloadBoxes().front()->windowTitle(), QStringLiteral("quillmark"));
+    // The next change reloads again, now cleanly, and the box goes by itself.
     writer::WriteFileBytes(shown.File("vostrel.dat"),
                            writer::Archive({{"AB.SHP", Icon(60)}, {"L", {}}}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return run.data->ArchiveCount == 2; }, 10000));
-    EXPECT_EQ(run.captured.Messages.size(), 1u);
+    test_support::Drain();
+    EXPECT_TRUE(ReloadBoxTexts(*run.form).empty());
+    EXPECT_TRUE(run.captured.Messages.empty());
 
     // A change to any of the other three files reloads just as well.
     std::vector<std::string> renamed = UnitNames(3);
@@ -182,7 +198,28 @@ TEST(ViewerReload, AFileChangedBehindTheViewerReloadsItWithTheStartUpMessages) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return run.data->CountryNames.Count() == 2; }, 10000));
     writer::WriteFileBytes(shown.File("equip97.eqp"), writer::EquipFile(Records(5)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return run.data->EquipCount == 5; }, 10000));
-    EXPECT_EQ(run.captured.Messages.size(), 1u);
+    test_support::Drain();
+    EXPECT_TRUE(ReloadBoxTexts(*run.form).empty());
+    EXPECT_TRUE(run.captured.Messages.empty());
+}
+
+TEST(ViewerReload, AFileWrittenInPiecesSlowerThanTheQuietTimeEndsWithoutABox) {
+    ShownFolder shown(3);
+    Window& run = shown.run;
+    const writer::Bytes whole = writer::Archive({{"AB.SHP", Icon(60)}, {"L", {}}});
+    // Four pieces, 0.6 s apart: each pause is longer than the quiet time.
+    const std::size_t piece = (whole.size() + 3) / 4;
+    for (std::size_t end = piece; end < whole.size() + piece; end += piece) {
+        const std::size_t size = std::min(end, whole.size());
+        writer::WriteFileBytes(shown.File("vostrel.dat"),
+                               writer::Bytes(whole.begin(), whole.begin() + size));
+        QTest::qWait(600);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return IconPixel(*run.form) == IconPalette[60]; }, 10000));
+    QTest::qWait(2 * FolderWatch::QuietMs);
+    EXPECT_TRUE(ReloadBoxTexts(*run.form).empty());
+    EXPECT_TRUE(run.captured.Messages.empty()) << run.captured.Messages.front().toStdString();
+    EXPECT_EQ(run.form->sg->RowCount(), 2);
 }
 
 } // namespace

@@ -79,7 +79,8 @@ TEST_F(ViewerSave, SaveAsPngAndGifWriteWhatTheToolExportsAtTheShownScale) {
     window->SavePngButton->click();
     answer = Q(out / "viewer.gif");
     window->SaveGifButton->click();
-    ASSERT_EQ(suggestions, (std::vector<QString>{"AB12.png", "AB12.gif"}));
+    // The second dialog opens where the first picture went.
+    ASSERT_EQ(suggestions, (std::vector<QString>{"AB12.png", Q(out / "AB12.gif")}));
     EXPECT_EQ(window->StatusText(), QStringLiteral("Saved as ") + answer + ".");
 
     const auto png =
@@ -94,6 +95,22 @@ TEST_F(ViewerSave, SaveAsPngAndGifWriteWhatTheToolExportsAtTheShownScale) {
     const QImage picture(Q(out / "viewer.png"));
     EXPECT_EQ(picture.width(), 9 * 94 * 2);
     EXPECT_EQ(picture.height(), 50 * 2);
+    EXPECT_TRUE(run.captured.Messages.empty());
+}
+
+TEST_F(ViewerSave, ANameTypedWithoutExtensionGetsThePicturesAndTheNextWindowOpensWhereItWent) {
+    answer = Q(out / "typed");
+    window->SavePngButton->click();
+    EXPECT_EQ(window->StatusText(), QStringLiteral("Saved as ") + Q(out / "typed.png") + ".");
+    EXPECT_TRUE(std::filesystem::is_regular_file(out.Path() / "typed.png"));
+    window->SaveGifButton->click();
+    EXPECT_TRUE(std::filesystem::is_regular_file(out.Path() / "typed.gif"));
+    EXPECT_FALSE(std::filesystem::exists(out.Path() / "typed"));
+    // Another enlarge window of the same run suggests the same folder.
+    IconWindow* other = run.form->IconViews->Open("AB12", "Alpha", run.form->FrameIndex);
+    answer.clear();
+    other->SavePngButton->click();
+    EXPECT_EQ(suggestions.back(), Q(out / "AB12.png"));
     EXPECT_TRUE(run.captured.Messages.empty());
 }
 

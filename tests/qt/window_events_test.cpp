@@ -346,13 +346,16 @@ TEST(WindowEventsBuild, NextViewClickedBetweenRowsChangesTheViewWhileTheBuildGoe
     constexpr int At = 5;
     int viewAfterClick = -1;
     std::size_t paintsBeforeClick = 0;
+    // Counted as the view changes: the press may let waiting paints run.
+    const QMetaObject::Connection counted = QObject::connect(
+        form.Button2, &QPushButton::clicked, [&] { paintsBeforeClick = paints.size(); });
     AtProgress clicker(form, At, [&] {
-        paintsBeforeClick = paints.size();
         QTest::mouseClick(form.Button2, Qt::LeftButton);
         viewAfterClick = form.FrameIndex;
     });
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     ASSERT_TRUE(clicker.Ran);
+    QObject::disconnect(counted);
     EXPECT_EQ(viewAfterClick, 2);
     EXPECT_EQ(form.FrameIndex, 2); // the build set 1 at its start only
     ExpectSortedAndLikeTheTable(*run.data, *form.sg);

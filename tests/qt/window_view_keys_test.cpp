@@ -6,6 +6,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
+#include "qt/find_bar.h"
 #include "qt/main_window.h"
 #include "qt/string_grid.h"
 #include "window_fixtures.h"
@@ -52,10 +55,25 @@ TEST_F(ViewKeys, DigitsOutsideTheGridOrWithModifiersOrZeroChangeNothing) {
     QTest::keyClick(run.form->sg, Qt::Key_0);
     QTest::keyClick(run.form->sg, Qt::Key_5, Qt::ControlModifier);
     QTest::keyClick(run.form->sg, Qt::Key_5, Qt::AltModifier);
-    run.form->Button1->setFocus();
-    QTest::keyClick(run.form->Button1, Qt::Key_7);
+    // The find field takes digits as text.
+    run.form->findBar->Open();
+    QTest::keyClick(run.form->findBar->Field(), Qt::Key_7);
     Drain();
     EXPECT_EQ(run.form->FrameIndex, 3);
+    EXPECT_EQ(run.form->findBar->Field()->text(), QStringLiteral("7"));
+}
+
+TEST_F(ViewKeys, DigitsShowTheirViewWhileAButtonHasTheFocus) {
+    for (QPushButton* button : {run.form->Button1, run.form->Button2}) {
+        StartIn(3);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_7);
+        EXPECT_EQ(run.form->FrameIndex, 7);
+        QTest::keyClick(button, Qt::Key_2, Qt::KeypadModifier);
+        EXPECT_EQ(run.form->FrameIndex, 2);
+        QTest::keyClick(button, Qt::Key_5, Qt::ControlModifier);
+        EXPECT_EQ(run.form->FrameIndex, 2);
+    }
 }
 
 TEST_F(ViewKeys, ShiftClickOnNextViewStepsBackAndAPlainClickStillStepsOn) {

@@ -13,6 +13,7 @@
 
 #include "shell/command_options.h"
 #include "shell/keys.h"
+#include "shell/readme_rows.h"
 
 namespace qm {
 namespace {
@@ -43,6 +44,14 @@ TEST(Keys, EveryCommandAShellBindsHasItsKeysWhereItBindsThem) {
         {KeyCommand::ZoomIn, KeyPlace::EnlargeWindow, {Ctrl(Key::Plus), Ctrl(Key::Equal)}},
         {KeyCommand::ZoomOut, KeyPlace::EnlargeWindow, {Ctrl(Key::Minus)}},
         {KeyCommand::PressButton, KeyPlace::PushButton, {Plain(Key::Return), Plain(Key::Enter)}},
+        {KeyCommand::SelectAll, KeyPlace::Window, {Ctrl(Key::A)}},
+        {KeyCommand::ShowKeys, KeyPlace::Window, {Plain(Key::F1)}},
+        {KeyCommand::ContextMenu, KeyPlace::Grid, {Plain(Key::Menu), Shift(Key::F10)}},
+        {KeyCommand::CloseWindow, KeyPlace::EnlargeWindow, {Plain(Key::Escape)}},
+        {KeyCommand::CloseWindow, KeyPlace::ProblemsWindow, {Plain(Key::Escape)}},
+        {KeyCommand::SelectProblemRow,
+         KeyPlace::ProblemsTable,
+         {Plain(Key::Return), Plain(Key::Enter)}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(KeysOf(c.Command, c.Place), c.Keys) << static_cast<int>(c.Command);
@@ -61,9 +70,25 @@ TEST(Keys, NoKeyDoesTwoThingsInOnePlace) {
     }
 }
 
+// The grid menu, F1, Select all, the digits on a button and the extra
+// windows' Escape and digits are the Linux window's so far.
+bool OnlyOnLinuxYet(const KeyBinding& binding) {
+    switch (binding.Command) {
+    case KeyCommand::ContextMenu:
+    case KeyCommand::ShowKeys:
+    case KeyCommand::SelectAll:
+    case KeyCommand::CloseWindow:
+        return true;
+    case KeyCommand::ShowView:
+        return binding.Place != KeyPlace::Grid;
+    default:
+        return false;
+    }
+}
+
 TEST(Keys, TheWindowsWindowHasEveryBindingToo) {
     for (const KeyBinding& binding : KeyBindings) {
-        EXPECT_TRUE(binding.Windows) << static_cast<int>(binding.Command);
+        EXPECT_EQ(binding.Windows, !OnlyOnLinuxYet(binding)) << static_cast<int>(binding.Command);
         // The system's own keys are the tab order's.
         EXPECT_EQ(binding.System, binding.Command == KeyCommand::NextControl ||
                                       binding.Command == KeyCommand::PreviousControl);
@@ -131,6 +156,16 @@ TEST(Keys, EachDigitShowsItsViewWithNoModifierAndNothingElseDoes) {
     }
 }
 
+TEST(Keys, TheDigitsShowTheirViewOnAButtonAndInAnEnlargeWindowButNotInTheFindField) {
+    for (int view = 1; view <= 9; ++view) {
+        const Key digit = static_cast<Key>(static_cast<int>(Key::Digit0) + view);
+        EXPECT_EQ(ViewOfKey(Plain(digit), KeyPlace::PushButton), view);
+        EXPECT_EQ(ViewOfKey(Plain(digit), KeyPlace::EnlargeWindow), view);
+        EXPECT_EQ(ViewOfKey(Plain(digit), KeyPlace::FindField), 0) << view;
+        EXPECT_EQ(ViewOfKey(Ctrl(digit), KeyPlace::PushButton), 0) << view;
+    }
+}
+
 TEST(Keys, TextsNameTheModifiersAndTheKey) {
     const struct {
         KeyStroke Key;
@@ -148,6 +183,9 @@ TEST(Keys, TextsNameTheModifiersAndTheKey) {
         {Ctrl(Key::Minus), "Ctrl+minus"},
         {Ctrl(Key::Equal), "Ctrl+="},
         {Plain(Key::Digit7), "7"},
+        {Plain(Key::Menu), "Menu"},
+        {Shift(Key::F10), "Shift+F10"},
+        {Ctrl(Key::A), "Ctrl+A"},
         {{Key::A, KeyModifiers::Control | KeyModifiers::Alt | KeyModifiers::Shift},
          "Ctrl+Alt+Shift+A"},
     };
@@ -203,47 +241,6 @@ TEST(Keys, TheHelpNamesNoKeyTheTableLacks) {
 }
 
 #ifdef QUILLMARK_README
-struct ReadmeRow {
-    std::string Keys;
-    std::string Does;
-};
-
-// The rows of the README's "Keys and gestures" table, header left out.
-std::vector<ReadmeRow> ReadmeKeyRows() {
-    std::ifstream readme(QUILLMARK_README);
-    EXPECT_TRUE(readme) << QUILLMARK_README;
-    std::vector<ReadmeRow> rows;
-    std::string line;
-    bool inSection = false;
-    bool inTable = false;
-    while (std::getline(readme, line)) {
-        if (line.rfind("## ", 0) == 0) {
-            inSection = line == "## Keys and gestures";
-            continue;
-        }
-        if (!inSection) {
-            continue;
-        }
-        if (line.rfind("| ", 0) != 0) {
-            if (inTable) {
-                break;
-            }
-            continue;
-        }
-        if (!inTable) {
-            inTable = true; // the header, then its rule
-            std::getline(readme, line);
-            continue;
-        }
-        const std::size_t divider = line.find(" | ");
-        EXPECT_NE(divider, std::string::npos) << line;
-        EXPECT_EQ(line.substr(line.size() - 2), " |") << line;
-        rows.push_back(
-            {line.substr(2, divider - 2), line.substr(divider + 3, line.size() - divider - 5)});
-    }
-    return rows;
-}
-
 TEST(Keys, TheReadmeListsTheTablesRowsWithTheirKeysAndGestures) {
     const std::vector<ReadmeRow> rows = ReadmeKeyRows();
     ASSERT_FALSE(rows.empty());

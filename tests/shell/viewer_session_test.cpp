@@ -2,6 +2,7 @@
 // of the test's own: the grid model and headless controls, errors recorded
 // instead of boxed, posts kept until the test runs them as the loop would.
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "listing/headless.h"
 #include "listing/listing_build.h"
 #include "listing/paint_failures.h"
+#include "shell/quiet_change.h"
 #include "shell/viewer_session.h"
 #include "support/game_folder.h"
 #include "support/temp_folder.h"
@@ -121,6 +123,28 @@ public:
     void PostReload() override { ++Posts; }
     void Reloaded() override { ++Reloads; }
     bool OpensFolders() const override { return OpensFolders_; }
+    void ClearGrid() override {
+        ++Clears;
+        Model.SetRowCount(1);
+        for (int col = 0; col < Model.ColCount(); ++col) {
+            Model.SetCellText(col, 0, "");
+        }
+    }
+    void PostRetry(int ms, std::uint64_t token) override {
+        RetryMs.push_back(ms);
+        RetryToken = token;
+    }
+    void ShowReloadError(std::string_view message, std::string_view) override {
+        ReloadBoxes.emplace_back(message);
+        ++BoxesUp;
+    }
+    void CloseReloadErrors() override { BoxesUp = 0; }
+
+    int Clears = 0;
+    std::vector<int> RetryMs;
+    std::uint64_t RetryToken = 0;
+    std::vector<std::string> ReloadBoxes; // the automatic reloads' boxes
+    int BoxesUp = 0;
 
 private:
     static void Once(std::function<void()>& action) {
@@ -151,7 +175,7 @@ protected:
     void RunPosts() {
         while (window.Posts > 0) {
             --window.Posts;
-            session.Reload();
+            session.RunWaitingReload();
         }
     }
     std::string Unit(int row) const {
@@ -347,10 +371,138 @@ TEST_F(Session, ReloadStartsTheLoadOverAndWhatItDoesNotGetToStaysEmpty) {
     EXPECT_EQ(data->ArchiveCount, 0u);
     EXPECT_EQ(data->UnitNames.Count(), 13);
     EXPECT_FALSE(data->ArchiveFile.IsOpen());
-    // "GO" again over no records: the progress bar refuses its range.
-    EXPECT_EQ(window.Errors,
-              (std::vector<std::string>{"File not found", "TProgressBar property out of range"}));
+    // No "GO" over what the failed load left: one message, an empty grid.
+    EXPECT_EQ(window.Errors, (std::vector<std::string>{"File not found"}));
     EXPECT_EQ(window.Model.RowCount(), 1);
+}
+
+TEST_F(Session, AFailedOpenWhileAListingIsShownShowsOneBoxRunsNoGoAndClearsTheGrid) {
+    const struct {
+        const char* Name;
+        const char* Removed;
+        const char* Message;
+    } cases[] = {
+        {"no equipment file", EquipFileName, "File not found"},
+        {"no unit names", UnitNamesFileName, "Cannot open file equip97.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder broken;
+        WriteFolder(broken, "Broken", 5);
+        std::filesystem::remove(broken.Path() / c.Removed);
+        session.OpenFolder(a.Path().string());
+        ASSERT_EQ(Unit(0), "Alpha 101");
+        window.Errors.clear();
+        const int builds = window.Builds;
+        session.OpenFolder(broken.Path().string());
+        EXPECT_EQ(window.Errors, std::vector<std::string>{c.Message});
+        EXPECT_EQ(window.Builds, builds);
+        EXPECT_EQ(window.Model.RowCount(), 1);
+        for (int col = 0; col < ListedTextColumns; ++col) {
+            EXPECT_EQ(window.Model.CellText(col, 0), "") << col;
+        }
+        EXPECT_FALSE(session.GridListed());
+        EXPECT_TRUE(window.ReloadBoxes.empty());
+        EXPECT_TRUE(window.RetryMs.empty()); // asked for: no second try
+    }
+    // Without its archive a folder's records still list, icons crossed out,
+    // as after such a start-up.
+    TempFolder noArchive;
+    WriteFolder(noArchive, "Noarchive", 4, false);
+    window.Errors.clear();
+    session.OpenFolder(noArchive.Path().string());
+    EXPECT_EQ(window.Errors, std::vector<std::string>{"File not found"});
+    EXPECT_EQ(window.Model.RowCount(), 4);
+    EXPECT_EQ(Unit(0), "Noarchive 101");
+    EXPECT_TRUE(session.GridListed());
+    // The listing comes back with a folder that loads.
+    session.OpenFolder(b.Path().string());
+    EXPECT_EQ(Unit(0), "Bravo 101");
+    EXPECT_TRUE(session.GridListed());
+}
+
+TEST_F(Session, AnAutomaticReloadThatFailsTriesOnceMoreBeforeItsBoxWhichALaterReloadCloses) {
+    // A file the copy has not finished: shorter than its count announces.
+    const std::filesystem::path equip = a.Path() / EquipFileName;
+    const std::uintmax_t whole = std::filesystem::file_size(equip);
+    std::filesystem::resize_file(equip, whole / 2);
+    session.FilesChanged();
+    EXPECT_TRUE(window.Errors.empty());
+    EXPECT_TRUE(window.ReloadBoxes.empty());
+    EXPECT_EQ(window.RetryMs, std::vector<int>{QuietChange::QuietMs});
+    EXPECT_EQ(window.Model.RowCount(), 1);
+
+    // Still cut at the retry: now its box, one.
+    session.RetryReload(window.RetryToken);
+    EXPECT_TRUE(window.Errors.empty()); // no box that waits for an answer
+    EXPECT_EQ(window.ReloadBoxes, std::vector<std::string>{"Read beyond end of file"});
+    EXPECT_EQ(window.BoxesUp, 1);
+    EXPECT_EQ(window.RetryMs.size(), 1u);
+
+    // The copy ends: the next reload lists again and closes the box.
+    WriteFolder(a, "Alpha", 12);
+    session.FilesChanged();
+    EXPECT_EQ(window.BoxesUp, 0);
+    EXPECT_EQ(window.Model.RowCount(), 12);
+    EXPECT_EQ(Unit(0), "Alpha 101");
+    EXPECT_TRUE(window.Errors.empty());
+}
+
+TEST_F(Session, AnAutomaticReloadWhoseRetrySucceedsShowsNoBox) {
+    const std::filesystem::path equip = a.Path() / EquipFileName;
+    std::filesystem::resize_file(equip, std::filesystem::file_size(equip) / 2);
+    session.FilesChanged();
+    ASSERT_EQ(window.RetryMs.size(), 1u);
+    WriteFolder(a, "Alpha", 12);
+    session.RetryReload(window.RetryToken);
+    EXPECT_TRUE(window.ReloadBoxes.empty());
+    EXPECT_TRUE(window.Errors.empty());
+    EXPECT_EQ(Unit(0), "Alpha 101");
+}
+
+TEST_F(Session, PaintErrorsOverFilesAnAutomaticReloadLoadedCloseWithTheNextGoodReload) {
+    EXPECT_FALSE(session.PaintErrorsCloseThemselves()); // the start-up's
+    session.FilesChanged();
+    ASSERT_TRUE(session.PaintErrorsCloseThemselves());
+    session.ShowSelfClosingError("Read beyond end of file", "");
+    session.ShowSelfClosingError("Read beyond end of file", "");
+    EXPECT_EQ(window.BoxesUp, 1); // one such box at a time
+    session.FilesChanged();
+    EXPECT_EQ(window.BoxesUp, 0);
+    session.Reload();
+    EXPECT_FALSE(session.PaintErrorsCloseThemselves());
+    // A file rewritten in place under the fetch, before its reload.
+    session.FilesSignalled();
+    EXPECT_TRUE(session.PaintErrorsCloseThemselves());
+    session.Reload();
+    EXPECT_FALSE(session.PaintErrorsCloseThemselves());
+    EXPECT_TRUE(window.Errors.empty());
+}
+
+TEST_F(Session, AChangeThatWaitedForGoIsStillAnAutomaticReload) {
+    const std::filesystem::path equip = a.Path() / EquipFileName;
+    window.BetweenRows = [&] {
+        std::filesystem::resize_file(equip, std::filesystem::file_size(equip) / 2);
+        session.FilesChanged();
+    };
+    session.Go();
+    ASSERT_EQ(window.Posts, 1);
+    RunPosts();
+    EXPECT_TRUE(window.Errors.empty()); // no box yet: it tries once more first
+    EXPECT_EQ(window.RetryMs.size(), 1u);
+}
+
+TEST_F(Session, ARetryAfterAnotherReloadHasRunIsNeedless) {
+    const std::filesystem::path equip = a.Path() / EquipFileName;
+    std::filesystem::resize_file(equip, std::filesystem::file_size(equip) / 2);
+    session.FilesChanged();
+    const std::uint64_t stale = window.RetryToken;
+    WriteFolder(a, "Alpha", 12);
+    session.Reload(); // F5 meanwhile
+    const int reloads = window.Reloads;
+    session.RetryReload(stale);
+    EXPECT_EQ(window.Reloads, reloads);
+    EXPECT_TRUE(window.ReloadBoxes.empty());
 }
 
 TEST_F(Session, AFailureShownOnceIsShownAgainAfterGoAndAfterAReload) {

@@ -1,0 +1,159 @@
+// The rules a shell's windows follow on screens of any size: where a window
+// opens, how an enlarge window lays out the views, the grid's column widths
+// above the design width, the "where am I" line and the problems' levels.
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "listing/grid_layout.h"
+#include "shell/column_widths.h"
+#include "shell/enlarge_layout.h"
+#include "shell/form.h"
+#include "shell/problem_levels.h"
+#include "shell/where_status.h"
+#include "shell/window_fit.h"
+
+namespace qm {
+namespace {
+
+TEST(WindowFit, AWindowOpensAtItsDesignPlaceWhereTheScreenHoldsItElseInsideTheArea) {
+    const FormSize frame{16, 40};
+    const struct {
+        const char* Name;
+        FormRect Wanted, Available, Fitted;
+    } cases[] = {
+        {"room enough", {104, 96, 650, 406}, {0, 0, 1280, 1024}, {104, 96, 650, 406}},
+        // 1280 x 1024 at scale 2, a panel of 24 at the top.
+        {"the main window at scale 2", {104, 96, 650, 406}, {0, 12, 640, 500}, {0, 66, 624, 406}},
+        {"the problems window at scale 2", {0, 0, 900, 420}, {0, 12, 640, 500}, {0, 12, 624, 420}},
+        {"too high too", {104, 96, 650, 406}, {0, 0, 640, 400}, {0, 0, 624, 360}},
+        {"moved up and left to fit", {500, 400, 300, 200}, {0, 0, 800, 600}, {484, 360, 300, 200}},
+        {"an area off the origin", {0, 0, 300, 200}, {1280, 0, 800, 600}, {1280, 0, 300, 200}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FitWindow(c.Wanted, c.Available, frame), c.Fitted) << c.Name;
+        const FormRect fitted = FitWindow(c.Wanted, c.Available, frame);
+        EXPECT_LE(fitted.Right() + frame.Width, c.Available.Right()) << c.Name;
+        EXPECT_LE(fitted.Bottom() + frame.Height, c.Available.Bottom()) << c.Name;
+    }
+}
+
+TEST(EnlargeLayout, TheShapeThatAllowsTheLargestScaleOnCommonScreens) {
+    // The room a window of these screens has for its views: the screen less
+    // a panel, the frame, the buttons and margins (about 60 by 120).
+    const struct {
+        const char* Screen;
+        FormSize Room;
+        EnlargeLayout Chosen;
+    } cases[] = {
+        {"1280 x 1024", {1220, 900}, {3, 3, 4}},
+        {"1366 x 768", {1306, 648}, {3, 3, 4}},
+        {"1600 x 900", {1540, 780}, {3, 3, 4}},
+        {"a wide short strip", {2700, 200}, {9, 1, 3}},
+        {"a tall narrow strip", {300, 1400}, {1, 9, 2}},
+        {"800 x 600", {740, 480}, {3, 3, 2}},
+        {"nothing fits", {100, 60}, {3, 3, 1}},
+    };
+    for (const auto& c : cases) {
+        const EnlargeLayout chosen = ChooseEnlargeLayout(c.Room);
+        EXPECT_EQ(chosen, c.Chosen)
+            << c.Screen << ": " << chosen.Columns << " x " << chosen.Rows << " at " << chosen.Scale;
+        if (chosen.Scale > 1) {
+            const FormSize content = EnlargeContentSize(chosen.Columns, chosen.Rows, chosen.Scale);
+            EXPECT_LE(content.Width, c.Room.Width) << c.Screen;
+            EXPECT_LE(content.Height, c.Room.Height) << c.Screen;
+        }
+    }
+    // Up to 8x where asked for, the whole screen for the views.
+    EXPECT_EQ(ChooseEnlargeLayout({9000, 9000}, EnlargeMaxScale).Scale, EnlargeMaxScale);
+    EXPECT_EQ(ChooseEnlargeLayout({9000, 9000}).Scale, EnlargeOpenMaxScale);
+}
+
+TEST(EnlargeLayout, ViewsFillTheShapeRowByRowWithMarginsAndGaps) {
+    const EnlargeLayout square{3, 3, 2};
+    EXPECT_EQ(EnlargeCellRect(square, 1), (FormRect{8, 8, 188, 100}));
+    EXPECT_EQ(EnlargeCellRect(square, 3), (FormRect{8 + 2 * 196, 8, 188, 100}));
+    EXPECT_EQ(EnlargeCellRect(square, 4), (FormRect{8, 8 + 108, 188, 100}));
+    EXPECT_EQ(EnlargeCellRect(square, 9), (FormRect{8 + 2 * 196, 8 + 2 * 108, 188, 100}));
+    const EnlargeLayout strip{9, 1, 1};
+    EXPECT_EQ(EnlargeCellRect(strip, 9), (FormRect{8 + 8 * 102, 8, 94, 50}));
+    EXPECT_EQ(EnlargeContentSize(9, 1, 1), (FormSize{16 + 9 * 94 + 8 * 8, 16 + 50}));
+}
+
+TEST(EnlargeLayout, RowsWithoutAnIconNameOpenNothingAndSavesGetTheirExtension) {
+    EXPECT_FALSE(OpensEnlargeWindow(""));
+    EXPECT_TRUE(OpensEnlargeWindow("TANK"));
+    const struct {
+        const char* Typed;
+        const char* Extension;
+        const char* Saved;
+    } cases[] = {
+        {"viewer", ".png", "viewer.png"},
+        {"/home/a.b/viewer", ".gif", "/home/a.b/viewer.gif"},
+        {"viewer.png", ".png", "viewer.png"},
+        {"viewer.PNG", ".png", "viewer.PNG"},
+        {"viewer.gif", ".png", "viewer.gif"}, // the user's own extension
+        {"/games/vostrel.dat", ".png", "/games/vostrel.dat"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WithPictureExtension(c.Typed, c.Extension), c.Saved) << c.Typed;
+    }
+}
+
+TEST(ColumnWidths, AtTheDesignWidthEveryColumnKeepsItsWidthAboveItTheNameTakesTheSpare) {
+    const int design = MainForm[FormControlId::sg].Design.Width;
+    const std::vector<int> designWidths(GridColumnWidths.begin(), GridColumnWidths.end());
+    EXPECT_EQ(GridColumnWidthsFor(design), designWidths);
+    EXPECT_EQ(GridColumnWidthsFor(design - 200), designWidths); // smaller: they scroll
+    std::vector<int> wide = designWidths;
+    wide[UnitNameColumn] += 1280 - design;
+    EXPECT_EQ(GridColumnWidthsFor(1280), wide);
+}
+
+TEST(WhereStatus, NamesFolderRowsAndProblemsOnlyOnceAListingIsShownAndNoBuildRuns) {
+    WhereFacts facts{true, false, "/games/vostrel", 412, 5};
+    EXPECT_EQ(WhereText(facts), "/games/vostrel: 412 rows, 5 problems");
+    facts.Rows = 1;
+    facts.Problems = 1;
+    EXPECT_EQ(WhereText(facts), "/games/vostrel: 1 row, 1 problem");
+    facts.Problems.reset();
+    facts.Folder = "";
+    EXPECT_EQ(WhereText(facts), "the working folder: 1 row");
+    facts.Building = true;
+    EXPECT_EQ(WhereText(facts), "");
+    facts.Building = false;
+    facts.ListingShown = false;
+    EXPECT_EQ(WhereText(facts), "");
+}
+
+TEST(ProblemLevels, ALevelShowsItsOwnAndTheMoreSeriousAndTheCountsNameEach) {
+    EXPECT_TRUE(ShownAtLevel(ProblemLevel::Error, ProblemLevel::Error));
+    EXPECT_FALSE(ShownAtLevel(ProblemLevel::Warning, ProblemLevel::Error));
+    EXPECT_TRUE(ShownAtLevel(ProblemLevel::Error, ProblemLevel::Warning));
+    EXPECT_FALSE(ShownAtLevel(ProblemLevel::Info, ProblemLevel::Warning));
+    EXPECT_TRUE(ShownAtLevel(ProblemLevel::Info, ProblemLevel::Info));
+    EXPECT_EQ(ProblemLevelChoices.back(), ProblemLevel::Info); // every problem at first
+
+    const auto ofKind = [](std::string_view kind) {
+        Problem problem;
+        problem.Kind = kind;
+        return problem;
+    };
+    std::vector<Problem> problems;
+    for (int i = 0; i < 5; ++i) {
+        problems.push_back(ofKind("missing-icon"));
+    }
+    for (int i = 0; i < 8999; ++i) {
+        problems.push_back(ofKind("label-collision"));
+    }
+    problems.push_back(ofKind("unused-icon"));
+    EXPECT_EQ(LevelCountsText(CountProblems(problems, ProblemLevel::Info)),
+              "5 errors, 8999 warnings, 1 info.");
+    EXPECT_EQ(LevelCountsText(CountProblems(problems, ProblemLevel::Error)),
+              "5 errors, 8999 warnings, 1 info; 5 shown.");
+    EXPECT_EQ(LevelCountsText(CountProblems({}, ProblemLevel::Info)), "");
+}
+
+} // namespace
+} // namespace qm
