@@ -309,7 +309,22 @@ void TForm1::SessionBinding::SetView(int view) {
 }
 
 void TForm1::SessionBinding::PostReload() {
-    form_.events_.Post([this] { form_.session_.Reload(); });
+    form_.events_.Post([this] { form_.session_.RunWaitingReload(); });
+}
+
+void TForm1::SessionBinding::ClearGrid() {
+    form_.sg.SetRowCount(1);
+    for (int col = 0; col < form_.sg.Model().ColCount(); ++col) {
+        form_.sg.SetCellText(col, 0, {});
+    }
+    form_.sg.SetCurrentCell(0, 0, false);
+    form_.sg.InvalidateGrid();
+}
+
+// Only a watched file's change retries, and the page watches none (its
+// files change by a new drop): a retry, were one asked, runs at once.
+void TForm1::SessionBinding::PostRetry(int, std::uint64_t token) {
+    form_.events_.Post([this, token] { form_.session_.RetryReload(token); });
 }
 
 } // namespace qm::web

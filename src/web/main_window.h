@@ -98,6 +98,14 @@ private:
         void Watch(const std::vector<std::string>&) override {}
         void PostReload() override;
         void Reloaded() override {}
+        void ClearGrid() override;
+        void PostRetry(int ms, std::uint64_t token) override;
+        // The page's boxes wait for their answer, as the desktop's first
+        // boxes do; a later reload has none to close.
+        void ShowReloadError(std::string_view message, std::string_view concerns) override {
+            ShowError(message, concerns);
+        }
+        void CloseReloadErrors() override {}
 
     private:
         TForm1& form_;
