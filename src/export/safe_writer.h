@@ -5,9 +5,9 @@
 // every write and the close are checked, and only a complete file is renamed
 // over the target. A target that exists must be a regular file or a symlink
 // (the link itself is replaced, never followed), and never one of the files
-// the command reads. SIGINT and SIGTERM leave no temporary behind.
-// safe_writer.cpp holds what every system shares; safe_writer_posix.cpp the
-// system calls (the Windows half is to come).
+// the command reads. SIGINT and SIGTERM (Ctrl+C and Ctrl+Break on Windows)
+// leave no temporary behind. safe_writer.cpp holds what every system shares;
+// safe_writer_posix.cpp and safe_writer_windows.cpp the system calls.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +25,8 @@ namespace qm {
 // A file that cannot be written: its name as the user would know it and why.
 class EOutputError : public EQuillError {
 public:
-    // systemError: the system's error number behind the reason, 0 for a
-    // refusal of ours.
+    // systemError: the system's error number behind the reason (errno, or
+    // GetLastError() on Windows), 0 for a refusal of ours.
     EOutputError(std::string path, std::string reason, int systemError = 0);
 
     const std::string& Path() const { return path_; }
@@ -52,15 +52,37 @@ public:
     OutputFolder& operator=(const OutputFolder&) = delete;
     ~OutputFolder();
 
+#ifndef _WIN32
     // The system's handle of the open folder (a POSIX descriptor).
-    int Descriptor() const { return fd_; }
-    const std::string& Path() const { return path_; }
+    int Descriptor() const {
+        return static_cast<int>(handle_);
+    }
+#endif
+    const std::string& Path() const {
+        return path_;
+    }
     // name inside the folder, as messages show it.
     std::string PathOf(std::string_view name) const;
+    // The bytes of name when it is a regular file of at most limit bytes,
+    // read without following a link or waiting on a device; else false.
+    bool ReadSmallFile(std::string_view name, std::size_t limit, std::string& bytes) const;
+    // The names of the folder's entries, "." and ".." left out.
+    std::vector<std::string> Names() const;
+    // Removes name when it is a file or a link, never a folder; what cannot
+    // be removed stays.
+    void RemoveFileOrLink(std::string_view name) const;
 
 private:
+    friend class PendingFile;
+    friend class SafeWriter;
+#ifdef _WIN32
+    // The wide path of name inside the opened folder.
+    std::wstring WideNameOf(std::string_view name) const;
+    std::wstring widePath_; // the folder's own path, as the system resolved it
+#endif
     std::string path_;
-    int fd_ = -1;
+    // A POSIX descriptor, or a Windows HANDLE's value; -1 is neither's.
+    std::intptr_t handle_ = -1;
 };
 
 class SafeWriter;
@@ -91,14 +113,14 @@ private:
     const OutputFolder* folder_;
     std::string name_;
     const SafeWriter* writer_;
-    int fd_ = -1;
-    int cleanupSlot_ = -1; // while a named temporary exists
-    bool unnamed_ = false; // opened with O_TMPFILE: no name until Commit
+    std::intptr_t fd_ = -1; // a POSIX descriptor or a Windows HANDLE's value
+    int cleanupSlot_ = -1;  // while a named temporary exists
+    bool unnamed_ = false;  // opened with O_TMPFILE: no name until Commit
     std::string temporaryName_;
 };
 
 // What identifies a file on its system, whatever its name (device and
-// inode here).
+// inode; volume serial number and file index on Windows).
 struct FileIdentity {
     std::uint64_t Volume = 0;
     std::uint64_t File = 0;
@@ -128,6 +150,10 @@ public:
     // Same for a path: the file goes into the folder the path names.
     void WriteFile(const std::string& path, std::string_view bytes) const;
     void WriteFile(const std::string& path, ByteSpan bytes) const;
+    // name in folder becomes a second name of the file at path (a hard
+    // link), replacing what stands there as CheckTarget allows; false when
+    // the file system has no hard links. Raises EOutputError.
+    bool LinkAs(const std::string& path, const OutputFolder& folder, std::string_view name) const;
 
 private:
     friend class PendingFile;
@@ -152,8 +178,13 @@ using WriteStepHook = void (*)(int step);
 void SetWriteStepHookForTests(WriteStepHook hook);
 
 // From now on SIGINT and SIGTERM remove every temporary still open and end
-// the process with 130 or 143.
+// the process with 130 or 143; on Windows Ctrl+C, Ctrl+Break and the
+// console's closing do and end it with 130.
 void InstallInterruptCleanup();
+
+// The system's words for one of its error numbers (errno, or GetLastError()
+// on Windows).
+std::string SystemErrorText(int err);
 
 // For the system halves: a hidden name nobody can guess for a temporary,
 // and the report of a write step to the test hook.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <sched.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -22,12 +23,6 @@
 namespace qm {
 
 namespace {
-
-std::string SystemReason(int err) {
-    char buffer[256];
-    // The GNU strerror_r returns its text, which may not be in buffer.
-    return ::strerror_r(err, buffer, sizeof buffer);
-}
 
 // --- Temporaries the interrupt handler removes -----------------------------
 //
@@ -180,17 +175,62 @@ bool EOutputError::Repeats() const {
 
 OutputFolder::OutputFolder(std::string path) : path_(std::move(path)) {
     const char* opened = path_.empty() ? "." : path_.c_str();
-    fd_ = ::open(opened, O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) {
+    handle_ = ::open(opened, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (handle_ < 0) {
         const int err = errno;
         throw EOutputError(path_.empty() ? "." : path_,
-                           err == ENOTDIR ? "not a folder" : SystemReason(err), err);
+                           err == ENOTDIR ? "not a folder" : SystemErrorText(err), err);
     }
 }
 
 OutputFolder::~OutputFolder() {
-    if (fd_ >= 0) {
-        ::close(fd_);
+    if (handle_ >= 0) {
+        ::close(Descriptor());
+    }
+}
+
+bool OutputFolder::ReadSmallFile(std::string_view name, std::size_t limit,
+                                 std::string& bytes) const {
+    bytes.clear();
+    const std::string file(name);
+    const int fd =
+        ::openat(Descriptor(), file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    const bool small = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                       static_cast<std::uintmax_t>(info.st_size) <= limit;
+    if (small) {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n <= 0) {
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+    }
+    ::close(fd);
+    return small;
+}
+
+std::vector<std::string> OutputFolder::Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_.empty() ? "." : path_)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+void OutputFolder::RemoveFileOrLink(std::string_view name) const {
+    const std::string file(name);
+    struct stat info {};
+    if (::fstatat(Descriptor(), file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) {
+        ::unlinkat(Descriptor(), file.c_str(), 0);
     }
 }
 
@@ -255,7 +295,7 @@ void PendingFile::Discard() noexcept {
 
 void PendingFile::Fail(const std::string& reason, int err) {
     Discard();
-    throw EOutputError(folder_->PathOf(name_), reason + ": " + SystemReason(err), err);
+    throw EOutputError(folder_->PathOf(name_), reason + ": " + SystemErrorText(err), err);
 }
 
 void PendingFile::Write(const void* data, std::size_t size) {
@@ -372,7 +412,7 @@ void SafeWriter::CheckTarget(const OutputFolder& folder, std::string_view name) 
         if (err == ENOENT) {
             return;
         }
-        throw EOutputError(folder.PathOf(name), SystemReason(err), err);
+        throw EOutputError(folder.PathOf(name), SystemErrorText(err), err);
     }
     if (S_ISLNK(info.st_mode)) {
         return; // the link is replaced; what it points to is never touched
@@ -385,6 +425,30 @@ void SafeWriter::CheckTarget(const OutputFolder& folder, std::string_view name) 
     if (IsInput(IdentityOf(info))) {
         throw EOutputError(folder.PathOf(name), "is one of the files read; not replaced");
     }
+}
+
+bool SafeWriter::LinkAs(const std::string& path, const OutputFolder& folder,
+                        std::string_view name) const {
+    CheckTarget(folder, name);
+    const std::string target(name);
+    const std::string temporary = "." + target + ".link";
+    ::unlinkat(folder.Descriptor(), temporary.c_str(), 0);
+    if (::linkat(AT_FDCWD, path.c_str(), folder.Descriptor(), temporary.c_str(), 0) != 0) {
+        return false;
+    }
+    if (::renameat(folder.Descriptor(), temporary.c_str(), folder.Descriptor(), target.c_str()) !=
+        0) {
+        const int err = errno;
+        ::unlinkat(folder.Descriptor(), temporary.c_str(), 0);
+        throw EOutputError(folder.PathOf(name), std::strerror(err), err);
+    }
+    return true;
+}
+
+std::string SystemErrorText(int err) {
+    char buffer[256];
+    // The GNU strerror_r returns its text, which may not be in buffer.
+    return ::strerror_r(err, buffer, sizeof buffer);
 }
 
 void InstallInterruptCleanup() {

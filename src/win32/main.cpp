@@ -22,19 +22,6 @@
 
 namespace {
 
-// The file facility opens by the system's 8-bit names.
-std::string SystemName(const std::wstring& path) {
-    if (path.empty()) {
-        return {};
-    }
-    const int size = ::WideCharToMultiByte(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string name(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()), name.data(), size,
-                          nullptr, nullptr);
-    return name;
-}
-
 int StartupShowCommand() {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -89,8 +76,8 @@ int main() {
         }
     }
 
-    auto data = std::make_unique<qm::GameData>(); // empty folder: the working folder
-    data->DataFolder = SystemName(folder);
+    auto data = std::make_unique<qm::GameData>();       // empty folder: the working folder
+    data->DataFolder = qm::win32::Utf8FromWide(folder); // the file facility takes UTF-8
     int exitCode = 0;
     if (!options.Screenshot.empty()) {
         qm::ScreenshotRequest request;

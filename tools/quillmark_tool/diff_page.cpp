@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "data/archive.h"
+#include "data/path_text.h"
 #include "export/picture_file.h"
 #include "export/safe_writer.h"
 #include "html_text.h"
@@ -14,7 +15,7 @@ namespace qm::tool {
 void WriteDiffPage(const std::string& outDir, const std::string& oldShown,
                    const std::string& newShown, const std::vector<ChangedIcon>& icons) {
     std::error_code error;
-    std::filesystem::create_directory(outDir, error);
+    std::filesystem::create_directory(FsPath(outDir), error);
     const OutputFolder folder(outDir);
     SafeWriter writer;
     PictureOptions options;

@@ -5,15 +5,12 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "argument_text.h"
@@ -22,6 +19,7 @@
 #include "data/errors.h"
 #include "data/escaping.h"
 #include "data/game_data.h"
+#include "data/path_text.h"
 #include "data/text.h"
 #include "data/win1252.h"
 #include "export/picture_file.h"
@@ -233,10 +231,9 @@ enum class FolderState { Empty, EarlierExport, Other };
 FolderState InspectOutDir(const OutputFolder& out, std::set<std::string>& oldPictures) {
     bool empty = true;
     bool sheet = false;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(out.Path().empty() ? std::string(".") : out.Path())) {
+    for (const std::string& name : out.Names()) {
         empty = false;
-        sheet = sheet || entry.path().filename() == SheetFileName;
+        sheet = sheet || name == SheetFileName;
     }
     if (empty) {
         return FolderState::Empty;
@@ -244,28 +241,10 @@ FolderState InspectOutDir(const OutputFolder& out, std::set<std::string>& oldPic
     if (!sheet) {
         return FolderState::Other;
     }
-    // Read without following a link and without waiting on a FIFO.
-    const int fd =
-        ::openat(out.Descriptor(), SheetFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    std::string text;
+    if (!out.ReadSmallFile(SheetFileName, MaxSheetSize, text)) {
         return FolderState::Other;
     }
-    struct stat info {};
-    std::string text;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uintmax_t>(info.st_size) <= MaxSheetSize) {
-        text.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n <= 0) {
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        text.resize(got);
-    }
-    ::close(fd);
     if (text.find(SheetMarker) == std::string::npos) {
         return FolderState::Other;
     }
@@ -311,7 +290,7 @@ bool LoadUnits(GameData& data, std::string& note) {
 int OpenOutDir(const ExportAllOptions& options, std::FILE* errors, std::optional<OutputFolder>& out,
                std::set<std::string>& oldPictures) {
     std::error_code created;
-    std::filesystem::create_directories(options.OutDir, created);
+    std::filesystem::create_directories(FsPath(options.OutDir), created);
     try {
         out.emplace(options.OutDir);
         const FolderState state = InspectOutDir(*out, oldPictures);
@@ -369,11 +348,7 @@ void ExportJobs(const GameData& data, const ExportAllOptions& options, const Saf
 // files and links go, never a folder.
 void RemoveStalePictures(const OutputFolder& out, const std::set<std::string>& stale) {
     for (const std::string& name : stale) {
-        struct stat info {};
-        if (::fstatat(out.Descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) {
-            ::unlinkat(out.Descriptor(), name.c_str(), 0);
-        }
+        out.RemoveFileOrLink(name);
     }
 }
 

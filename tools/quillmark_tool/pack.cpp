@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 #include "data/archive.h"
 #include "data/escaping.h"
@@ -154,16 +152,7 @@ void KeepBackup(GameData& data, const std::string& archive, const SafeWriter& wr
         throw EOutputError(archive + ".bak", "names no file");
     }
     const OutputFolder folder(folderPath);
-    writer.CheckTarget(folder, name);
-    const std::string temporary = "." + name + ".link";
-    ::unlinkat(folder.Descriptor(), temporary.c_str(), 0);
-    if (::linkat(AT_FDCWD, archive.c_str(), folder.Descriptor(), temporary.c_str(), 0) == 0) {
-        if (::renameat(folder.Descriptor(), temporary.c_str(), folder.Descriptor(), name.c_str()) !=
-            0) {
-            const int err = errno;
-            ::unlinkat(folder.Descriptor(), temporary.c_str(), 0);
-            throw EOutputError(folder.PathOf(name), std::strerror(err), err);
-        }
+    if (writer.LinkAs(archive, folder, name)) {
         return;
     }
     PendingFile copy = writer.Create(folder, name);
