@@ -25,7 +25,6 @@ if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
 
 # One file with nothing beside it: libstdc++, libgcc and winpthread linked in.
-# No link time in the PE header: the same source gives the same bytes.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # Libraries found by CMake's modules (zlib) as their static archives too.
 set(ZLIB_USE_STATIC_LIBS ON)

@@ -88,7 +88,7 @@ as_linux() {
   windows=$(winpath "$folder")
   text=${text//\\\\/\\}
   text=${text//"$windows"/@OUT@}
-  printf '%s' "${text//"$folder"/@OUT@}" | tr '\\' '/'
+  printf '%s' "${text//"$folder"/@OUT@}" | sed 's|\\|/|g'
 }
 for entry in "${commands[@]}"; do
   name=${entry%%|*}
@@ -105,11 +105,9 @@ for entry in "${commands[@]}"; do
 done
 echo "   ${#commands[@]} commands: the same exit codes and standard output"
 # Messages name the system's paths; their words are the same.
-for name in missing; do
-  [ "$(as_linux "$(cat "$work/windows/$name.err")" "$work/windows")" = \
-    "$(as_linux "$(cat "$work/linux/$name.err")" "$work/linux")" ] ||
-    fail "$name's message differs: $(cat "$work/windows/$name.err")"
-done
+[ "$(as_linux "$(cat "$work/windows/missing.err")" "$work/windows")" = \
+  "$(as_linux "$(cat "$work/linux/missing.err")" "$work/linux")" ] ||
+  fail "a missing folder's message differs: $(cat "$work/windows/missing.err")"
 for file in extract.shp import.shp packed.dat; do
   cmp "$work/linux/$file" "$work/windows/$file" || fail "$file differs"
 done
@@ -127,7 +125,7 @@ for picture in "$work/linux/all"/*.png; do
     fail "export-all's $(basename "$picture") differs"
   pictures=$((pictures + 1))
 done
-[ "$(ls "$work/linux/all" | wc -l)" -eq "$(ls "$work/windows/all" | wc -l)" ] ||
+[ "$(find "$work/linux/all" -type f | wc -l)" -eq "$(find "$work/windows/all" -type f | wc -l)" ] ||
   fail "export-all wrote other files"
 echo "   export-all: $pictures pictures, pixel for pixel"
 # The sheet's text chunk reads back on the other system: each imports the
