@@ -11,6 +11,7 @@ namespace qm {
 
 namespace {
 
+#ifndef _WIN32 // only POSIX looks for another case
 bool SameNameCaseBlind(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
@@ -22,6 +23,7 @@ bool SameNameCaseBlind(std::string_view a, std::string_view b) {
     }
     return true;
 }
+#endif
 
 } // namespace
 

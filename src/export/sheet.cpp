@@ -199,7 +199,10 @@ std::string SheetText(const SheetLayout& layout) {
     text += "header=" + Hex(layout.Unused.Header) + "\n";
     text += "table=";
     for (std::size_t i = 0; i < layout.Unused.TableSecond.size(); ++i) {
-        text += (i ? "," : "") + Hex(layout.Unused.TableSecond[i]);
+        if (i > 0) {
+            text += ',';
+        }
+        text += Hex(layout.Unused.TableSecond[i]);
     }
     text += "\n";
     for (int k = 0; k < Frames; ++k) {
