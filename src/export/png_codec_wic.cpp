@@ -71,10 +71,16 @@ bool Inflated(ByteSpan packed, std::string& text) {
     return result == Z_STREAM_END;
 }
 
-// Every tEXt, zTXt and iTXt chunk of png, in file order; png's chunk
+// The text chunks the libpng half keeps (its chunk cache of 128 holds 126);
+// later ones are dropped there, so here too.
+constexpr int MaxKeptTextChunks = 126;
+
+// The tEXt, zTXt and iTXt chunks of png that libpng would keep, in file
+// order: not one with a wrong CRC, none past MaxKeptTextChunks. png's chunk
 // lengths have been checked by CheckPngHeader.
 std::vector<PngText> TextsOf(ByteSpan png) {
     std::vector<PngText> texts;
+    int textChunks = 0;
     for (std::size_t at = SignatureSize; png.size() - at >= 12;) {
         const std::uint32_t length = ReadU32BE(&png[at]);
         const std::string_view type(reinterpret_cast<const char*>(&png[at + 4]), 4);
@@ -82,9 +88,14 @@ std::vector<PngText> TextsOf(ByteSpan png) {
             break;
         }
         const ByteSpan data = png.subspan(at + 8, length);
+        const bool crcRight = ::crc32(0, &png[at + 4], static_cast<uInt>(length) + 4) ==
+                              ReadU32BE(&png[at + 8 + length]);
         at += 12 + static_cast<std::size_t>(length);
+        if (type != "tEXt" && type != "zTXt" && type != "iTXt") {
+            continue;
+        }
         const auto nul = std::find(data.begin(), data.end(), std::uint8_t{0});
-        if ((type != "tEXt" && type != "zTXt" && type != "iTXt") || nul == data.end()) {
+        if (++textChunks > MaxKeptTextChunks || !crcRight || nul == data.end()) {
             continue;
         }
         PngText text;

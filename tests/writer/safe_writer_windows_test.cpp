@@ -224,7 +224,11 @@ TEST(SafeWriterWindows, ASecondNameLeavesNoLinkBehind) {
     ASSERT_TRUE(writer.LinkAs(folder, "a.dat.bak", (dir / "a.dat").string()));
     ASSERT_TRUE(writer.LinkAs(folder, "a.dat.bak", (dir / "b.dat").string()));
     EXPECT_EQ(ReadFile(dir / "a.dat.bak"), "other");
-    EXPECT_EQ(fs::hard_link_count(dir / "b.dat"), 2u);
+    FileIdentity backup;
+    FileIdentity source;
+    ASSERT_TRUE(folder.RegularFileIdentity("a.dat.bak", backup));
+    ASSERT_TRUE(folder.RegularFileIdentity("b.dat", source));
+    EXPECT_EQ(backup, source);
     EXPECT_EQ(EntryCount(dir.Path()), 3u);
 }
 
