@@ -111,9 +111,16 @@ echo "   ${#commands[@]} commands: the same exit codes and standard output"
 for file in extract.shp import.shp packed.dat; do
   cmp "$work/linux/$file" "$work/windows/$file" || fail "$file differs"
 done
-# The contact sheet names the archive by the path given.
-[ "$(as_linux "$(cat "$work/windows/all/index.html")" "$demo")" = \
-  "$(as_linux "$(cat "$work/linux/all/index.html")" "$demo")" ] || fail "the contact sheet differs"
+# The contact sheet names the archive by the path given. Its list of the
+# pictures written holds their sizes and hashes, which differ with the PNG
+# library: the pictures themselves are compared by pixel below.
+sheet_of() {
+  sed '/^<!-- quillmark-tool export-all pictures$/,/^-->$/d' "$1"
+}
+[ "$(as_linux "$(sheet_of "$work/windows/all/index.html")" "$demo")" = \
+  "$(as_linux "$(sheet_of "$work/linux/all/index.html")" "$demo")" ] || fail "the contact sheet differs"
+grep -q '^<!-- quillmark-tool export-all pictures$' "$work/windows/all/index.html" ||
+  fail "the contact sheet lists no pictures written"
 echo "   extract.shp, import.shp, packed.dat and the contact sheet: the same bytes"
 for picture in export.png sheet.png views.gif; do
   "$compare" pixels "$work/linux/$picture" "$work/windows/$picture" | sed "s/^/   $picture: /" ||
