@@ -26,3 +26,5 @@ endif()
 
 # One file with nothing beside it: libstdc++, libgcc and winpthread linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Libraries found by CMake's modules (zlib) as their static archives too.
+set(ZLIB_USE_STATIC_LIBS ON)

@@ -9,6 +9,7 @@
 #include "data/archive.h"
 #include "data/errors.h"
 #include "data/escaping.h"
+#include "data/path_text.h"
 #include "data/text.h"
 #include "listing/grid_layout.h"
 #include "render/canvas.h"
@@ -212,7 +213,8 @@ private:
                                      "; the listing starts at the second"});
         }
         std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(data_.PathOf(EquipFileName), error);
+        const std::uintmax_t size =
+            std::filesystem::file_size(FsPath(data_.PathOf(EquipFileName)), error);
         const std::uintmax_t stated = 2 + EquipRecordSize * count;
         if (!error && size >= stated + EquipRecordSize) {
             const std::uintmax_t extra = (size - stated) / EquipRecordSize;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "data/errors.h"
+#include "data/path_text.h"
 
 namespace qm {
 
@@ -23,15 +24,41 @@ std::string FileInFolder(const std::string& path) {
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    const std::filesystem::path absolute = std::filesystem::absolute(FsPath(folder), error);
     if (!error) {
-        folder = absolute.lexically_normal().string();
+        folder = Utf8OfPath(absolute.lexically_normal());
     }
     // "/games/vostrel/" and "/games/vostrel/." both end as "/games/vostrel".
     while (folder.size() > 1 && folder.find_last_of(PathSeparators) == folder.size() - 1) {
         folder.pop_back();
     }
     return name + " in " + folder;
+}
+
+std::filesystem::path FsPath(std::string_view utf8) {
+#ifdef _WIN32
+    // The C library under std::filesystem keeps to the old length limit;
+    // a long path goes under the prefix that lifts it.
+    std::wstring wide = WidePath(utf8);
+    if (wide.starts_with(L"\\\\?\\") && !utf8.starts_with("\\\\?\\")) {
+        return std::filesystem::path(std::move(wide));
+    }
+#endif
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8OfPath(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    std::string utf8(text.begin(), text.end());
+#ifdef _WIN32
+    // As the user would write it: FsPath puts the prefix back where needed.
+    if (utf8.starts_with("\\\\?\\UNC\\")) {
+        utf8.replace(0, 8, "\\\\");
+    } else if (utf8.starts_with("\\\\?\\")) {
+        utf8.erase(0, 4);
+    }
+#endif
+    return utf8;
 }
 
 int ForeignCode(int err) noexcept {

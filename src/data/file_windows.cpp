@@ -1,8 +1,10 @@
-// The file facility's Windows half: CreateFileA, ReadFile, SetFilePointerEx,
-// GetFileSizeEx and CloseHandle. The code is GetLastError()'s number, which
-// for 2 to 5 is already the table's.
+// The file facility's Windows half: CreateFileW, ReadFile, SetFilePointerEx,
+// GetFileSizeEx and CloseHandle, and the conversions of UTF-8 paths for the
+// wide calls. The code is GetLastError()'s number, which for 2 to 5 is
+// already the table's.
 
 #include "data/file.h"
+#include "data/path_text.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -12,6 +14,7 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -31,6 +34,60 @@ int LastErrorCode() {
 }
 
 } // namespace
+
+std::wstring WideFromUtf8(std::string_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(std::min<std::size_t>(text.size(), MaxReadChunk));
+    const int wide = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(wide), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, out.data(), wide);
+    return out;
+}
+
+std::string Utf8FromWide(std::wstring_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(std::min<std::size_t>(text.size(), MaxReadChunk));
+    const int bytes =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), bytes, nullptr, nullptr);
+    return out;
+}
+
+std::wstring WidePath(std::string_view utf8) {
+    std::wstring path = WideFromUtf8(utf8);
+    for (wchar_t& c : path) {
+        if (c == L'/') {
+            c = L'\\';
+        }
+    }
+    // A folder's own limit is MAX_PATH less a short name (12); below it every
+    // call takes the path as it is, and so do paths that have the prefix.
+    constexpr std::size_t OldLimit = MAX_PATH - 12;
+    if (path.size() < OldLimit || path.starts_with(L"\\\\?\\")) {
+        return path;
+    }
+    // The prefix turns off the system's own parsing: the path must be
+    // absolute and free of "." and "..", which GetFullPathNameW gives.
+    const DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) {
+        return path;
+    }
+    std::wstring full(size, L'\0');
+    const DWORD length = ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) {
+        return path;
+    }
+    full.resize(length);
+    if (full.starts_with(L"\\\\")) {
+        return L"\\\\?\\UNC\\" + full.substr(2); // \\server\share
+    }
+    return L"\\\\?\\" + full;
+}
 
 int IOCodeFromWinError(unsigned long err) noexcept {
     switch (err) {
@@ -75,7 +132,7 @@ int TFile::Reset() {
     // Others may read, write, rename or delete the file meanwhile: the game
     // or an editor may hold it open, and a modder may replace the archive
     // while the viewer shows it. A folder fails here with 5 by itself.
-    const HANDLE file = ::CreateFileA(path_.c_str(), GENERIC_READ,
+    const HANDLE file = ::CreateFileW(WidePath(path_).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {

@@ -12,6 +12,7 @@ namespace qm {
 #ifndef _WIN32 // only the case-blind look-up below uses it
 namespace {
 
+#ifndef _WIN32 // only POSIX looks for another case
 bool SameNameCaseBlind(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
@@ -23,6 +24,7 @@ bool SameNameCaseBlind(std::string_view a, std::string_view b) {
     }
     return true;
 }
+#endif
 
 } // namespace
 #endif

@@ -163,29 +163,64 @@ void AppendLittleEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value, i
     }
 }
 
-} // namespace
-
-ProgramIconPicture ProgramIcon() {
-    RasterCanvas canvas(ProgramIconSize, ProgramIconSize, Navy);
+// The drawing at scale pixels a unit: the rectangles and the vane made at
+// that size, the shaft one unit wide along the centres of its steps (at
+// scale 1 the steps themselves).
+ProgramIconPicture Drawn(int scale) {
+    const int k = scale;
+    RasterCanvas canvas(ProgramIconSize * k, ProgramIconSize * k, Navy);
     // Tank: hull, turret, barrel and tracks.
     canvas.SetBrushColor(clSilver);
-    canvas.FillRect({4, 20, 26, 26});
+    canvas.FillRect({4 * k, 20 * k, 26 * k, 26 * k});
     canvas.SetBrushColor(Grey);
-    canvas.FillRect({9, 15, 19, 20});
-    canvas.FillRect({19, 16, 28, 18});
+    canvas.FillRect({9 * k, 15 * k, 19 * k, 20 * k});
+    canvas.FillRect({19 * k, 16 * k, 28 * k, 18 * k});
     canvas.SetBrushColor(clBlack);
-    canvas.FillRect({5, 26, 25, 28});
+    canvas.FillRect({5 * k, 26 * k, 25 * k, 28 * k});
     // Quill: a white vane and a yellow shaft, tip at the bottom left; the
     // shaft steps one column at a time, its row rounded down.
-    FillPolygon(canvas, std::array<Point, 5>{{{29, 2}, {20, 6}, {12, 14}, {16, 14}, {25, 8}}},
+    FillPolygon(canvas,
+                std::array<Point, 5>{{{29 * k, 2 * k},
+                                      {20 * k, 6 * k},
+                                      {12 * k, 14 * k},
+                                      {16 * k, 14 * k},
+                                      {25 * k, 8 * k}}},
                 clWhite);
     const Point from{28, 3};
     const Point to{8, 18};
-    const int columns = from.X - to.X;
-    for (int t = 0; t <= columns; ++t) {
-        canvas.SetPixel(from.X - t, from.Y + (to.Y - from.Y) * t / columns, Yellow);
+    if (k == 1) {
+        const int columns = from.X - to.X;
+        for (int t = 0; t <= columns; ++t) {
+            canvas.SetPixel(from.X - t, from.Y + (to.Y - from.Y) * t / columns, Yellow);
+        }
+    } else {
+        // The steps' centres run along (-4, 3); half a unit across is
+        // (0.3, 0.4) units, rounded to whole pixels.
+        const int acrossX = (3 * k + 5) / 10;
+        const int acrossY = (4 * k + 5) / 10;
+        const Point a{from.X * k + k / 2, from.Y * k + k / 2};
+        const Point b{to.X * k + k / 2, to.Y * k + k / 2};
+        FillPolygon(canvas,
+                    std::array<Point, 4>{{{a.X + acrossX, a.Y + acrossY},
+                                          {b.X + acrossX, b.Y + acrossY},
+                                          {b.X - acrossX, b.Y - acrossY},
+                                          {a.X - acrossX, a.Y - acrossY}}},
+                    Yellow);
     }
     return PictureOf(canvas);
+}
+
+} // namespace
+
+ProgramIconPicture ProgramIcon() {
+    return Drawn(1);
+}
+
+ProgramIconPicture ProgramIconDrawnAt(int size) {
+    if (size < ProgramIconSize || size > 1024 || size % ProgramIconSize != 0) {
+        throw std::invalid_argument("the program icon is drawn at whole multiples of its size");
+    }
+    return Drawn(size / ProgramIconSize);
 }
 
 ProgramIconPicture ProgramIconOfSize(int size) {
@@ -202,8 +237,9 @@ ProgramIconPicture ProgramIconOfSize(int size) {
     return Resampled(icon, size);
 }
 
-std::vector<std::uint8_t> ProgramIconPng(int size) {
-    const ProgramIconPicture icon = ProgramIconOfSize(size);
+namespace {
+
+std::vector<std::uint8_t> PngOf(const ProgramIconPicture& icon) {
     PngImageView view;
     view.Width = icon.Size;
     view.Height = icon.Size;
@@ -215,15 +251,8 @@ std::vector<std::uint8_t> ProgramIconPng(int size) {
     return png;
 }
 
-std::vector<std::uint8_t> ProgramIconIco(std::span<const int> sizes) {
-    // The 6-byte header, a 16-byte entry per image, the images.
-    std::vector<std::vector<std::uint8_t>> images;
-    for (const int size : sizes) {
-        if (size < 1 || size > 256) {
-            throw std::invalid_argument("an icon file holds 1 to 256 pixels a side");
-        }
-        images.push_back(ProgramIconPng(size));
-    }
+std::vector<std::uint8_t> IcoOf(std::span<const int> sizes,
+                                const std::vector<std::vector<std::uint8_t>>& images) {
     std::vector<std::uint8_t> bytes;
     AppendLittleEndian(bytes, 0, 2); // reserved
     AppendLittleEndian(bytes, 1, 2); // an icon
@@ -245,6 +274,28 @@ std::vector<std::uint8_t> ProgramIconIco(std::span<const int> sizes) {
         bytes.insert(bytes.end(), image.begin(), image.end());
     }
     return bytes;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> ProgramIconPng(int size) {
+    return PngOf(ProgramIconOfSize(size));
+}
+
+std::vector<std::uint8_t> ProgramIconIco(std::span<const int> sizes) {
+    // The 6-byte header, a 16-byte entry per image, the images.
+    std::vector<std::vector<std::uint8_t>> images;
+    for (const int size : sizes) {
+        if (size < 1 || size > 256) {
+            throw std::invalid_argument("an icon file holds 1 to 256 pixels a side");
+        }
+        // The large sizes a shell shows (Explorer's big icons) drawn at
+        // their size rather than blown up.
+        images.push_back(PngOf(size > ProgramIconSize && size % ProgramIconSize == 0
+                                   ? ProgramIconDrawnAt(size)
+                                   : ProgramIconOfSize(size)));
+    }
+    return IcoOf(sizes, images);
 }
 
 } // namespace qm

@@ -24,10 +24,15 @@ ProgramIconPicture ProgramIcon();
 // sharp; half the size averages each 2 x 2 block, and other sizes are
 // sampled between the pixels' centres.
 ProgramIconPicture ProgramIconOfSize(int size);
+// The drawing made at size (a whole multiple of 32, up to 1024): the same
+// shapes at that size, their edges as fine as its pixels allow, not its
+// pixels blown up.
+ProgramIconPicture ProgramIconDrawnAt(int size);
 // The icon at size as PNG bytes.
 std::vector<std::uint8_t> ProgramIconPng(int size);
 // An ICO file holding the icon at each of sizes (1 to 256), each stored as
-// PNG, which Windows Vista and later read at every size.
+// PNG, which Windows Vista and later read at every size; the whole
+// multiples above 32 drawn at their size.
 std::vector<std::uint8_t> ProgramIconIco(std::span<const int> sizes);
 
 } // namespace qm

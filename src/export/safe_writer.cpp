@@ -3,8 +3,21 @@
 #include <filesystem>
 
 #include "data/game_data.h"
+#include "data/path_text.h"
 
 namespace qm {
+
+namespace {
+
+bool IsSeparator(char c) {
+#ifdef _WIN32
+    return c == '/' || c == '\\';
+#else
+    return c == '/';
+#endif
+}
+
+} // namespace
 
 // --- EOutputError ----------------------------------------------------------
 
@@ -19,8 +32,12 @@ std::string OutputFolder::PathOf(std::string_view name) const {
         return std::string(name);
     }
     std::string path = path_;
-    if (path.back() != '/') {
+    if (!IsSeparator(path.back())) {
+#ifdef _WIN32
+        path += '\\';
+#else
         path += '/';
+#endif
     }
     return path.append(name);
 }
@@ -124,17 +141,17 @@ bool IsTemporaryName(std::string_view name) {
 }
 
 bool SplitOutputPath(const std::string& path, std::string& folder, std::string& name) {
-    if (path.empty() || path.back() == '/') {
+    if (path.empty() || IsSeparator(path.back())) {
         return false;
     }
-    const std::filesystem::path p(path);
-    name = p.filename().string();
+    const std::filesystem::path p = FsPath(path);
+    name = Utf8OfPath(p.filename());
     if (name.empty() || name == "." || name == "..") {
         return false;
     }
-    folder = p.parent_path().string();
-    if (folder.empty() && path.front() == '/') {
-        folder.assign(1, '/');
+    folder = Utf8OfPath(p.parent_path());
+    if (folder.empty() && IsSeparator(path.front())) {
+        folder.assign(1, path.front());
     }
     return true;
 }

@@ -6,11 +6,12 @@
 // over the target, keeping the mode (and, where the process may, the owner)
 // of the file it replaces. A target that exists must be a regular file or a
 // symlink (the link itself is replaced, never followed), and never one of the
-// files the command reads. SIGINT, SIGTERM, SIGHUP and SIGQUIT leave no
-// temporary behind; one that a killed run left is removed by a later run
-// that writes into the same folder, once it is old enough to be nobody's.
-// safe_writer.cpp holds what every system shares; safe_writer_posix.cpp the
-// system calls (the Windows half is to come).
+// files the command reads. SIGINT, SIGTERM, SIGHUP and SIGQUIT (Ctrl+C,
+// Ctrl+Break and the console's closing on Windows) leave no temporary
+// behind; one that a killed run left is removed by a later run that writes
+// into the same folder, once it is old enough to be nobody's.
+// safe_writer.cpp holds what every system shares; safe_writer_posix.cpp and
+// safe_writer_windows.cpp the system calls.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,8 +32,8 @@ class GameData;
 // A file that cannot be written: its name as the user would know it and why.
 class EOutputError : public EQuillError {
 public:
-    // systemError: the system's error number behind the reason, 0 for a
-    // refusal of ours.
+    // systemError: the system's error number behind the reason (errno, or
+    // GetLastError() on Windows), 0 for a refusal of ours.
     EOutputError(std::string path, std::string reason, int systemError = 0);
 
     const std::string& Path() const { return path_; }
@@ -48,6 +49,14 @@ private:
     int systemError_;
 };
 
+// What identifies a file on its system, whatever its name (device and
+// inode; volume serial number and file index on Windows).
+struct FileIdentity {
+    std::uint64_t Volume = 0;
+    std::uint64_t File = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 // A folder opened once; files are created relative to it, so a folder
 // renamed or replaced under a long run cannot redirect the later files.
 class OutputFolder {
@@ -60,15 +69,43 @@ public:
     OutputFolder& operator=(const OutputFolder&) = delete;
     ~OutputFolder();
 
+#ifndef _WIN32
     // The system's handle of the open folder (a POSIX descriptor).
-    int Descriptor() const { return fd_; }
-    const std::string& Path() const { return path_; }
+    int Descriptor() const {
+        return static_cast<int>(handle_);
+    }
+#endif
+    const std::string& Path() const {
+        return path_;
+    }
     // name inside the folder, as messages show it.
     std::string PathOf(std::string_view name) const;
+    // The bytes of name when it is a regular file of at most limit bytes,
+    // read whole without following a link or waiting on a device; else
+    // false. links, when given, gets the file's number of names.
+    bool ReadSmallFile(std::string_view name, std::size_t limit, std::string& bytes,
+                       std::uint64_t* links = nullptr) const;
+    // True when something stands at name (a link is not followed).
+    bool Holds(std::string_view name) const;
+    // The identity of name when it is a regular file (not a link); else false.
+    bool RegularFileIdentity(std::string_view name, FileIdentity& identity) const;
+    // The names of the folder's entries, "." and ".." left out.
+    std::vector<std::string> Names() const;
+    // Removes name when it is a file or a link, never a folder; what cannot
+    // be removed stays.
+    void RemoveFileOrLink(std::string_view name) const;
 
 private:
+    friend class PendingFile;
+    friend class SafeWriter;
+#ifdef _WIN32
+    // The wide path of name inside the opened folder.
+    std::wstring WideNameOf(std::string_view name) const;
+    std::wstring widePath_; // the folder's own path, as the system resolved it
+#endif
     std::string path_;
-    int fd_ = -1;
+    // A POSIX descriptor, or a Windows HANDLE's value; -1 is neither's.
+    std::intptr_t handle_ = -1;
 };
 
 class SafeWriter;
@@ -104,19 +141,11 @@ private:
     const OutputFolder* folder_;
     std::string name_;
     const SafeWriter* writer_;
-    int fd_ = -1;
-    int cleanupSlot_ = -1; // while a named temporary exists
-    bool unnamed_ = false; // opened with O_TMPFILE: no name until Commit
+    std::intptr_t fd_ = -1; // a POSIX descriptor or a Windows HANDLE's value
+    int cleanupSlot_ = -1;  // while a named temporary exists
+    bool unnamed_ = false;  // opened with O_TMPFILE: no name until Commit
     bool standardOutput_ = false;
     std::string temporaryName_;
-};
-
-// What identifies a file on its system, whatever its name (device and
-// inode here).
-struct FileIdentity {
-    std::uint64_t Volume = 0;
-    std::uint64_t File = 0;
-    bool operator==(const FileIdentity&) const = default;
 };
 
 // How old a temporary of ours must be before a later run takes it for a
@@ -192,8 +221,13 @@ using WriteStepHook = void (*)(int step);
 void SetWriteStepHookForTests(WriteStepHook hook);
 
 // From now on SIGINT, SIGTERM, SIGHUP and SIGQUIT remove every temporary
-// still open and end the process with 128 plus the signal's number.
+// still open and end the process with 128 plus the signal's number; on
+// Windows Ctrl+C, Ctrl+Break and the console's closing do and end it with 130.
 void InstallInterruptCleanup();
+
+// The system's words for one of its error numbers (errno, or GetLastError()
+// on Windows).
+std::string SystemErrorText(int err);
 
 // An exclusive lock on a file or folder against other runs that take it for
 // the same work (pack in place, export-all into one folder), held while the
@@ -208,7 +242,7 @@ public:
     ~ExclusiveLock();
 
 private:
-    int fd_ = -1;
+    std::intptr_t fd_ = -1; // a POSIX descriptor or a Windows HANDLE's value
 };
 
 // For the system halves: a hidden name nobody can guess for a temporary,

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -24,12 +25,6 @@
 namespace qm {
 
 namespace {
-
-std::string SystemReason(int err) {
-    char buffer[256];
-    // The GNU strerror_r returns its text, which may not be in buffer.
-    return ::strerror_r(err, buffer, sizeof buffer);
-}
 
 // --- Temporaries the interrupt handler removes -----------------------------
 //
@@ -141,6 +136,10 @@ namespace {
 
 constexpr int TemporaryAttempts = 16;
 
+FileIdentity IdentityOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 const char* KindOfSpecialFile(mode_t mode) {
     if (S_ISDIR(mode)) {
         return "a folder";
@@ -214,18 +213,86 @@ void RemoveStaleTemporaries(int folder) {
 
 OutputFolder::OutputFolder(std::string path) : path_(std::move(path)) {
     const char* opened = path_.empty() ? "." : path_.c_str();
-    fd_ = ::open(opened, O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) {
+    handle_ = ::open(opened, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (handle_ < 0) {
         const int err = errno;
         throw EOutputError(path_.empty() ? "." : path_,
-                           err == ENOTDIR ? "not a folder" : SystemReason(err), err);
+                           err == ENOTDIR ? "not a folder" : SystemErrorText(err), err);
     }
-    RemoveStaleTemporaries(fd_);
+    RemoveStaleTemporaries(Descriptor());
 }
 
 OutputFolder::~OutputFolder() {
-    if (fd_ >= 0) {
-        ::close(fd_);
+    if (handle_ >= 0) {
+        ::close(Descriptor());
+    }
+}
+
+bool OutputFolder::ReadSmallFile(std::string_view name, std::size_t limit, std::string& bytes,
+                                 std::uint64_t* links) const {
+    bytes.clear();
+    const std::string file(name);
+    if (file.find('\0') != std::string::npos) {
+        return false;
+    }
+    const int fd =
+        ::openat(Descriptor(), file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                static_cast<std::uintmax_t>(info.st_size) <= limit;
+    if (read) {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n <= 0) {
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        read = got == bytes.size();
+        if (links) {
+            *links = static_cast<std::uint64_t>(info.st_nlink);
+        }
+    }
+    ::close(fd);
+    return read;
+}
+
+bool OutputFolder::Holds(std::string_view name) const {
+    const std::string file(name);
+    struct stat info {};
+    return ::fstatat(Descriptor(), file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool OutputFolder::RegularFileIdentity(std::string_view name, FileIdentity& identity) const {
+    const std::string file(name);
+    struct stat info {};
+    if (::fstatat(Descriptor(), file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    identity = IdentityOf(info);
+    return true;
+}
+
+std::vector<std::string> OutputFolder::Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_.empty() ? "." : path_)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+void OutputFolder::RemoveFileOrLink(std::string_view name) const {
+    const std::string file(name);
+    struct stat info {};
+    if (::fstatat(Descriptor(), file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) {
+        ::unlinkat(Descriptor(), file.c_str(), 0);
     }
 }
 
@@ -279,7 +346,7 @@ PendingFile::PendingFile(const SafeWriter& writer)
     fd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
     if (fd_ < 0) {
         const int err = errno;
-        throw EOutputError(name_, "cannot write: " + SystemReason(err), err);
+        throw EOutputError(name_, "cannot write: " + SystemErrorText(err), err);
     }
 }
 
@@ -307,7 +374,7 @@ void PendingFile::Discard() noexcept {
 void PendingFile::Fail(const std::string& reason, int err) {
     Discard();
     throw EOutputError(standardOutput_ ? name_ : folder_->PathOf(name_),
-                       reason + ": " + SystemReason(err), err);
+                       reason + ": " + SystemErrorText(err), err);
 }
 
 void PendingFile::Write(const void* data, std::size_t size) {
@@ -430,14 +497,6 @@ void PendingFile::KeepModeOfTarget() {
 
 // --- SafeWriter ------------------------------------------------------------
 
-namespace {
-
-FileIdentity IdentityOf(const struct stat& info) {
-    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
-
-} // namespace
-
 bool NamesStandardOutput(const std::string& path) {
     if (path == "-") {
         return true;
@@ -465,7 +524,7 @@ void SafeWriter::CheckTarget(const OutputFolder& folder, std::string_view name) 
         if (err == ENOENT) {
             return;
         }
-        throw EOutputError(folder.PathOf(name), SystemReason(err), err);
+        throw EOutputError(folder.PathOf(name), SystemErrorText(err), err);
     }
     if (S_ISLNK(info.st_mode)) {
         return; // the link is replaced; what it points to is never touched
@@ -508,7 +567,7 @@ bool SafeWriter::LinkAs(const OutputFolder& folder, std::string_view name,
         if (err == EPERM || err == EXDEV || err == EOPNOTSUPP || err == EMLINK || err == ENOSYS) {
             return false;
         }
-        throw EOutputError(folder.PathOf(name), "cannot make a link: " + SystemReason(err), err);
+        throw EOutputError(folder.PathOf(name), "cannot make a link: " + SystemErrorText(err), err);
     }
     const auto removeTemporary = [&] {
         // Also where the rename did nothing: the target was this very file.
@@ -525,12 +584,18 @@ bool SafeWriter::LinkAs(const OutputFolder& folder, std::string_view name,
         0) {
         err = errno;
         removeTemporary();
-        throw EOutputError(folder.PathOf(name), "cannot replace the file: " + SystemReason(err),
+        throw EOutputError(folder.PathOf(name), "cannot replace the file: " + SystemErrorText(err),
                            err);
     }
     removeTemporary();
     ReportWriteStep();
     return true;
+}
+
+std::string SystemErrorText(int err) {
+    char buffer[256];
+    // The GNU strerror_r returns its text, which may not be in buffer.
+    return ::strerror_r(err, buffer, sizeof buffer);
 }
 
 void InstallInterruptCleanup() {
@@ -548,7 +613,7 @@ ExclusiveLock::ExclusiveLock(const std::string& path) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
         const int err = errno;
-        throw EOutputError(path, SystemReason(err), err);
+        throw EOutputError(path, SystemErrorText(err), err);
     }
     const auto inUse = [&] {
         ::close(fd_);
@@ -563,7 +628,7 @@ ExclusiveLock::ExclusiveLock(const std::string& path) {
         }
         ::close(fd_);
         fd_ = -1;
-        throw EOutputError(path, "cannot be locked: " + SystemReason(err), err);
+        throw EOutputError(path, "cannot be locked: " + SystemErrorText(err), err);
     }
     // A run that replaced the file meanwhile leaves us holding the old one.
     struct stat locked {};

@@ -1,5 +1,6 @@
 #include "win32/command_line.h"
 
+#include "data/path_text.h"
 #include "win32/text_codec.h"
 #include "win32/win32.h"
 
@@ -17,7 +18,7 @@ std::vector<std::string> Utf8Arguments() {
 }
 
 FolderState CheckFolder(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(path).c_str());
+    const DWORD attributes = ::GetFileAttributesW(qm::WidePath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return FolderState::Missing;
     }

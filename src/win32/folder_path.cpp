@@ -6,8 +6,8 @@ namespace qm::win32 {
 
 namespace {
 
-// The file facility opens by the system's 8-bit names.
-constexpr UINT FolderCodePage = CP_ACP;
+// The file facility takes UTF-8 and opens by the wide names.
+constexpr UINT FolderCodePage = CP_UTF8;
 
 } // namespace
 

@@ -93,6 +93,38 @@ TEST(ProgramIcon, Sizes) {
     EXPECT_THROW(ProgramIconOfSize(0), std::invalid_argument);
 }
 
+TEST(ProgramIcon, DrawnAtALargeSizeItIsNoBlockyCopyButTheSameDrawing) {
+    EXPECT_EQ(ProgramIconDrawnAt(32).Rgba, ProgramIcon().Rgba);
+    const ProgramIconPicture icon = ProgramIcon();
+    const ProgramIconPicture big = ProgramIconDrawnAt(256);
+    ASSERT_EQ(big.Size, 256);
+    int mixedBlocks = 0;
+    int sameBlocks = 0;
+    for (int by = 0; by < 32; ++by) {
+        for (int bx = 0; bx < 32; ++bx) {
+            bool mixed = false;
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    const PngColour colour = At(big, 8 * bx + x, 8 * by + y);
+                    mixed = mixed || !(colour == At(big, 8 * bx, 8 * by));
+                    // Only the drawing's flat colours, nothing blended.
+                    bool known = false;
+                    for (const char letter : std::string(".sgkWY")) {
+                        known = known || colour == ColourOf(letter);
+                    }
+                    ASSERT_TRUE(known) << 8 * bx + x << "," << 8 * by + y;
+                }
+            }
+            mixedBlocks += mixed;
+            sameBlocks += At(big, 8 * bx + 4, 8 * by + 4) == At(icon, bx, by);
+        }
+    }
+    // The slanted edges cut through blocks; everything else is the drawing.
+    EXPECT_GT(mixedBlocks, 20);
+    EXPECT_GT(sameBlocks, 32 * 32 * 9 / 10);
+    EXPECT_THROW(ProgramIconDrawnAt(48), std::invalid_argument);
+}
+
 TEST(ProgramIcon, ThePngAndTheIconFile) {
     const DecodedPng png = DecodePng(ProgramIconPng(32));
     ASSERT_EQ(png.Width, 32);
@@ -119,7 +151,8 @@ TEST(ProgramIcon, ThePngAndTheIconFile) {
         ASSERT_LE(length, ico.size() - offset);
         const DecodedPng image = DecodePng({ico.data() + offset, length});
         EXPECT_EQ(image.Width, sizes[i]);
-        EXPECT_EQ(image.Rgba, ProgramIconOfSize(sizes[i]).Rgba);
+        EXPECT_EQ(image.Rgba,
+                  (sizes[i] == 256 ? ProgramIconDrawnAt(256) : ProgramIconOfSize(sizes[i])).Rgba);
         next = offset + length;
     }
     EXPECT_EQ(next, ico.size());

@@ -51,10 +51,20 @@ void ExpectSameViews(const Bytes& a, const Bytes& b) {
     }
 }
 
-// Single quotes keep the shell from reading the paths; neither holds one.
+// Quotes keep the shell from reading the paths; neither holds one.
 bool MakeDemo(const std::filesystem::path& folder) {
+#ifdef _WIN32
+    // Built on the Linux side of a cross build and run under Wine, the
+    // program's path is the build machine's, which Wine's drive Z: shows.
+    std::string program = MAKE_DEMO_DATA_PATH;
+    if (program.starts_with("/")) {
+        program = "Z:" + program;
+    }
+    const std::string command = "\"\"" + program + "\" \"" + folder.string() + "\" > NUL\"";
+#else
     const std::string command =
         std::string("'") + MAKE_DEMO_DATA_PATH + "' '" + folder.string() + "' > /dev/null";
+#endif
     return std::system(command.c_str()) == 0;
 }
 

@@ -3,12 +3,16 @@
 //     the icon column of both pictures equal pixel for pixel, row for row;
 //   picture_compare texts FOLDER class|icon TEXTS
 //     the grid's texts the Windows build wrote (a row a line, columns
-//     tab-separated) equal the Linux build's listing of FOLDER.
+//     tab-separated) equal the Linux build's listing of FOLDER;
+//   picture_compare pixels LINUX.(png|gif) WINDOWS.(png|gif)
+//     every frame of both pictures equal pixel for pixel, alpha included,
+//     and for an animation each frame's delay and the loop count too.
 // Fonts differ between the systems, so texts are compared as texts.
 
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QString>
 #include <cstdio>
 #include <memory>
@@ -212,6 +216,64 @@ int CompareTexts(const char* folder, const char* orderWord, const QString& texts
     return differences == 0 ? 0 : 1;
 }
 
+// Every frame of a picture, with its delay; the loop count in loops.
+struct Frames {
+    std::vector<QImage> Images;
+    std::vector<int> Delays;
+    int Loops = 0;
+};
+
+Frames ReadFrames(const QString& path) {
+    Frames frames;
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    for (QImage image = reader.read(); !image.isNull(); image = reader.read()) {
+        frames.Images.push_back(image.convertToFormat(QImage::Format_ARGB32));
+        frames.Delays.push_back(reader.nextImageDelay());
+        if (!reader.supportsAnimation()) {
+            break;
+        }
+    }
+    frames.Loops = reader.loopCount();
+    return frames;
+}
+
+int ComparePixels(const QString& linuxPath, const QString& windowsPath) {
+    const Frames linux = ReadFrames(linuxPath);
+    const Frames windows = ReadFrames(windowsPath);
+    if (linux.Images.empty() || windows.Images.empty()) {
+        std::fprintf(stderr, "pixels: cannot read %s\n",
+                     (linux.Images.empty() ? linuxPath : windowsPath).toLocal8Bit().constData());
+        return 1;
+    }
+    if (linux.Images.size() != windows.Images.size() || linux.Delays != windows.Delays ||
+        linux.Loops != windows.Loops) {
+        std::fprintf(stderr,
+                     "pixels: %zu frames (delay %d, loops %d) against %zu (delay %d, loops %d)\n",
+                     linux.Images.size(), linux.Delays[0], linux.Loops, windows.Images.size(),
+                     windows.Delays[0], windows.Loops);
+        return 1;
+    }
+    int differences = 0;
+    for (std::size_t f = 0; f < linux.Images.size(); ++f) {
+        const QImage& a = linux.Images[f];
+        const QImage& b = windows.Images[f];
+        if (a.size() != b.size()) {
+            std::fprintf(stderr, "pixels: frame %zu is %dx%d against %dx%d\n", f, a.width(),
+                         a.height(), b.width(), b.height());
+            return 1;
+        }
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                differences += a.pixel(x, y) != b.pixel(x, y);
+            }
+        }
+    }
+    std::printf("pixels: %zu frame(s) of %dx%d, %d pixels differ\n", linux.Images.size(),
+                linux.Images[0].width(), linux.Images[0].height(), differences);
+    return differences == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -222,7 +284,11 @@ int main(int argc, char** argv) {
     if (command == "texts" && argc == 5) {
         return CompareTexts(argv[2], argv[3], QString::fromLocal8Bit(argv[4]));
     }
+    if (command == "pixels" && argc == 4) {
+        return ComparePixels(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
     std::fprintf(stderr, "usage: picture_compare icons LINUX.png WINDOWS.png|WINDOWS.xwd\n"
-                         "       picture_compare texts FOLDER class|icon TEXTS\n");
+                         "       picture_compare texts FOLDER class|icon TEXTS\n"
+                         "       picture_compare pixels LINUX.png|gif WINDOWS.png|gif\n");
     return 2;
 }

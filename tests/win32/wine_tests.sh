@@ -19,6 +19,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 wine=${QUILLMARK_WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}
 export WINEPREFIX=$win/wine
 export WINEDEBUG=-all
+# No menu entries or icons of the installed program in the caller's home.
+export WINEDLLOVERRIDES=winemenubuilder.exe=d
 exe=$win/src/win32/quillmark.exe
 compare=$host/tests/win32/picture_compare
 
@@ -60,9 +62,9 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-echo "-- unit tests of src/data, src/render, src/listing, src/check and src/shell under Wine,"
-echo "   and the window driven in the tests' own process (win32)"
-for t in data render listing check shell win32; do
+echo "-- unit tests of src/data, src/render, src/listing, src/check, src/shell, src/export and the tool"
+echo "   under Wine, and the window driven in the tests' own process (win32)"
+for t in data render listing check shell export writer tool win32; do
   "$wine" "$win/tests/${t}_tests.exe" --gtest_brief=1 >"$work/$t.log" 2>&1 ||
     { quiet <"$work/$t.log"; fail "${t}_tests failed"; }
   grep -E '^\[  (PASSED|SKIPPED) ' "$work/$t.log" | sed "s/^/   $t: /"
@@ -135,6 +137,8 @@ keys() {
   shift
   xdotool key --delay 100 "$@"
 }
+
+tests/win32/wine_tool_tests.sh "$win" "$host" "$work" "$demo"
 
 echo "-- the real window: GO by keyboard, Next View, F5, the close request"
 "$wine" "$exe" "$(winpath "$demo")" >"$work/window.log" 2>&1 &
@@ -224,12 +228,17 @@ done
 echo "-- the packages"
 unzip -l "$win/quillmark-1.6-win64.zip" >"$work/zip.txt"
 grep -q ' quillmark.exe$' "$work/zip.txt" || fail "the zip lacks quillmark.exe"
+grep -q ' quillmark-tool.exe$' "$work/zip.txt" || fail "the zip lacks quillmark-tool.exe"
 grep -q ' README.txt$' "$work/zip.txt" || fail "the zip lacks README.txt"
+unzip -p "$win/quillmark-1.6-win64.zip" README.txt >"$work/README.txt"
+[ "$(grep -c $'\r$' "$work/README.txt")" -eq "$(wc -l <"$work/README.txt")" ] ||
+  fail "README.txt has lines without Windows's line end"
 size=$(stat -c %s "$exe")
 [ "$size" -lt 3000000 ] || fail "quillmark.exe is $size bytes"
 "$wine" "$win/quillmark-1.6-win64.exe" /S 2>&1 | quiet
 installed="$WINEPREFIX/drive_c/Program Files/Quillmark/quillmark.exe"
 [ -f "$installed" ] || fail "the installer put no quillmark.exe in Program Files"
+[ -f "${installed%.exe}-tool.exe" ] || fail "the installer put no quillmark-tool.exe in Program Files"
 find "$WINEPREFIX/drive_c" -name 'Quillmark.lnk' | grep -q . || fail "no Start-menu entry"
 "$wine" "$installed" --screenshot "$(winpath "$work/installed.png")" "$(winpath "$demo")" 2>&1 | quiet
 [ -s "$work/installed.png" ] || fail "the installed program wrote no picture"

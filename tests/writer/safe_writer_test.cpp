@@ -1,6 +1,11 @@
 // The tool's one writer against hostile targets: links laid at the
 // temporary's name, special files and inputs at the target, folders that are
-// read-only or full, and an interrupt in the middle of a write.
+// read-only or full, and an interrupt in the middle of a write. POSIX only;
+// on Windows safe_writer_windows_test.cpp holds the same table for its system.
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
 
 #include <algorithm>
 #include <cerrno>
@@ -460,3 +465,17 @@ TEST(SafeWriter, OutputPathsSplitIntoFolderAndName) {
 
 } // namespace
 } // namespace qm
+
+#else
+
+namespace qm {
+namespace {
+
+TEST(SafeWriter, PosixOnly) {
+    GTEST_SKIP() << "POSIX only; safe_writer_windows_test.cpp holds Windows's table";
+}
+
+} // namespace
+} // namespace qm
+
+#endif

@@ -239,8 +239,11 @@ void CompareArchives(GameData& oldData, GameData& newData, std::vector<DiffLine>
             const long long oldFirst = std::stoll(first.OldSlot);
             const long long newFirst = std::stoll(first.NewSlot);
             first.Item += " to " + runLast;
-            first.OldSlot += "-" + std::to_string(oldFirst + runLength - 1);
-            first.NewSlot += "-" + std::to_string(newFirst + runLength - 1);
+            // Appended, not joined with +, which MinGW's GCC 12 takes for an overlap.
+            first.OldSlot += '-';
+            first.OldSlot += std::to_string(oldFirst + runLength - 1);
+            first.NewSlot += '-';
+            first.NewSlot += std::to_string(newFirst + runLength - 1);
             const long long by = runShift < 0 ? -runShift : runShift;
             first.Detail = std::to_string(runLength) + " entries, each " + std::to_string(by) +
                            (by == 1 ? " slot " : " slots ") + (runShift < 0 ? "earlier" : "later");

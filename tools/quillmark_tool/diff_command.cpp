@@ -8,6 +8,7 @@
 
 #include "commands.h"
 #include "data/errors.h"
+#include "data/path_text.h"
 #include "data/text.h"
 #include "diff.h"
 #include "diff_page.h"
@@ -24,7 +25,7 @@ constexpr int ExitTrouble = 2;
 
 bool IsFolder(const std::string& argument) {
     std::error_code error;
-    return std::filesystem::is_directory(argument, error);
+    return std::filesystem::is_directory(FsPath(argument), error);
 }
 
 } // namespace

@@ -1,13 +1,12 @@
 #include "diff_page.h"
 
 #include <algorithm>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <sys/stat.h>
 
 #include "data/archive.h"
 #include "data/escaping.h"
+#include "data/path_text.h"
 #include "export/picture_file.h"
 #include "export/safe_writer.h"
 #include "file_bytes.h"
@@ -23,12 +22,11 @@ constexpr std::uint64_t MaxPageSize = 64u << 20;
 
 // An index.html that is not an earlier diff's page is the user's: kept.
 void RefuseForeignPage(const OutputFolder& folder) {
-    struct stat info {};
-    if (::fstatat(folder.Descriptor(), "index.html", &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (!folder.Holds("index.html")) {
         return;
     }
     std::string page;
-    if (!ReadFileInFolder(folder, "index.html", MaxPageSize, page) ||
+    if (!folder.ReadSmallFile("index.html", MaxPageSize, page) ||
         page.find(PageMarker) == std::string::npos) {
         throw EOutputError(folder.PathOf("index.html"),
                            "is no page of an earlier diff; not replaced (remove it or name "
@@ -41,7 +39,7 @@ void RefuseForeignPage(const OutputFolder& folder) {
 void WriteDiffPage(const std::string& outDir, const std::string& oldShown,
                    const std::string& newShown, const std::vector<ChangedIcon>& icons) {
     std::error_code error;
-    std::filesystem::create_directory(outDir, error);
+    std::filesystem::create_directory(FsPath(outDir), error);
     const OutputFolder folder(outDir);
     RefuseForeignPage(folder);
     SafeWriter writer;

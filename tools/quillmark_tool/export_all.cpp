@@ -6,15 +6,12 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "argument_text.h"
@@ -23,6 +20,7 @@
 #include "data/errors.h"
 #include "data/escaping.h"
 #include "data/game_data.h"
+#include "data/path_text.h"
 #include "data/text.h"
 #include "data/utf8.h"
 #include "data/win1252.h"
@@ -306,10 +304,9 @@ enum class FolderState { Empty, EarlierExport, Other };
 FolderState InspectOutDir(const OutputFolder& out, std::vector<WrittenPicture>& oldPictures) {
     bool empty = true;
     bool sheet = false;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(out.Path().empty() ? std::string(".") : out.Path())) {
+    for (const std::string& name : out.Names()) {
         empty = false;
-        sheet = sheet || entry.path().filename() == SheetFileName;
+        sheet = sheet || name == SheetFileName;
     }
     if (empty) {
         return FolderState::Empty;
@@ -318,7 +315,7 @@ FolderState InspectOutDir(const OutputFolder& out, std::vector<WrittenPicture>& 
         return FolderState::Other;
     }
     std::string text;
-    if (!ReadFileInFolder(out, SheetFileName, MaxSheetSize, text) ||
+    if (!out.ReadSmallFile(SheetFileName, MaxSheetSize, text) ||
         text.find(SheetMarker) == std::string::npos) {
         return FolderState::Other;
     }
@@ -357,7 +354,7 @@ int OpenOutDir(const ExportAllOptions& options, const SafeWriter& writer,
                std::optional<ExclusiveLock>& lock, std::optional<OutputFolder>& out,
                std::vector<WrittenPicture>& oldPictures) {
     std::error_code created;
-    std::filesystem::create_directories(options.OutDir, created);
+    std::filesystem::create_directories(FsPath(options.OutDir), created);
     try {
         lock.emplace(options.OutDir.empty() ? std::string(".") : options.OutDir);
         out.emplace(options.OutDir);
@@ -425,7 +422,7 @@ void ExportJobs(const GameData& data, const ExportAllOptions& options, const Saf
 bool StillThePicture(const OutputFolder& out, const WrittenPicture& picture) {
     std::string bytes;
     std::uint64_t links = 0;
-    return ReadFileInFolder(out, picture.Name, MaxPictureSize, bytes, &links) && links == 1 &&
+    return out.ReadSmallFile(picture.Name, MaxPictureSize, bytes, &links) && links == 1 &&
            bytes.size() == picture.Size &&
            ContentHash(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                 bytes.size())) == picture.Hash;
@@ -438,11 +435,10 @@ void RemoveStalePictures(const OutputFolder& out, const std::vector<WrittenPictu
                          std::FILE* errors) {
     for (const WrittenPicture& picture : stale) {
         if (StillThePicture(out, picture)) {
-            ::unlinkat(out.Descriptor(), picture.Name.c_str(), 0);
+            out.RemoveFileOrLink(picture.Name);
             continue;
         }
-        struct stat info {};
-        if (::fstatat(out.Descriptor(), picture.Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (out.Holds(picture.Name)) {
             Message(errors, Escaped(out.PathOf(picture.Name)) +
                                 ": kept; it is no longer the picture an earlier export wrote.");
         }

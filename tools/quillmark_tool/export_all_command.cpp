@@ -2,10 +2,10 @@
 // it meets on the way, are export_all.h's.
 
 #include <string>
-#include <unistd.h>
 
 #include "commands.h"
 #include "export_all.h"
+#include "program_streams.h"
 
 namespace qm::tool {
 
@@ -48,7 +48,7 @@ int RunExportAll(const Arguments& arguments, const ToolStreams& streams) {
     options.Scale = line.Scale();
     options.Force = line.IsSet(force);
     options.Transparent = line.Transparent();
-    options.Progress = ::isatty(::fileno(streams.Err)) != 0;
+    options.Progress = IsTerminal(streams.Err);
     return ExportAll(options, streams.Err);
 }
 

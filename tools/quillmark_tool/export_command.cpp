@@ -174,9 +174,9 @@ int FetchIcon(const CommandLine& line, const std::string& argument, const std::s
 // OUT.png -> OUT-3.png; a name without ".png" (in any case) gets "-3" at its end.
 std::string FramePath(const std::string& path, int frame) {
     const std::string_view suffix = ".png";
-    // A char, not "-": GCC 12 at -O3 warns falsely of an overlapping copy in
-    // "literal" + std::string.
-    const std::string number = '-' + std::to_string(frame);
+    // Appended, not joined with +, which MinGW's GCC 12 takes for an overlap.
+    std::string number = "-";
+    number += std::to_string(frame);
     if (path.size() > suffix.size()) {
         const std::string tail = path.substr(path.size() - suffix.size());
         bool same = true;

@@ -22,10 +22,4 @@ inline constexpr std::uint64_t MaxSheetFileSize = 300u << 20;
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason,
                    std::uint64_t maxSize);
 
-// The bytes of a plain file directly in folder, never through a link and
-// without waiting on a FIFO; false for anything else or a file larger than
-// maxSize. links, when given, gets its number of names.
-bool ReadFileInFolder(const OutputFolder& folder, const std::string& name, std::uint64_t maxSize,
-                      std::string& bytes, std::uint64_t* links = nullptr);
-
 } // namespace qm::tool

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "export/safe_writer.h"
+#include "program_streams.h"
 #include "tool.h"
 
 namespace qm::tool {
@@ -17,8 +18,9 @@ int Main(int argc, char** argv) {
     // The system's error texts in the user's language.
     std::setlocale(LC_ALL, "");
     InstallInterruptCleanup();
+    PrepareStandardStreams();
     try {
-        return RunTool(std::vector<std::string>(argv, argv + argc), {stdout, stderr});
+        return RunTool(ProgramArguments(argc, argv), {stdout, stderr});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quillmark-tool: %s\n", e.what());
         return ExitProblems;

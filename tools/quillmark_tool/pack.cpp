@@ -3,18 +3,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "check/game_check.h"
 #include "data/archive.h"
 #include "data/equip.h"
 #include "data/escaping.h"
 #include "data/game_data.h"
+#include "data/path_text.h"
 #include "data/text.h"
 #include "export/png_codec.h"
 #include "export/safe_writer.h"
@@ -43,7 +41,11 @@ struct PackEntry {
 };
 
 std::string Shown(std::string_view name) {
-    return "\"" + Escaped(Utf8OfGameText(name)) + "\"";
+    // Appended, not joined with +, which MinGW's GCC 12 takes for an overlap.
+    std::string shown = "\"";
+    shown += Escaped(Utf8OfGameText(name));
+    shown += '"';
+    return shown;
 }
 
 std::string NameOf(const std::array<std::uint8_t, ArchiveNameSize>& field) {
@@ -409,8 +411,8 @@ void AddFolderPuts(const std::vector<PackEntry>& entries, PackRequest& request,
                    std::vector<std::string>& warnings) {
     std::error_code error;
     std::vector<std::filesystem::path> files;
-    for (std::filesystem::directory_iterator it(request.PutDir, error), end; !error && it != end;
-         it.increment(error)) {
+    for (std::filesystem::directory_iterator it(FsPath(request.PutDir), error), end;
+         !error && it != end; it.increment(error)) {
         files.push_back(it->path());
     }
     if (error) {
@@ -419,17 +421,17 @@ void AddFolderPuts(const std::vector<PackEntry>& entries, PackRequest& request,
     std::sort(files.begin(), files.end());
     for (const std::filesystem::path& file : files) {
         std::string entry;
-        if (!EntryNameOfFile(file.filename().string(), entry) ||
+        if (!EntryNameOfFile(Utf8OfPath(file.filename()), entry) ||
             !std::filesystem::is_regular_file(file, error)) {
             continue; // the contact sheet and whatever else the folder holds
         }
         if (Matches(entries, entry).empty()) {
-            warnings.push_back(Escaped(file.string()) + ": no entry " + Shown(entry) +
+            warnings.push_back(Escaped(Utf8OfPath(file)) + ": no entry " + Shown(entry) +
                                " in the archive; left out (--put " +
                                Escaped(Utf8OfGameText(entry)) + "=FILE adds one)");
             continue;
         }
-        request.Puts.push_back({entry, file.string()});
+        request.Puts.push_back({entry, Utf8OfPath(file)});
     }
 }
 
@@ -438,33 +440,34 @@ void AddFolderPuts(const std::vector<PackEntry>& entries, PackRequest& request,
 // they were made from, else named, since they may be the only copy of an
 // older archive. The name of earlier versions (".NAME.bak.link") counts too.
 void CleanBackupLeftovers(const std::string& archive, std::vector<std::string>& warnings) {
-    const std::filesystem::path folder = std::filesystem::path(archive).parent_path();
-    const std::string archiveName = std::filesystem::path(archive).filename().string();
-    const std::string backup = archiveName + ".bak";
-    const int descriptor =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) {
+    std::string folderPath;
+    std::string archiveName;
+    if (!SplitOutputPath(archive, folderPath, archiveName)) {
+        return;
+    }
+    std::optional<OutputFolder> folder;
+    try {
+        folder.emplace(folderPath);
+    } catch (const EOutputError&) {
         return; // the pack itself will say what is wrong with the folder
     }
-    struct stat original {};
-    const bool haveArchive =
-        ::fstatat(descriptor, archiveName.c_str(), &original, AT_SYMLINK_NOFOLLOW) == 0;
+    const std::string backup = archiveName + ".bak";
+    FileIdentity original;
+    const bool haveArchive = folder->RegularFileIdentity(archiveName, original);
     for (const std::string& leftover : {BackupLinkName(backup), "." + backup + ".link"}) {
-        struct stat link {};
-        if (::fstatat(descriptor, leftover.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(link.st_mode)) {
+        FileIdentity link;
+        if (!folder->RegularFileIdentity(leftover, link)) {
             continue;
         }
-        const std::string shown = Escaped((folder / leftover).string());
-        if (haveArchive && link.st_dev == original.st_dev && link.st_ino == original.st_ino) {
-            ::unlinkat(descriptor, leftover.c_str(), 0);
+        const std::string shown = Escaped(folder->PathOf(leftover));
+        if (haveArchive && link == original) {
+            folder->RemoveFileOrLink(leftover);
             continue;
         }
         warnings.push_back(shown + ": an earlier archive that an interrupted pack was making " +
                            "into " + Escaped(backup) +
                            "; nothing else refers to it: rename it to keep it, or delete it");
     }
-    ::close(descriptor);
 }
 
 // Entries whose bytes overlap would each be copied whole: a small archive

@@ -10,6 +10,7 @@
 #include "data/archive.h"
 #include "data/errors.h"
 #include "data/escaping.h"
+#include "data/path_text.h"
 #include "data/text.h"
 #include "pack.h"
 
@@ -118,7 +119,8 @@ int RunPack(const Arguments& arguments, const ToolStreams& streams) {
         request.Removes.push_back(name);
     }
     std::error_code error;
-    const bool outIsInput = std::filesystem::equivalent(request.Out, request.Archive, error);
+    const bool outIsInput =
+        std::filesystem::equivalent(FsPath(request.Out), FsPath(request.Archive), error);
     if (outIsInput && !request.InPlace) {
         return line.UsageError("-o names the archive itself; add --in-place to replace it (the "
                                "old one is kept as .bak).");

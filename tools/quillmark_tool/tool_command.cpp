@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "argument_text.h"
+#include "data/path_text.h"
 #include "data/text.h"
 #include "export/icon_strip.h"
 #include "tool_output.h"
@@ -133,10 +134,10 @@ GameFiles FolderArgument(const std::string& argument) {
 
 GameFiles ArchiveOrFolderArgument(const std::string& argument) {
     std::error_code error;
-    if (argument.empty() || std::filesystem::is_directory(argument, error)) {
+    if (argument.empty() || std::filesystem::is_directory(FsPath(argument), error)) {
         return {argument, {}};
     }
-    return {std::filesystem::path(argument).parent_path().string(), argument};
+    return {Utf8OfPath(FsPath(argument).parent_path()), argument};
 }
 
 void UseGameFiles(GameData& data, const GameFiles& files) {

@@ -62,37 +62,4 @@ bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, st
     return true;
 }
 
-bool ReadFileInFolder(const OutputFolder& folder, const std::string& name, std::uint64_t maxSize,
-                      std::string& bytes, std::uint64_t* links) {
-    bytes.clear();
-    if (name.find('\0') != std::string::npos) {
-        return false;
-    }
-    const int fd =
-        ::openat(folder.Descriptor(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat info {};
-    bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                static_cast<std::uint64_t>(info.st_size) <= maxSize;
-    if (read) {
-        bytes.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n <= 0) {
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        read = got == bytes.size();
-        if (links) {
-            *links = static_cast<std::uint64_t>(info.st_nlink);
-        }
-    }
-    ::close(fd);
-    return read;
-}
-
 } // namespace qm::tool
