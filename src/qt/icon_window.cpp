@@ -30,6 +30,7 @@
 #include "qt/win1252.h"
 #include "qt/window_fit.h"
 #include "render/icon_frame.h"
+#include "shell/enlarge_layout.h"
 #include "shell/window_fit.h"
 
 namespace qm::qt {
@@ -270,22 +271,12 @@ void IconWindow::Refresh() {
 
 void IconWindow::DrawCells() {
     const int cells = static_cast<int>(IconFrameCount);
-    const TRect whole{0, 0, IconCellWidth, IconCellHeight};
     unscaled_ = QImage(IconCellWidth * cells, IconCellHeight, QImage::Format_RGB32);
     std::string damage;
     for (int k = 1; k <= cells; ++k) {
-        // As the grid paints the icon cell: silver, then the view or the cross.
-        cell_.SetBrushColor(clSilver);
-        cell_.FillRect(whole);
-        if (fetched_) {
-            FrameReport report;
-            DrawIconFrame(IconOriginX, IconOriginY, k, cell_, {image_.data(), image_.size()},
-                          &report);
-            if (damage.empty()) {
-                damage = DamageText(report, k, image_.size());
-            }
-        } else if (!unreadable_) {
-            DrawMissingIconCross(cell_, whole);
+        const std::string viewDamage = PaintEnlargedView(cell_, k, image_, fetched_, unreadable_);
+        if (damage.empty()) {
+            damage = viewDamage; // the first damaged view's line
         }
         for (int y = 0; y < IconCellHeight; ++y) {
             auto* line = reinterpret_cast<QRgb*>(unscaled_.scanLine(y)) + (k - 1) * IconCellWidth;

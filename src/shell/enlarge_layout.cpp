@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "check/game_check.h"
+#include "listing/cell_painter.h"
 #include "listing/grid_layout.h"
+#include "render/icon_frame.h"
 #include "shell/view_steps.h"
 
 namespace qm {
@@ -64,6 +67,22 @@ std::string WithPictureExtension(std::string name, std::string_view extension) {
         name += extension;
     }
     return name;
+}
+
+std::string PaintEnlargedView(Canvas& cell, int k, const std::vector<std::uint8_t>& image,
+                              bool fetched, bool unreadable) {
+    const TRect whole{0, 0, IconCellWidth, IconCellHeight};
+    cell.SetBrushColor(clSilver);
+    cell.FillRect(whole);
+    if (fetched) {
+        FrameReport report;
+        DrawIconFrame(IconOriginX, IconOriginY, k, cell, {image.data(), image.size()}, &report);
+        return DamageText(report, k, image.size());
+    }
+    if (!unreadable) {
+        DrawMissingIconCross(cell, whole);
+    }
+    return {};
 }
 
 } // namespace qm

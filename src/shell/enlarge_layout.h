@@ -4,11 +4,15 @@
 // whole scale whose views fit the room the screen gives, the shape that
 // allows the largest scale winning (on a tie, the fewest rows). The cells
 // are the grid's icon cells, Margin around them and Gap between them. Also
-// which rows open one, and the name a save gets.
+// which rows open one, the name a save gets, and how one view's cell is
+// painted.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "render/canvas.h"
 #include "shell/form.h"
 
 namespace qm {
@@ -49,5 +53,12 @@ EnlargeLayout ChooseEnlargeLayout(FormSize room, int maxScale = EnlargeOpenMaxSc
 // (".png", ".gif") added when its file name has none ("viewer" ->
 // "viewer.png"; "viewer.gif" and "notes.txt" stay as typed).
 std::string WithPictureExtension(std::string name, std::string_view extension);
+
+// Paints view k (1 to 9) into cell as the grid paints its icon cell: silver,
+// then the view drawn from image (an icon fetched), or the red cross (none
+// fetched; an unreadable archive leaves the cell silver). Returns what is
+// damaged in that view, empty for nothing.
+std::string PaintEnlargedView(Canvas& cell, int k, const std::vector<std::uint8_t>& image,
+                              bool fetched, bool unreadable);
 
 } // namespace qm

@@ -11,6 +11,7 @@
 #include "listing/cell_painter.h"
 #include "listing/grid_layout.h"
 #include "render/icon_frame.h"
+#include "shell/enlarge_layout.h"
 #include <commdlg.h>
 
 #include "win32/error_display.h"
@@ -245,23 +246,13 @@ void IconWindow::Refresh() {
 }
 
 void IconWindow::DrawCells() {
-    const TRect whole{0, 0, IconCellWidth, IconCellHeight};
     const std::size_t width = static_cast<std::size_t>(Cells) * IconCellWidth;
     unscaled_.assign(width * IconCellHeight, 0);
     std::string damage;
     for (int k = 1; k <= Cells; ++k) {
-        // As the grid paints the icon cell: silver, then the view or the cross.
-        cell_.SetBrushColor(clSilver);
-        cell_.FillRect(whole);
-        if (fetched_) {
-            FrameReport report;
-            DrawIconFrame(IconOriginX, IconOriginY, k, cell_, {image_.data(), image_.size()},
-                          &report);
-            if (damage.empty()) {
-                damage = DamageText(report, k, image_.size());
-            }
-        } else if (!unreadable_) {
-            DrawMissingIconCross(cell_, whole);
+        const std::string viewDamage = PaintEnlargedView(cell_, k, image_, fetched_, unreadable_);
+        if (damage.empty()) {
+            damage = viewDamage; // the first damaged view's line
         }
         for (int y = 0; y < IconCellHeight; ++y) {
             std::uint32_t* line = &unscaled_[static_cast<std::size_t>(y) * width +
