@@ -11,7 +11,9 @@
 #include "listing/listing_build.h"
 #include "listing/row_search.h"
 #include "listing/tsv_rows.h"
+#include "shell/enlarge_layout.h"
 #include "shell/form.h"
+#include "shell/keys.h"
 #include "shell/view_steps.h"
 #include "web/error_display.h"
 
@@ -216,10 +218,19 @@ void TForm1::Handle(const PageEvent& event) {
             errors_.Guard([this] { ShowProblems(); });
         }
         break;
+    case PageEventKind::GridOpen:
+    case PageEventKind::GridKeyStroke:
+    case PageEventKind::EnlargeKey:
+    case PageEventKind::EnlargeWheel:
+    case PageEventKind::EnlargeClose:
+        errors_.Guard([&] { HandleEnlarge(event); });
+        break;
     case PageEventKind::DialogClosed:
     case PageEventKind::None:
         break;
     }
+    // The enlarge view follows the window's view, as the desktop's do.
+    enlarge_.ShowView(FrameIndex);
 }
 
 // The first folder the page is given is the start-up load's; each one after
@@ -277,6 +288,45 @@ void TForm1::ShowProblems() {
 std::string TForm1::CopiedRows() const {
     const GridModel& grid = sg.Model();
     return TsvOfRows(grid, grid.SelectionTop(), grid.SelectionBottom());
+}
+
+void TForm1::HandleEnlarge(const PageEvent& event) {
+    const KeyStroke key{static_cast<Key>(event.A), static_cast<KeyModifiers>(event.B)};
+    switch (event.Kind) {
+    case PageEventKind::GridOpen: {
+        int col = 0;
+        int row = 0;
+        if (sg.Model().CellAt(event.A, event.B, false, col, row)) {
+            OpenRow(row);
+        }
+        break;
+    }
+    case PageEventKind::GridKeyStroke:
+        if (IsBound(KeyCommand::Enlarge, KeyPlace::Grid, key)) {
+            OpenRow(sg.Model().Row());
+        }
+        break;
+    case PageEventKind::EnlargeKey:
+        enlarge_.Key(
+            key, [this](int view) { StepToView(FrameIndex, view, [this] { Button2Click(); }); });
+        break;
+    case PageEventKind::EnlargeWheel:
+        enlarge_.Wheel(event.A);
+        break;
+    default:
+        enlarge_.Close();
+        break;
+    }
+}
+
+void TForm1::OpenRow(int row) {
+    const GridModel& grid = sg.Model();
+    // A row without an icon name (or before "GO") has nothing to enlarge.
+    if (!session_.StartupLoadDone() || !OpensEnlargeWindow(grid.CellText(IconNameColumn, row))) {
+        return;
+    }
+    enlarge_.Open(std::string(grid.CellText(IconNameColumn, row)),
+                  std::string(grid.CellText(UnitNameColumn, row)), FrameIndex);
 }
 
 void TForm1::Button1Click() {

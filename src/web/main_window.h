@@ -12,6 +12,7 @@
 #include "listing/listing_order.h"
 #include "listing/paint_failures.h"
 #include "shell/viewer_session.h"
+#include "web/enlarge_view.h"
 #include "web/page_events.h"
 #include "web/string_grid.h"
 
@@ -68,6 +69,9 @@ private:
     void Layout(int width, int height);
     void SetSortIndex(int index);
     GridColors Colors() const;
+    // The enlarge view of a row, when it has an icon to show.
+    void OpenRow(int row);
+    void HandleEnlarge(const PageEvent& event);
 
     GameData& data_;
     ErrorDisplay& errors_;
@@ -76,6 +80,7 @@ private:
     GridColors colors_; // the scheme's, read once a repaint
     int sortIndex_ = 0;
     ListingOrder order_ = ListingOrder::ClassCountryName;
+    EnlargeView enlarge_{data_};
 
     class SessionBinding : public ReloadWindow {
     public:
@@ -84,7 +89,7 @@ private:
         int SortIndex() const override { return form_.sortIndex_; }
         void BuildListing() override;
         void ListingEnded() override {}
-        void CloseOtherWindows() override {}
+        void CloseOtherWindows() override { form_.enlarge_.Close(); }
         void SetSortIndex(int index) override { form_.SetSortIndex(index); }
         const GridModel& Grid() const override { return form_.sg.Model(); }
         void SetCurrentCell(int col, int row, bool extend) override {
@@ -97,7 +102,7 @@ private:
         // The page's files change only by a new drop.
         void Watch(const std::vector<std::string>&) override {}
         void PostReload() override;
-        void Reloaded() override {}
+        void Reloaded() override { form_.enlarge_.Refresh(); }
         void ClearGrid() override;
         void PostRetry(int ms, std::uint64_t token) override;
         // The page's boxes wait for their answer, as the desktop's first

@@ -9,6 +9,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import url from 'node:url';
 
+import registerEnlargeTests from './enlarge_test.mjs';
+
 const work = process.argv[2];
 const pageFolder = path.resolve(process.env.QUILLMARK_WEB_BUILD || 'build/web');
 const pageUrl = url.pathToFileURL(path.join(pageFolder, 'index.html')).href;
@@ -106,6 +108,9 @@ async function gridTexts(page) {
 }
 
 const view = page => page.evaluate(() => Module._qm_view());
+
+// For the tests in files of their own.
+export { check, go, openFolder, openPage, settle, view, work };
 
 test('the demo folder, given with names in capitals: icons and texts as on Linux, copy, find, problems', async browser => {
   const page = await openPage(browser);
@@ -357,8 +362,10 @@ test('damaged folders: one dialog per fault with the desktop\'s message; the pag
     }
 });
 
+registerEnlargeTests(test);
+
 test('the page asks for nothing beyond its own files, and fits its budget', async () => {
-  const own = new Set(['index.html', 'page.js', 'style.css', 'quillmark.js'].map(file => url.pathToFileURL(path.join(pageFolder, file)).href));
+  const own = new Set(['index.html', 'page.js', 'style.css', 'enlarge.js', 'enlarge.css', 'quillmark.js'].map(file => url.pathToFileURL(path.join(pageFolder, file)).href));
   const foreign = requests.filter(address => !own.has(address) && !address.startsWith('data:') && !address.startsWith('blob:'));
   check(foreign.length === 0, 'requests beyond the page: ' + foreign.slice(0, 5).join(', '));
   check(requests.length > 0, 'no request seen at all');

@@ -112,10 +112,24 @@ damage empty-unit-names truncate -s 0 equip97.txt
   done
   echo ']'
 } >"$work/damaged.json"
+# The demo with every icon's frame count 3: each enlarge view says so.
+cp -r "$demo" "$work/damaged-icons"
+python3 - "$work/damaged-icons/vostrel.dat" <<'PY'
+import struct, sys
+archive = bytearray(open(sys.argv[1], 'rb').read())
+count = struct.unpack_from('<I', archive)[0]
+for slot in range(count):
+    entry = 4 + 17 * slot
+    offset = struct.unpack_from('<I', archive, entry)[0]
+    name = bytes(archive[entry + 4:entry + 17]).split(b'\0')[0]
+    if name.upper().endswith(b'.SHP') and offset + 8 <= len(archive):
+        struct.pack_into('<I', archive, offset + 4, 3)
+open(sys.argv[1], 'wb').write(archive)
+PY
 prepared=$(date +%s.%N)
 
 failed=0
-QUILLMARK_WEB_BUILD=$root/build/web node tests/web/page_test.mjs "$work" || failed=1
+QUILLMARK_WEB_BUILD=$root/build/web QUILLMARK_TOOL=$tool node tests/web/page_test.mjs "$work" || failed=1
 
 # The page's pictures and texts against the Linux build's.
 compared=0
