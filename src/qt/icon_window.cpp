@@ -19,9 +19,6 @@
 
 #include "check/game_check.h"
 #include "data/text.h"
-#include "export/gif_encoder.h"
-#include "export/icon_strip.h"
-#include "export/picture_file.h"
 #include "export/safe_writer.h"
 #include "listing/cell_painter.h"
 #include "listing/grid_layout.h"
@@ -32,6 +29,7 @@
 #include "qt/window_fit.h"
 #include "render/icon_frame.h"
 #include "shell/enlarge_layout.h"
+#include "shell/icon_picture.h"
 #include "shell/window_fit.h"
 
 namespace qm::qt {
@@ -348,24 +346,19 @@ void IconWindow::SavePng() {
     if (path.isEmpty()) {
         return;
     }
-    PictureOptions options;
-    options.Scale = scale_;
-    auto picture = std::make_unique<StripPicture>(options);
-    FrameReport report;
-    if (!picture->Paint({image_.data(), image_.size()}, &report)) {
+    const IconPicture png =
+        MakeIconPicture(IconPictureKind::Png, {image_.data(), image_.size()}, scale_);
+    if (png.Outcome == IconPictureOutcome::Undrawable) {
         SetStatus(EntryName() + QStringLiteral(" cannot be drawn: ") +
-                  QString::fromStdString(DamageText(report, 1, image_.size())) +
-                  QStringLiteral("; not saved."));
+                  QString::fromStdString(png.Damage) + QStringLiteral("; not saved."));
         return;
     }
-    std::string error;
-    if (!picture->Encode(error)) {
+    if (png.Outcome == IconPictureOutcome::Failed) {
         SetStatus(QStringLiteral("Not saved: ") + path + QStringLiteral(": ") +
-                  QString::fromStdString(WithClosingPeriod(error)));
+                  QString::fromStdString(WithClosingPeriod(png.Error)));
         return;
     }
-    const std::vector<std::uint8_t>& png = picture->Encoded();
-    Save(path, {reinterpret_cast<const char*>(png.data()), png.size()});
+    Save(path, {reinterpret_cast<const char*>(png.Bytes.data()), png.Bytes.size()});
 }
 
 void IconWindow::SaveGif() {
@@ -377,28 +370,18 @@ void IconWindow::SaveGif() {
     if (path.isEmpty()) {
         return;
     }
-    std::vector<std::uint8_t> gif;
-    FrameReport report;
-    bool made = false;
-    QString failure;
-    ErrorDisplay::Catch(
-        [&] {
-            made = EncodeGif({image_.data(), image_.size()}, scale_, false, DefaultDelayMs, gif,
-                             report);
-        },
-        [&](std::string_view message, std::string_view) {
-            failure = QStringLiteral("Not saved: ") + path + QStringLiteral(": ") +
-                      QString::fromStdString(WithClosingPeriod(std::string(message)));
-        });
-    if (!failure.isEmpty()) {
-        SetStatus(failure);
+    const IconPicture gif =
+        MakeIconPicture(IconPictureKind::Gif, {image_.data(), image_.size()}, scale_);
+    if (gif.Outcome == IconPictureOutcome::Failed) {
+        SetStatus(QStringLiteral("Not saved: ") + path + QStringLiteral(": ") +
+                  QString::fromStdString(WithClosingPeriod(gif.Error)));
         return;
     }
-    if (!made) {
+    if (gif.Outcome == IconPictureOutcome::Undrawable) {
         SetStatus(EntryName() + QStringLiteral(" cannot be drawn; not saved."));
         return;
     }
-    Save(path, {reinterpret_cast<const char*>(gif.data()), gif.size()});
+    Save(path, {reinterpret_cast<const char*>(gif.Bytes.data()), gif.Bytes.size()});
 }
 
 void IconWindow::Save(const QString& path, std::string_view bytes) {
