@@ -365,7 +365,7 @@ test('damaged folders: one dialog per fault with the desktop\'s message; the pag
 registerEnlargeTests(test);
 
 test('the page asks for nothing beyond its own files, and fits its budget', async () => {
-  const own = new Set(['index.html', 'page.js', 'style.css', 'enlarge.js', 'enlarge.css', 'quillmark.js'].map(file => url.pathToFileURL(path.join(pageFolder, file)).href));
+  const own = new Set(['index.html', 'page.js', 'style.css', 'enlarge.js', 'enlarge.css', 'codecs.js', 'quillmark.js'].map(file => url.pathToFileURL(path.join(pageFolder, file)).href));
   const foreign = requests.filter(address => !own.has(address) && !address.startsWith('data:') && !address.startsWith('blob:'));
   check(foreign.length === 0, 'requests beyond the page: ' + foreign.slice(0, 5).join(', '));
   check(requests.length > 0, 'no request seen at all');

@@ -28,6 +28,20 @@ if [ -n "${QUILLMARK_WEB_KEEP:-}" ]; then
 else
   trap 'rm -rf "$work"' EXIT
 fi
+# The codec tests against the page's PNG half, under Node.
+failed=0
+if ! NODE_PATH=/usr/share/nodejs cmake --build build/web --target export_web_tests >"$work/codec-build.log" 2>&1; then
+  cat "$work/codec-build.log" >&2
+  echo "FAIL the codec tests did not build for the browser" >&2
+  failed=1
+elif node build/web/tests/export_web_tests.js >"$work/codec-tests.log" 2>&1; then
+  echo "ok   codec tests over the page's libraries: $(sed -n 's/^\[  PASSED  \] //p' "$work/codec-tests.log")"
+else
+  cat "$work/codec-tests.log" >&2
+  echo "FAIL the codec tests over the page's libraries" >&2
+  failed=1
+fi
+
 export QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1
 demo=$work/demo
 "$host/tools/make_demo_data" "$demo" >/dev/null
@@ -128,7 +142,6 @@ open(sys.argv[1], 'wb').write(archive)
 PY
 prepared=$(date +%s.%N)
 
-failed=0
 QUILLMARK_WEB_BUILD=$root/build/web QUILLMARK_TOOL=$tool node tests/web/page_test.mjs "$work" || failed=1
 
 # The page's pictures and texts against the Linux build's.
