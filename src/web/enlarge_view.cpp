@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "data/text.h"
 #include "data/win1252.h"
 #include "listing/grid_layout.h"
 #include "shell/error_boxes.h"
@@ -37,6 +38,16 @@ EM_JS(void, qm_enlarge_scroll_state, (int* state), { QuillmarkEnlarge.scrollStat
 EM_JS(void, qm_enlarge_scroll_to, (int left, int top), { QuillmarkEnlarge.scrollTo(left, top); });
 
 EM_JS(void, qm_enlarge_close, (), { QuillmarkEnlarge.close(); });
+
+EM_JS(void, qm_enlarge_saves_enabled, (int enabled),
+      { QuillmarkEnlarge.savesEnabled(enabled != 0); });
+
+// Hands the page size bytes at bytes to download as name (UTF-8) of type.
+EM_JS(void, qm_download, (const char* name, const unsigned char* bytes, int size, const char* type),
+      {
+          QuillmarkEnlarge.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size),
+                                    UTF8ToString(type));
+      });
 
 } // namespace
 
@@ -92,6 +103,7 @@ void EnlargeView::Refresh() {
         status = EnlargeDamageText(iconName_, damage);
     }
     SetStatus(status);
+    qm_enlarge_saves_enabled(fetched_ ? 1 : 0);
     ScalePixels();
     Show();
     ShowMarkedView();
@@ -191,6 +203,32 @@ void EnlargeView::Key(const KeyStroke& key, const std::function<void(int view)>&
     } else if (const int view = ViewOfKey(key, KeyPlace::EnlargeWindow); view != 0) {
         showView(view);
     }
+}
+
+void EnlargeView::Save(IconPictureKind kind) {
+    if (!open_ || !fetched_) {
+        return;
+    }
+    const bool png = kind == IconPictureKind::Png;
+    const std::string name =
+        Windows1252ToUtf8(SuggestedPictureName(iconName_, png ? ".png" : ".gif"));
+    const IconPicture picture = MakeIconPicture(kind, {image_.data(), image_.size()}, scale_);
+    const std::string entry = Windows1252ToUtf8(EnlargeEntryName(iconName_));
+    switch (picture.Outcome) {
+    case IconPictureOutcome::Failed:
+        qm_enlarge_status(("Not saved: " + name + ": " + WithClosingPeriod(picture.Error)).c_str());
+        return;
+    case IconPictureOutcome::Undrawable:
+        qm_enlarge_status((entry + " cannot be drawn" +
+                           (png ? ": " + picture.Damage : std::string()) + "; not saved.")
+                              .c_str());
+        return;
+    case IconPictureOutcome::Made:
+        break;
+    }
+    qm_download(name.c_str(), picture.Bytes.data(), static_cast<int>(picture.Bytes.size()),
+                png ? "image/png" : "image/gif");
+    qm_enlarge_status(("Saved as " + name + ".").c_str());
 }
 
 } // namespace qm::web

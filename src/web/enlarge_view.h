@@ -14,6 +14,7 @@
 #include "data/game_data.h"
 #include "render/raster_canvas.h"
 #include "shell/enlarge_layout.h"
+#include "shell/icon_picture.h"
 #include "shell/keys.h"
 #include "shell/view_steps.h"
 
@@ -40,6 +41,9 @@ public:
     // A key pressed in the view; showView gets the view of a digit (the
     // main window's, which the view follows).
     void Key(const KeyStroke& key, const std::function<void(int view)>& showView);
+    // "Save as PNG" and "Save as GIF": what the desktop's saves write, as a
+    // download under the name the desktop suggests.
+    void Save(IconPictureKind kind);
 
     int Scale() const { return scale_; }
     const EnlargeLayout& Layout() const { return layout_; }

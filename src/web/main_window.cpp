@@ -223,6 +223,7 @@ void TForm1::Handle(const PageEvent& event) {
     case PageEventKind::EnlargeKey:
     case PageEventKind::EnlargeWheel:
     case PageEventKind::EnlargeClose:
+    case PageEventKind::EnlargeSave:
         errors_.Guard([&] { HandleEnlarge(event); });
         break;
     case PageEventKind::DialogClosed:
@@ -312,6 +313,9 @@ void TForm1::HandleEnlarge(const PageEvent& event) {
         break;
     case PageEventKind::EnlargeWheel:
         enlarge_.Wheel(event.A);
+        break;
+    case PageEventKind::EnlargeSave:
+        enlarge_.Save(event.A == 0 ? IconPictureKind::Png : IconPictureKind::Gif);
         break;
     default:
         enlarge_.Close();

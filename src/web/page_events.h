@@ -40,6 +40,7 @@ enum class PageEventKind : int {
     EnlargeKey = 42,    // a: the Key; b: the KeyModifiers
     EnlargeWheel = 43,  // a: eighths of a degree, away from the user positive
     EnlargeClose = 44,
+    EnlargeSave = 45, // a: 0 PNG, 1 GIF
 };
 
 struct PageEvent {

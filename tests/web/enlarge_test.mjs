@@ -20,13 +20,54 @@ const iconOfRow = (page, row) => page.evaluate(row => {
   return text;
 }, row);
 
-// The tool's picture of icon at scale.
-function exported(folder, icon, scale) {
-  const out = path.join(work, `export-${icon}-${scale}.png`);
+// The tool's picture of icon at scale (its animation with gif).
+function exported(folder, icon, scale, gif = false) {
+  const out = path.join(work, `export-${icon}-${scale}.${gif ? 'gif' : 'png'}`);
   if (!fs.existsSync(out)) {
-    execFileSync(tool, ['export', '--scale', String(scale), path.join(folder, 'vostrel.dat'), icon, out]);
+    execFileSync(tool, ['export', ...(gif ? ['--gif'] : []), '--scale', String(scale),
+      path.join(folder, 'vostrel.dat'), icon, out]);
   }
   return fs.readFileSync(out).toString('base64');
+}
+
+// Two pictures' pixels, each given as its file's bytes (base64): '' when
+// equal, else where they differ. A GIF's frames one by one.
+async function pictureDifference(page, one, other, type) {
+  return page.evaluate(async ([one, other, type]) => {
+    const frames = async base64 => {
+      const data = Uint8Array.from(atob(base64), c => c.charCodeAt(0));
+      const decoder = new ImageDecoder({ data, type, premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+      await decoder.tracks.ready;
+      const count = decoder.tracks.selectedTrack.frameCount;
+      const all = [];
+      for (let frameIndex = 0; frameIndex < count; ++frameIndex) {
+        const { image } = await decoder.decode({ frameIndex });
+        const canvas = new OffscreenCanvas(image.displayWidth, image.displayHeight).getContext('2d');
+        canvas.drawImage(image, 0, 0);
+        all.push({ width: image.displayWidth, height: image.displayHeight, duration: image.duration,
+          pixels: canvas.getImageData(0, 0, image.displayWidth, image.displayHeight).data });
+        image.close();
+      }
+      return all;
+    };
+    const [a, b] = [await frames(one), await frames(other)];
+    if (a.length === 0 || a.length !== b.length) return `${a.length} frames, not ${b.length}`;
+    for (let f = 0; f < a.length; ++f) {
+      if (a[f].width !== b[f].width || a[f].height !== b[f].height || a[f].duration !== b[f].duration) {
+        return `frame ${f}: ${a[f].width} x ${a[f].height} for ${a[f].duration}, not ${b[f].width} x ${b[f].height} for ${b[f].duration}`;
+      }
+      const at = a[f].pixels.findIndex((value, i) => value !== b[f].pixels[i]);
+      if (at >= 0) return `frame ${f}, pixel ${at >> 2} differs`;
+    }
+    return '';
+  }, [one, other, type]);
+}
+
+// A click on a save button: the download's name and bytes (base64).
+async function download(page, button) {
+  const [saved] = await Promise.all([page.waitForEvent('download'), page.click(`#enlarge button:text-is("${button}")`)]);
+  const file = await saved.path();
+  return { name: saved.suggestedFilename(), bytes: fs.readFileSync(file).toString('base64') };
 }
 
 // Every view's cell in the page against the tool's picture of the nine
@@ -161,6 +202,20 @@ export default function registerEnlargeTests(test) {
     check(inSight, 'view 9 is out of sight at ' + views.mark);
     check(views.mark[0] === 8 + 2 * (94 * 8 + 8) - 4 && views.mark[1] === 8 + 2 * (50 * 8 + 8) - 4,
       'the mark of view 9 at ' + views.mark);
+
+    // The saves: downloads of what the tool exports at the shown scale.
+    await press(page, 'Control+Minus');
+    const saveScale = (await shown(page)).scale;
+    const png = await download(page, 'Save as PNG');
+    check(png.name === icon + '.png', 'the PNG is named ' + png.name);
+    const pngDifference = await pictureDifference(page, png.bytes, exported(demo, icon, saveScale), 'image/png');
+    check(pngDifference === '', 'the PNG download against the tool\'s export: ' + pngDifference);
+    check(await page.textContent('#enlarge .status') === `Saved as ${icon}.png.`, 'the status after the save');
+    const gif = await download(page, 'Save as GIF');
+    check(gif.name === icon + '.gif', 'the GIF is named ' + gif.name);
+    const gifDifference = await pictureDifference(page, gif.bytes, exported(demo, icon, saveScale, true), 'image/gif');
+    check(gifDifference === '', 'the GIF download against the tool\'s export: ' + gifDifference);
+    await page.locator('#enlarge .views').focus();
 
     // Escape closes it and gives the grid the focus.
     await press(page, 'Escape');

@@ -6,7 +6,8 @@
 
 const QuillmarkEnlarge = (() => {
   // Event kinds, as page_events.h numbers them.
-  const GridOpen = 40, GridKeyStroke = 41, EnlargeKey = 42, EnlargeWheel = 43, EnlargeClose = 44;
+  const GridOpen = 40, GridKeyStroke = 41, EnlargeKey = 42, EnlargeWheel = 43, EnlargeClose = 44,
+    EnlargeSave = 45;
   // shell/keys.h's keys past the characters, and its modifiers.
   const namedKeys = { Enter: 0x110000, Escape: 0x110002, Tab: 0x110003, ContextMenu: 0x110010 };
   for (let f = 1; f <= 12; ++f) namedKeys['F' + f] = 0x110003 + f;
@@ -29,7 +30,7 @@ const QuillmarkEnlarge = (() => {
   }
 
   const errorBoxOpen = () => document.querySelector('dialog[role=alertdialog]') !== null;
-  let dialog = null, title = null, views = null, canvas = null, statusLine = null;
+  let dialog = null, title = null, views = null, canvas = null, statusLine = null, saves = [];
 
   function make() {
     dialog = document.createElement('dialog');
@@ -61,6 +62,17 @@ const QuillmarkEnlarge = (() => {
     statusLine.hidden = true;
     const buttons = document.createElement('div');
     buttons.className = 'buttons';
+    saves = [['Save as PNG', 'The nine views side by side at the shown scale'],
+      ['Save as GIF', 'The nine views as an animation that turns in a loop, at the shown scale']]
+      .map(([caption, tip], kind) => {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.textContent = caption;
+        button.title = tip;
+        button.addEventListener('click', () => QuillmarkPage.post(EnlargeSave, kind));
+        buttons.append(button);
+        return button;
+      });
     dialog.append(caption, views, statusLine, buttons);
     dialog.setAttribute('aria-labelledby', title.id);
     // Escape is the program's key (it closes the view): not the dialog's own.
@@ -162,6 +174,19 @@ const QuillmarkEnlarge = (() => {
     scrollTo(left, top) {
       views.scrollLeft = left;
       views.scrollTop = top;
+    },
+    savesEnabled(enabled) {
+      for (const button of saves) button.disabled = !enabled;
+    },
+    // A save as the browser's download: nothing is sent anywhere.
+    download(name, bytes, type) {
+      const address = URL.createObjectURL(new Blob([bytes], { type }));
+      const link = document.createElement('a');
+      link.href = address;
+      link.download = name;
+      link.click();
+      // Kept a while: the download reads it after the click.
+      setTimeout(() => URL.revokeObjectURL(address), 60000);
     },
     close() {
       dialog.close();
