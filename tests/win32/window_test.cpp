@@ -23,7 +23,10 @@
 #include "listing/tsv_rows.h"
 #include "render/palette.h"
 #include "shell/form.h"
+#include "shell/grid_menu.h"
+#include "shell/key_help.h"
 #include "shell/viewer_session.h"
+#include "shell/where_status.h"
 #include "support/fixture_folder.h"
 #include "support/game_folder.h"
 #include "support/record.h"
@@ -32,10 +35,12 @@
 #include "win32/controls.h"
 #include "win32/error_display.h"
 #include "win32/find_bar.h"
+#include "win32/folder_path.h"
 #include "win32/icon_save.h"
 #include "win32/icon_window.h"
 #include "win32/main_window.h"
 #include "win32/problems_window.h"
+#include "win32/reload_box.h"
 #include "win32/text_codec.h"
 #include "win32/win32.h"
 #include "writer/gamefile_writer.h"
@@ -615,6 +620,310 @@ TEST_F(Window, OutsideAGameFolderTheFirstBoxSaysHowToOpenOne) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes[0].Text, L"Cannot open file equip97.txt.");
     EXPECT_NE(boxes[0].Concerns.find(WideFromUtf8(OpenFolderHint())), std::wstring::npos);
+}
+
+// A menu's item texts, a submenu's after its caption, as "caption>item".
+std::vector<std::wstring> MenuTexts(HMENU menu, const std::wstring& within = {}) {
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        wchar_t text[128] = {};
+        ::GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+        if (const HMENU sub = ::GetSubMenu(menu, i)) {
+            texts.push_back(within + text);
+            for (const std::wstring& item : MenuTexts(sub, within + text + L">")) {
+                texts.push_back(item);
+            }
+        } else {
+            texts.push_back(within + text);
+        }
+    }
+    return texts;
+}
+
+// The id of the item whose text starts with caption (a submenu's searched too).
+UINT MenuIdOf(HMENU menu, const std::wstring& caption) {
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        if (const HMENU sub = ::GetSubMenu(menu, i)) {
+            if (const UINT id = MenuIdOf(sub, caption); id != 0) {
+                return id;
+            }
+            continue;
+        }
+        wchar_t text[128] = {};
+        ::GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+        if (std::wstring(text).rfind(caption, 0) == 0) {
+            return ::GetMenuItemID(menu, i);
+        }
+    }
+    return 0;
+}
+
+TEST_F(Window, TheGridsMenuShowsEveryEntryWithItsKeyAndRunsWhatTheKeyDoes) {
+    Folder folder(UnitNames("Unit", 6), Records(6));
+    Open(folder.Path());
+    Go();
+    // The menu as the shared table lists it, keys after a tab.
+    std::vector<std::wstring> expected;
+    for (const GridMenuEntry& entry : GridMenuEntries) {
+        switch (entry.Kind) {
+        case GridMenuEntryKind::Separator:
+            expected.emplace_back();
+            break;
+        case GridMenuEntryKind::Action: {
+            const std::string keys = GridMenuKeyText(entry);
+            expected.push_back(
+                WideFromUtf8(std::string(entry.Caption) + (keys.empty() ? "" : "\t" + keys)));
+            break;
+        }
+        case GridMenuEntryKind::Views:
+            expected.push_back(WideFromUtf8(entry.Caption));
+            for (int view = 1; view <= 9; ++view) {
+                expected.push_back(WideFromUtf8(std::string(entry.Caption) + ">" +
+                                                ViewEntryCaption(view) + "\t" +
+                                                ViewEntryKeyText(view)));
+            }
+            break;
+        }
+    }
+    int shown = 0;
+    std::wstring choose;
+    POINT at{};
+    form->TrackMenu = [&](HWND owner, HMENU menu, POINT screen) -> UINT {
+        ++shown;
+        at = screen;
+        EXPECT_EQ(owner, form->Handle());
+        EXPECT_EQ(MenuTexts(menu), expected);
+        return MenuIdOf(menu, choose);
+    };
+    // A right-click on a row outside the selection moves there first.
+    ::SetFocus(form->sg.Handle());
+    form->sg.SetCurrentCell(0, 0);
+    const TRect cell = form->sg.Model().CellRect(UnitNameColumn, 2);
+    POINT click{cell.Left + 4, cell.Top + 4};
+    choose = L"Next View";
+    ::SendMessageW(form->sg.Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(click.x, click.y));
+    ::SendMessageW(form->sg.Handle(), WM_RBUTTONUP, 0, MAKELPARAM(click.x, click.y));
+    Pump(50);
+    ASSERT_EQ(shown, 1);
+    ::ClientToScreen(form->sg.Handle(), &click);
+    EXPECT_EQ(at.x, click.x);
+    EXPECT_EQ(at.y, click.y);
+    EXPECT_EQ(form->sg.Model().Row(), 2);
+    EXPECT_EQ(form->FrameIndex, 2);
+    // The menu key and Shift+F10 show it too, below the current cell.
+    choose = L"View 7";
+    Press({VK_APPS});
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(form->FrameIndex, 7);
+    choose = L"Select all";
+    Press({VK_SHIFT, VK_F10});
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(form->sg.Model().SelectionTop(), 0);
+    EXPECT_EQ(form->sg.Model().SelectionBottom(), form->sg.Model().RowCount() - 1);
+    choose = L"Previous View";
+    Press({VK_APPS});
+    EXPECT_EQ(form->FrameIndex, 6);
+    choose = L"Keys and About";
+    Press({VK_APPS});
+    ASSERT_NE(form->KeysView, nullptr);
+    EXPECT_TRUE(form->KeysView->Visible());
+    // Nothing chosen: nothing happens.
+    form->KeysView->Close();
+    ::SetForegroundWindow(form->Handle());
+    ::SetFocus(form->sg.Handle());
+    choose = L"no such item";
+    Press({VK_APPS});
+    EXPECT_EQ(shown, 6);
+    EXPECT_EQ(form->FrameIndex, 6);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Window, F1ShowsTheKeysWindowAndEscapeClosesIt) {
+    Folder folder(UnitNames("Unit", 3), Records(3));
+    Open(folder.Path());
+    Press({VK_F1});
+    ASSERT_NE(form->KeysView, nullptr);
+    KeyHelpWindow& keys = *form->KeysView;
+    EXPECT_TRUE(keys.Visible());
+    wchar_t title[64] = {};
+    ::GetWindowTextW(keys.Handle(), title, 64);
+    EXPECT_EQ(std::wstring(title), WideFromUtf8(KeyHelpCaption));
+    const std::vector<KeyHelpRow>& rows = KeyHelpRows();
+    ASSERT_EQ(ListView_GetItemCount(keys.List()), static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        wchar_t text[512] = {};
+        ListView_GetItemText(keys.List(), r, 0, text, 512);
+        EXPECT_EQ(std::wstring(text), WideFromUtf8(rows[static_cast<std::size_t>(r)].Keys));
+        ListView_GetItemText(keys.List(), r, 1, text, 512);
+        EXPECT_EQ(std::wstring(text), WideFromUtf8(rows[static_cast<std::size_t>(r)].Does));
+    }
+    EXPECT_NE(keys.AboutText().find(WideFromUtf8(LicenceLine)), std::wstring::npos);
+    EXPECT_EQ(::GetAncestor(::GetFocus(), GA_ROOT), keys.Handle());
+    Press({VK_ESCAPE});
+    EXPECT_FALSE(keys.Visible());
+    // Made once, shown again.
+    ::SetForegroundWindow(form->Handle());
+    ::SetFocus(form->sg.Handle());
+    Press({VK_F1});
+    EXPECT_TRUE(keys.Visible());
+}
+
+TEST_F(Window, CtrlASelectsEveryCellAndKeepsTheView) {
+    Folder folder(UnitNames("Unit", 40), Records(40));
+    Open(folder.Path());
+    Go();
+    form->sg.SetTopRow(5);
+    form->sg.SetCurrentCell(1, 8);
+    ::SetFocus(form->sg.Handle());
+    Press({VK_CONTROL, 'A'});
+    const GridModel& grid = form->sg.Model();
+    EXPECT_EQ(grid.SelectionTop(), 0);
+    EXPECT_EQ(grid.SelectionLeft(), 0);
+    EXPECT_EQ(grid.SelectionBottom(), grid.RowCount() - 1);
+    EXPECT_EQ(grid.SelectionRight(), grid.ColCount() - 1);
+    EXPECT_EQ(grid.TopRow(), 5);
+}
+
+TEST_F(Window, DigitsOnAFocusedButtonShowTheirView) {
+    Folder folder(UnitNames("Unit", 3), Records(3));
+    Open(folder.Path());
+    Go();
+    ::SetFocus(form->Button1);
+    Press({'5'});
+    EXPECT_EQ(form->FrameIndex, 5);
+    ::SetFocus(form->Button2);
+    Press({VK_NUMPAD3});
+    EXPECT_EQ(form->FrameIndex, 3);
+    // Held with Ctrl a digit is no view key.
+    Press({VK_CONTROL, '8'});
+    EXPECT_EQ(form->FrameIndex, 3);
+}
+
+TEST_F(Window, EscapeClosesTheProblemsAndEnlargeWindowsWhoseDigitsShowAView) {
+    std::vector<writer::RecordFields> records = Records(3);
+    records[1].IconName = "VIEWS";
+    Folder folder(UnitNames("Unit", 3), records, writer::Archive({{"VIEWS.SHP", ViewIcon()}}));
+    Open(folder.Path());
+    Go();
+    Press({VK_CONTROL, 'P'});
+    ASSERT_NE(form->ProblemsView, nullptr);
+    ASSERT_TRUE(form->ProblemsView->Visible());
+    ::SetFocus(form->ProblemsView->List());
+    Press({VK_ESCAPE});
+    EXPECT_FALSE(form->ProblemsView->Visible());
+
+    int row = 0;
+    while (Cell(IconNameColumn, row) != "VIEWS") {
+        ++row;
+    }
+    IconWindow* icons = form->OpenIconWindow(row);
+    ASSERT_NE(icons, nullptr);
+    ::SetForegroundWindow(icons->Handle());
+    ::SetFocus(icons->Handle());
+    Pump(100);
+    Press({'6'});
+    EXPECT_EQ(form->FrameIndex, 6); // the main window's view, which the window follows
+    EXPECT_EQ(icons->View(), 6);
+    Press({VK_ESCAPE});
+    EXPECT_TRUE(form->IconViews.Windows().empty());
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The bar's pixels as it paints itself into a bitmap.
+std::vector<COLORREF> BarPixels(HWND bar) {
+    RECT client{};
+    ::GetClientRect(bar, &client);
+    HDC screen = ::GetDC(bar);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+    const HGDIOBJ old = ::SelectObject(dc, bitmap);
+    ::SendMessageW(bar, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < client.bottom; ++y) {
+        for (int x = 0; x < client.right; ++x) {
+            pixels.push_back(::GetPixel(dc, x, y));
+        }
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::ReleaseDC(bar, screen);
+    return pixels;
+}
+
+TEST_F(Window, TheWhereLineNamesTheFolderOnceListedAndAClickOpensTheProblems) {
+    std::vector<writer::RecordFields> records = Records(6);
+    records[2].IconName = "LOST";
+    Folder folder(UnitNames("Unit", 6), records, writer::Archive({{"TANK.SHP", {1, 2, 3}}}));
+    Open(folder.Path());
+    // Started plainly: the plain bar.
+    EXPECT_TRUE(form->progBar.StatusText().empty());
+    const std::vector<COLORREF> plain = BarPixels(form->progBar.Handle());
+    Go();
+    const std::string shownFolder = folder.Path();
+    WhereFacts facts;
+    facts.ListingShown = true;
+    facts.Folder = shownFolder;
+    facts.Rows = form->sg.Model().RowCount();
+    facts.Problems = FolderProblemCount(folder.Path(), data->ArchivePath);
+    ASSERT_TRUE(facts.Problems.has_value());
+    EXPECT_GT(*facts.Problems, 0);
+    const std::wstring line = WideFromFolderBytes(WhereText(facts));
+    EXPECT_EQ(form->progBar.StatusText(), line);
+    // Painted over the full bar: the bar alone differs from it.
+    const std::wstring shownLine = form->progBar.StatusText();
+    const std::vector<COLORREF> withText = BarPixels(form->progBar.Handle());
+    form->progBar.SetStatusText({});
+    const std::vector<COLORREF> full = BarPixels(form->progBar.Handle());
+    EXPECT_NE(withText, full);
+    EXPECT_NE(full, plain); // full after "GO", empty before
+    const COLORREF text = ::GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_NE(std::count(withText.begin(), withText.end(), text),
+              std::count(full.begin(), full.end(), text));
+    form->progBar.SetStatusText(shownLine);
+    ::SendMessageW(form->progBar.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::SendMessageW(form->progBar.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    Pump(50);
+    ASSERT_NE(form->ProblemsView, nullptr);
+    EXPECT_TRUE(form->ProblemsView->Visible());
+    boxes.clear(); // the grid's box for the missing icon
+    // A reload that cannot open the folder: the plain bar again.
+    std::filesystem::remove(std::filesystem::path(folder.Path()) / EquipFileName);
+    form->Reload();
+    Pump(50);
+    EXPECT_TRUE(form->progBar.StatusText().empty());
+}
+
+TEST_F(Window, AFailedAutomaticReloadsBoxIsLeftUpAndClosesAfterACleanReload) {
+    Folder folder(UnitNames("Unit", 3), Records(3),
+                  writer::Archive({{"TANK.SHP", {1, 2, 3}}, {"GUN.SHP", {4, 5}}}));
+    Open(folder.Path());
+    Go();
+    boxes.clear();
+    const std::filesystem::path archive = std::filesystem::path(folder.Path()) / ArchiveFileName;
+    Pump(100);
+    // A half-written archive, still so after one more quiet time.
+    writer::WriteFileBytes(archive, {5, 0, 0, 0});
+    ASSERT_TRUE(PumpUntil([&] { return !form->ReloadBoxes.Up().empty(); }, 10000));
+    const std::vector<HWND> up = form->ReloadBoxes.Up();
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(ReloadErrorBoxes::TextOf(up[0]).rfind(L"Read beyond end of file.", 0), 0u)
+        << ReloadErrorBoxes::TextOf(up[0]);
+    wchar_t title[64] = {};
+    ::GetWindowTextW(up[0], title, 64);
+    EXPECT_EQ(std::wstring(title), L"quillmark");
+    EXPECT_TRUE(::IsWindowVisible(up[0]));
+    EXPECT_EQ(::GetWindow(up[0], GW_OWNER), form->Handle());
+    // Left up: the window works on while it is there.
+    Press({'4'});
+    EXPECT_EQ(form->FrameIndex, 4);
+    // The next change reloads cleanly and the box goes by itself.
+    writer::WriteFileBytes(archive,
+                           writer::Archive({{"TANK.SHP", {1, 2, 3}}, {"GUN.SHP", {4, 5}}}));
+    EXPECT_TRUE(PumpUntil([&] { return form->ReloadBoxes.Up().empty(); }, 10000));
+    EXPECT_FALSE(::IsWindow(up[0]));
+    Pump(200);
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(Window, TheProgressBarEndsExactAfterGo) {
