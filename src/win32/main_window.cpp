@@ -8,6 +8,7 @@
 #include "listing/grid_layout.h"
 #include "listing/listing_build.h"
 #include "shell/enlarge_layout.h"
+#include "shell/key_help.h"
 #include "shell/view_steps.h"
 #include "shell/where_status.h"
 #include "win32/application.h"
@@ -224,6 +225,7 @@ bool TForm1::Create(HINSTANCE instance) {
     ::SetFocus(sg.Handle());
 
     cellTips.Create();
+    MakeButtonTips(instance);
     watch_ = std::make_unique<FolderWatch>(window_);
     watch_->OnChange = [this] { session_.FilesChanged(); };
     watch_->OnSignal = [this] { session_.FilesSignalled(); };
@@ -231,6 +233,40 @@ bool TForm1::Create(HINSTANCE instance) {
     ::DragAcceptFiles(window_, TRUE);
     application_.OnKey = [this](const MSG& message) { return KeyPressed(message); };
     return true;
+}
+
+// The buttons' tooltips name their keys.
+void TForm1::MakeButtonTips(HINSTANCE instance) {
+    buttonTips_ =
+        ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                          WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance, nullptr);
+    if (buttonTips_ == nullptr) {
+        return;
+    }
+    ::SendMessageW(buttonTips_, TTM_SETMAXTIPWIDTH, 0, Scaled(400));
+    for (const auto& [button, tip] :
+         {std::pair{Button1, GoButtonTip}, std::pair{Button2, NextViewButtonTip}}) {
+        std::wstring text = WideFromUtf8(tip);
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = window_;
+        tool.uId = reinterpret_cast<UINT_PTR>(button);
+        tool.lpszText = text.data();
+        ::SendMessageW(buttonTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+std::wstring TForm1::ButtonTip(HWND button) const {
+    wchar_t text[512] = {};
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(button);
+    tool.lpszText = text;
+    ::SendMessageW(buttonTips_, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+    return text;
 }
 
 void TForm1::UseDesignClientSize() {

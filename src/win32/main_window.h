@@ -92,6 +92,8 @@ public:
     TRadioGroup rgSort;
     FindBar findBar{sg};      // hidden until Ctrl+F
     CellTooltip cellTips{sg}; // the whole text of a cut-off cell
+    // The tooltip "GO" or "Next View" shows (names their keys).
+    std::wstring ButtonTip(HWND button) const;
     // The enlarge windows: a double-click on a row or Space opens one.
     IconWindows IconViews;
     IconWindow* OpenIconWindow(int row);
@@ -156,6 +158,7 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     int Scaled(int designPixels) const;
     void MakeFont();
+    void MakeButtonTips(HINSTANCE instance);
     void Layout();
     void Command(int id, int code);
     void AskForFolder();
@@ -172,6 +175,7 @@ private:
     PaintFailures paintFailures_; // sg reports to it; "GO" forgets it
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
+    HWND buttonTips_ = nullptr; // the buttons' tooltips, owned by the window
     int dpi_ = 96;
     bool awaitingRestore_ = false; // started minimized, not yet restored
     std::unique_ptr<FolderWatch> watch_;

@@ -799,6 +799,13 @@ TEST_F(Window, DigitsOnAFocusedButtonShowTheirView) {
     EXPECT_EQ(form->FrameIndex, 3);
 }
 
+TEST_F(Window, TheButtonsTooltipsNameTheirKeys) {
+    Folder folder(UnitNames("Unit", 3), Records(3));
+    Open(folder.Path());
+    EXPECT_EQ(form->ButtonTip(form->Button1), WideFromUtf8(GoButtonTip));
+    EXPECT_EQ(form->ButtonTip(form->Button2), WideFromUtf8(NextViewButtonTip));
+}
+
 TEST_F(Window, EscapeClosesTheProblemsAndEnlargeWindowsWhoseDigitsShowAView) {
     std::vector<writer::RecordFields> records = Records(3);
     records[1].IconName = "VIEWS";
