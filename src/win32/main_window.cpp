@@ -7,6 +7,7 @@
 #include "data/win1252.h"
 #include "listing/grid_layout.h"
 #include "listing/listing_build.h"
+#include "shell/column_widths.h"
 #include "shell/enlarge_layout.h"
 #include "shell/key_help.h"
 #include "shell/view_steps.h"
@@ -44,6 +45,14 @@ int DpiOf(HWND window) {
             ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
     const UINT dpi = getDpiForWindow != nullptr ? getDpiForWindow(window) : 0;
     return dpi != 0 ? static_cast<int>(dpi) : 96;
+}
+
+bool FieldHasSelection(HWND field) {
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&end));
+    return start != end;
 }
 
 } // namespace
@@ -108,6 +117,25 @@ void TForm1::ScaleGrid() {
         widths.push_back(Scaled(width));
     }
     sg.SetMetrics(widths, Scaled(GridRowHeight));
+    RECT grid{};
+    if (sg.Handle() != nullptr && ::GetWindowRect(sg.Handle(), &grid)) {
+        FitColumns(grid.right - grid.left);
+    }
+}
+
+// Wider than designed, the grid gives the spare width to the unit names.
+void TForm1::FitColumns(int gridWidth) {
+    std::vector<int> widths;
+    for (int width : GridColumnWidthsFor(::MulDiv(gridWidth, 96, dpi_))) {
+        widths.push_back(Scaled(width));
+    }
+    bool same = true;
+    for (int col = 0; col < sg.Model().ColCount(); ++col) {
+        same = same && sg.Model().ColWidth(col) == widths[static_cast<std::size_t>(col)];
+    }
+    if (!same) {
+        sg.SetMetrics(widths, Scaled(GridRowHeight));
+    }
 }
 
 int TForm1::Scaled(int designPixels) const {
@@ -294,7 +322,9 @@ void TForm1::Layout() {
     const auto move = [](HWND control, const FormRect& r) {
         ::MoveWindow(control, r.Left, r.Top, r.Width, r.Height, TRUE);
     };
-    move(sg.Handle(), place(FormControlId::sg));
+    const FormRect gridPlace = place(FormControlId::sg);
+    move(sg.Handle(), gridPlace);
+    FitColumns(gridPlace.Width);
     move(cbNames, place(FormControlId::cbNames));
     move(progBar.Handle(), place(FormControlId::progBar));
     findBar.Place(ToRect(place(FormControlId::progBar)));
@@ -649,8 +679,9 @@ bool TForm1::KeyPressed(const MSG& message) {
             taken = true;
             AskForFolder();
         } else if (IsBound(KeyCommand::Copy, KeyPlace::Window, key) &&
-                   message.hwnd != findBar.Field()) {
-            // In the find field Ctrl+C copies the field's text.
+                   (message.hwnd != findBar.Field() || !FieldHasSelection(findBar.Field()))) {
+            // In the find field Ctrl+C copies the field's selected text, if
+            // any; else the rows found.
             taken = true;
             CopySelection();
         } else if (IsBound(KeyCommand::ShowProblems, KeyPlace::Window, key)) {

@@ -165,6 +165,7 @@ private:
     // Where the menu keys show the grid's menu, on the screen.
     POINT CurrentCellMenuPoint() const;
     void ScaleGrid();
+    void FitColumns(int gridWidth);
     // The smallest client area: one whole grid row, and room for the
     // controls above the grid.
     SIZE MinimumClientSize() const;

@@ -799,6 +799,62 @@ TEST_F(Window, DigitsOnAFocusedButtonShowTheirView) {
     EXPECT_EQ(form->FrameIndex, 3);
 }
 
+// The clipboard's text.
+std::wstring ClipboardText() {
+    std::wstring text;
+    if (::OpenClipboard(nullptr)) {
+        if (const HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+            text = static_cast<const wchar_t*>(::GlobalLock(data));
+            ::GlobalUnlock(data);
+        }
+        ::CloseClipboard();
+    }
+    return text;
+}
+
+TEST_F(Window, CtrlCInTheFindFieldCopiesItsSelectedTextElseTheRowsFound) {
+    Folder folder(UnitNames("Unit", 6), Records(6));
+    Open(folder.Path());
+    Go();
+    Press({VK_CONTROL, 'F'});
+    ASSERT_EQ(::GetFocus(), form->findBar.Field());
+    Type(L"unit 3");
+    const int found = form->sg.Model().Row();
+    ASSERT_EQ(Cell(UnitNameColumn, found), "Unit 3");
+    // Nothing selected in the field: the row found.
+    Press({VK_CONTROL, 'C'});
+    EXPECT_EQ(ClipboardText(), WideFromUtf8(TsvOfRows(form->sg.Model(), found, found)));
+    // Some selected: that text.
+    ::SendMessageW(form->findBar.Field(), EM_SETSEL, 0, 4);
+    Press({VK_CONTROL, 'C'});
+    EXPECT_EQ(ClipboardText(), L"unit");
+}
+
+TEST_F(Window, AWiderGridGivesTheSpareWidthToTheUnitNames) {
+    Folder folder(UnitNames("Unit", 3), Records(3));
+    Open(folder.Path());
+    const GridModel& grid = form->sg.Model();
+    const auto designWidth = [&](int col) {
+        return ScaledToDpi(GridColumnWidths[static_cast<std::size_t>(col)], form->Dpi());
+    };
+    for (int col = 0; col < grid.ColCount(); ++col) {
+        EXPECT_EQ(grid.ColWidth(col), designWidth(col)) << col;
+    }
+    RECT outer{};
+    ::GetWindowRect(form->Handle(), &outer);
+    ::SetWindowPos(form->Handle(), nullptr, 0, 0, outer.right - outer.left + 100,
+                   outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER);
+    Pump(50);
+    for (int col = 0; col < grid.ColCount(); ++col) {
+        EXPECT_EQ(grid.ColWidth(col), designWidth(col) + (col == UnitNameColumn ? 100 : 0)) << col;
+    }
+    // Back to the design's width: the design's columns.
+    ::SetWindowPos(form->Handle(), nullptr, 0, 0, outer.right - outer.left,
+                   outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER);
+    Pump(50);
+    EXPECT_EQ(grid.ColWidth(UnitNameColumn), designWidth(UnitNameColumn));
+}
+
 TEST_F(Window, TheButtonsTooltipsNameTheirKeys) {
     Folder folder(UnitNames("Unit", 3), Records(3));
     Open(folder.Path());
