@@ -12,6 +12,7 @@
 #include "shell/key_help.h"
 #include "shell/view_steps.h"
 #include "shell/where_status.h"
+#include "shell/window_fit.h"
 #include "win32/application.h"
 #include "win32/error_display.h"
 #include "win32/folder_dialog.h"
@@ -246,9 +247,20 @@ bool TForm1::Create(HINSTANCE instance) {
     MakeFont();
 
     // The design size at this monitor's DPI.
-    ::SetWindowPos(window_, nullptr, Scaled(MainForm.Left), Scaled(MainForm.Top),
-                   Scaled(MainForm.OuterSize.Width), Scaled(MainForm.OuterSize.Height),
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    // The design's place and size where the monitor's work area holds them.
+    RECT frame{0, 0, 0, 0};
+    ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_EXSTYLE)));
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT wanted{Scaled(MainForm.Left), Scaled(MainForm.Top),
+                      Scaled(MainForm.Left) + Scaled(MainForm.OuterSize.Width),
+                      Scaled(MainForm.Top) + Scaled(MainForm.OuterSize.Height)};
+    const RECT place = FittedOuterRect(wanted, monitor.rcWork,
+                                       {frame.right - frame.left, frame.bottom - frame.top});
+    ::SetWindowPos(window_, nullptr, place.left, place.top, place.right - place.left,
+                   place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
     Layout();
     ::SetFocus(sg.Handle());
 
@@ -715,6 +727,18 @@ bool TForm1::KeyPressed(const MSG& message) {
         }
     });
     return taken;
+}
+
+RECT TForm1::FittedOuterRect(const RECT& wanted, const RECT& area, SIZE frame) {
+    const FormSize border{static_cast<int>(frame.cx), static_cast<int>(frame.cy)};
+    const FormRect fitted = FitWindow(
+        {wanted.left, wanted.top, static_cast<int>(wanted.right - wanted.left) - border.Width,
+         static_cast<int>(wanted.bottom - wanted.top) - border.Height},
+        {area.left, area.top, static_cast<int>(area.right - area.left),
+         static_cast<int>(area.bottom - area.top)},
+        border);
+    return {fitted.Left, fitted.Top, fitted.Left + fitted.Width + border.Width,
+            fitted.Top + fitted.Height + border.Height};
 }
 
 // Below the middle of the current cell, kept inside the grid.

@@ -855,6 +855,40 @@ TEST_F(Window, AWiderGridGivesTheSpareWidthToTheUnitNames) {
     EXPECT_EQ(grid.ColWidth(UnitNameColumn), designWidth(UnitNameColumn));
 }
 
+TEST(MainWindowPlace, TheDesignsPlaceWhereTheWorkAreaHoldsItElseSmallerInsideIt) {
+    const RECT design{100, 100, 100 + 650, 100 + 500};
+    const SIZE frame{16, 39};
+    const struct {
+        const char* Name;
+        RECT Area;
+        RECT Expected;
+    } cases[] = {
+        {"a large screen", {0, 0, 1920, 1040}, design},
+        {"a screen just large enough", {0, 0, 750, 600}, design},
+        {"narrower: moved left, then narrowed", {0, 0, 600, 1040}, {0, 100, 600, 600}},
+        {"lower: moved up, then shortened", {0, 0, 1920, 400}, {100, 0, 750, 400}},
+        {"a second monitor on the left", {-1280, 0, 0, 1024}, {-650, 100, 0, 600}},
+    };
+    for (const auto& c : cases) {
+        const RECT place = TForm1::FittedOuterRect(design, c.Area, frame);
+        EXPECT_EQ(place.left, c.Expected.left) << c.Name;
+        EXPECT_EQ(place.top, c.Expected.top) << c.Name;
+        EXPECT_EQ(place.right, c.Expected.right) << c.Name;
+        EXPECT_EQ(place.bottom, c.Expected.bottom) << c.Name;
+    }
+}
+
+TEST_F(Window, StartedPlainlyTheWindowHasTheDesignsPlaceAndSize) {
+    Folder folder(UnitNames("Unit", 3), Records(3));
+    Open(folder.Path());
+    RECT outer{};
+    ::GetWindowRect(form->Handle(), &outer);
+    EXPECT_EQ(outer.left, ScaledToDpi(MainForm.Left, form->Dpi()));
+    EXPECT_EQ(outer.top, ScaledToDpi(MainForm.Top, form->Dpi()));
+    EXPECT_EQ(outer.right - outer.left, ScaledToDpi(MainForm.OuterSize.Width, form->Dpi()));
+    EXPECT_EQ(outer.bottom - outer.top, ScaledToDpi(MainForm.OuterSize.Height, form->Dpi()));
+}
+
 TEST_F(Window, TheButtonsTooltipsNameTheirKeys) {
     Folder folder(UnitNames("Unit", 3), Records(3));
     Open(folder.Path());
