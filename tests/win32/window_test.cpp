@@ -557,6 +557,72 @@ TEST(RadioGroup, EveryItemIsAsWideAsItsTextAtEveryDpi) {
     ::DestroyWindow(parent);
 }
 
+TEST_F(Window, TheProblemsLevelBoxShowsALevelAndTheMoreSeriousAndCountsEach) {
+    // Icons missing (errors) and an entry no record uses (information).
+    std::vector<writer::RecordFields> records = Records(5);
+    records[2].IconName = "LOST";
+    Folder folder(UnitNames("Unit", 5), records,
+                  writer::Archive({{"TANK.SHP", {1, 2, 3}}, {"SPARE.SHP", {1, 2, 3}}}));
+    Open(folder.Path());
+    Go();
+    boxes.clear();
+    Press({VK_CONTROL, 'P'});
+    ASSERT_NE(form->ProblemsView, nullptr);
+    ProblemsWindow& problems = *form->ProblemsView;
+    auto checked = std::make_unique<GameData>();
+    checked->DataFolder = data->DataFolder;
+    checked->ArchivePath = data->ArchivePath;
+    const std::vector<Problem> found = CheckGameFolder(*checked);
+    ASSERT_FALSE(found.empty());
+    // Levels apart: the box has something to leave out.
+    ASSERT_LT(CountProblems(found, ProblemLevelChoices.front()).Shown, found.size());
+    const HWND list = problems.List();
+    const auto countsText = [&] {
+        wchar_t text[256] = {};
+        ::GetWindowTextW(problems.LevelCounts(), text, 256);
+        return std::wstring(text);
+    };
+    // Every level at first, as before the box.
+    EXPECT_EQ(problems.Level(), ProblemLevelChoices.back());
+    EXPECT_EQ(ListView_GetItemCount(list), static_cast<int>(found.size()));
+    for (std::size_t i = 0; i < ProblemLevelChoices.size(); ++i) {
+        // Chosen in the box as the user chooses.
+        ::SendMessageW(problems.LevelChoice(), CB_SETCURSEL, i, 0);
+        ::SendMessageW(problems.Handle(), WM_COMMAND,
+                       MAKEWPARAM(GetDlgCtrlID(problems.LevelChoice()), CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(problems.LevelChoice()));
+        const ProblemLevel lowest = ProblemLevelChoices[i];
+        EXPECT_EQ(problems.Level(), lowest);
+        const ProblemCounts counts = CountProblems(found, lowest);
+        EXPECT_EQ(ListView_GetItemCount(list), static_cast<int>(counts.Shown)) << i;
+        EXPECT_EQ(countsText(), WideFromUtf8(LevelCountsText(counts))) << i;
+        for (int row = 0; row < ListView_GetItemCount(list); ++row) {
+            wchar_t text[64] = {};
+            ListView_GetItemText(list, row, static_cast<int>(ProblemColumn::Level), text, 64);
+            bool shown = false;
+            for (std::size_t j = 0; j <= i; ++j) {
+                shown =
+                    shown || std::wstring(text) == WideFromUtf8(LevelName(ProblemLevelChoices[j]));
+            }
+            EXPECT_TRUE(shown) << i << ": " << row;
+        }
+    }
+    // Return on a problem selects its row and brings the main window forward.
+    problems.SetLevel(ProblemLevelChoices.back());
+    int lost = -1;
+    for (int row = 0; row < ListView_GetItemCount(list); ++row) {
+        wchar_t text[64] = {};
+        ListView_GetItemText(list, row, static_cast<int>(ProblemColumn::Icon), text, 64);
+        lost = std::wstring(text) == L"LOST" ? row : lost;
+    }
+    ASSERT_GE(lost, 0);
+    problems.Present();
+    ListView_SetItemState(list, lost, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    Press({VK_RETURN});
+    EXPECT_EQ(Cell(IconNameColumn, form->sg.Model().Row()), "LOST");
+    EXPECT_EQ(::GetForegroundWindow(), form->Handle());
+}
+
 // A WM_DROPFILES as the shell posts it, for paths.
 HGLOBAL DropOf(const std::vector<std::wstring>& paths) {
     std::wstring list;
