@@ -1089,6 +1089,32 @@ TEST_F(Window, AFailedAutomaticReloadsBoxIsLeftUpAndClosesAfterACleanReload) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(Window, IconsFailingOverFilesAReloadLoadedByItselfGetABoxThatClosesItself) {
+    const auto archive = [](const writer::Bytes& icon) {
+        return writer::Archive({{"TANK.SHP", icon}, {"GUN.SHP", icon}});
+    };
+    Folder folder(UnitNames("Unit", 3), Records(3), archive(ViewIcon()));
+    Open(folder.Path());
+    Go();
+    Pump(100);
+    ASSERT_TRUE(boxes.empty());
+    // Rewritten short, as a copy still under way: the directory reads, the
+    // icons' bytes are not all there yet.
+    const std::filesystem::path file = std::filesystem::path(folder.Path()) / ArchiveFileName;
+    writer::Bytes cut = archive(ViewIcon());
+    cut.resize(cut.size() - ViewIcon().size() - 8);
+    writer::WriteFileBytes(file, cut);
+    ASSERT_TRUE(PumpUntil([&] { return !form->ReloadBoxes.Up().empty(); }, 10000))
+        << boxes.size() << " boxes of the error display";
+    Pump(200);
+    EXPECT_EQ(form->ReloadBoxes.Up().size(), 1u); // one for the build's paints
+    EXPECT_TRUE(boxes.empty());
+    writer::WriteFileBytes(file, archive(ViewIcon()));
+    EXPECT_TRUE(PumpUntil([&] { return form->ReloadBoxes.Up().empty(); }, 10000));
+    Pump(200);
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(Window, TheProgressBarEndsExactAfterGo) {
     Folder folder(UnitNames("Unit", 40), Records(40));
     Open(folder.Path());
