@@ -24,8 +24,7 @@ KeyHelpWindow::KeyHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(Utf8(KeyHelpCaption));
     const std::vector<KeyHelpRow>& rows = KeyHelpRows();
     Table = new QTableWidget(static_cast<int>(rows.size()), 2, this);
-    Table->setHorizontalHeaderLabels(
-        {QStringLiteral("Key or gesture"), QStringLiteral("What it does")});
+    Table->setHorizontalHeaderLabels({Utf8(KeyHelpColumnTitles[0]), Utf8(KeyHelpColumnTitles[1])});
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const KeyHelpRow& row = rows[static_cast<std::size_t>(r)];
         auto* keys = new QTableWidgetItem(Utf8(row.Keys));

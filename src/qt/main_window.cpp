@@ -306,24 +306,9 @@ void TForm1::ShowWhere() {
     facts.ListingShown = session_.GridListed();
     facts.Building = session_.Building();
     facts.Folder = data_.DataFolder;
-    // The rows a build wrote: one that failed leaves the rest empty.
-    for (int row = 0; row < sg->RowCount(); ++row) {
-        facts.Rows += !sg->CellText(NumberColumn, row).empty();
-    }
+    facts.Rows = ListedRowCount(sg->Model());
     if (facts.ListingShown && !facts.Building && !problemCount_) {
-        // Data of its own, as the problems window checks.
-        ErrorDisplay::Catch(
-            [this] {
-                auto checked = std::make_unique<GameData>();
-                checked->DataFolder = data_.DataFolder;
-                checked->ArchivePath = data_.ArchivePath;
-                int count = 0;
-                for (const Problem& problem : CheckGameFolder(*checked)) {
-                    count += KindNamed(problem.Kind).Level != ProblemLevel::Info;
-                }
-                problemCount_ = count;
-            },
-            [](std::string_view, std::string_view) {});
+        problemCount_ = FolderProblemCount(data_.DataFolder, data_.ArchivePath);
     }
     facts.Problems = problemCount_;
     const std::string text = qm::WhereText(facts);

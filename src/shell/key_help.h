@@ -5,6 +5,7 @@
 // View" that name their keys. The shell tests hold the rows to the README's
 // "Keys and gestures" and every key in them to shell/keys.h.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,10 @@ struct KeyHelpRow {
 // In the README's order.
 const std::vector<KeyHelpRow>& KeyHelpRows();
 
-// The keys window's caption.
+// The keys window's caption and its table's column titles.
 inline constexpr std::string_view KeyHelpCaption = "Quillmark keys and about";
+inline constexpr std::array<std::string_view, 2> KeyHelpColumnTitles{"Key or gesture",
+                                                                     "What it does"};
 // "Quillmark version 1.6", then the licence.
 std::string AboutLines();
 inline constexpr std::string_view LicenceLine =

@@ -247,6 +247,7 @@ inline constexpr std::array KeyBindings{
         .InReadme(keys::ViewKeysRow),
     // The grid has the focus only at the start: the buttons take the digits too.
     keys::Bind(KeyCommand::ShowView, KeyPlace::PushButton, keys::ViewDigits)
+        .OnWindowsToo()
         .InReadme(keys::ViewKeysRow),
     keys::Gesture(KeyCommand::PreviousView, KeyPlace::NextView, keys::ShiftClickGesture)
         .OnWindowsToo()
@@ -283,19 +284,28 @@ inline constexpr std::array KeyBindings{
         .OnWindowsToo()
         .InReadme(keys::ProblemsRow),
     keys::Bind(KeyCommand::CloseWindow, KeyPlace::ProblemsWindow, {keys::Plain(Key::Escape)})
+        .OnWindowsToo()
         .InReadme(keys::ProblemsRow),
     keys::Bind(KeyCommand::ShowView, KeyPlace::EnlargeWindow, keys::ViewDigits)
+        .OnWindowsToo()
         .InReadme(keys::EnlargeRow),
     keys::Bind(KeyCommand::CloseWindow, KeyPlace::EnlargeWindow, {keys::Plain(Key::Escape)})
+        .OnWindowsToo()
         .InReadme(keys::EnlargeRow),
-    keys::Bind(KeyCommand::SelectAll, KeyPlace::Window, {keys::Ctrl(Key::A)}).InReadme("Ctrl+A"),
+    keys::Bind(KeyCommand::SelectAll, KeyPlace::Window, {keys::Ctrl(Key::A)})
+        .OnWindowsToo()
+        .InReadme("Ctrl+A"),
     KeyBinding{KeyCommand::ContextMenu,
                KeyPlace::Grid,
                {keys::Plain(Key::Menu), keys::Shift(Key::F10)},
                "right-click in the grid"}
+        .OnWindowsToo()
         .InReadme(keys::MenuRow),
-    keys::Bind(KeyCommand::ShowKeys, KeyPlace::Window, {keys::Plain(Key::F1)}).InReadme("F1"),
+    keys::Bind(KeyCommand::ShowKeys, KeyPlace::Window, {keys::Plain(Key::F1)})
+        .OnWindowsToo()
+        .InReadme("F1"),
     keys::Bind(KeyCommand::CloseWindow, KeyPlace::KeysWindow, {keys::Plain(Key::Escape)})
+        .OnWindowsToo()
         .InReadme("F1"),
     // Neither button is a default button: Return presses only the focused
     // one. The README leaves out what every window does.

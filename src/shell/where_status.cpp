@@ -1,5 +1,13 @@
 #include "shell/where_status.h"
 
+#include <memory>
+
+#include "check/game_check.h"
+#include "data/game_data.h"
+#include "listing/grid_layout.h"
+#include "listing/grid_model.h"
+#include "shell/handler_edge.h"
+
 namespace qm {
 
 namespace {
@@ -21,6 +29,31 @@ std::string WhereText(const WhereFacts& facts) {
         text += ", " + Counted(*facts.Problems, "problem", "problems");
     }
     return text;
+}
+
+std::optional<int> FolderProblemCount(const std::string& folder, const std::string& archive) {
+    std::optional<int> counted;
+    CatchAtHandlerEdge(
+        [&] {
+            auto checked = std::make_unique<GameData>();
+            checked->DataFolder = folder;
+            checked->ArchivePath = archive;
+            int count = 0;
+            for (const Problem& problem : CheckGameFolder(*checked)) {
+                count += KindNamed(problem.Kind).Level != ProblemLevel::Info;
+            }
+            counted = count;
+        },
+        [](std::string_view, std::string_view) {});
+    return counted;
+}
+
+int ListedRowCount(const GridModel& grid) {
+    int rows = 0;
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        rows += !grid.CellText(NumberColumn, row).empty();
+    }
+    return rows;
 }
 
 } // namespace qm

@@ -11,6 +11,8 @@
 
 namespace qm {
 
+class GridModel;
+
 struct WhereFacts {
     bool ListingShown = false;
     bool Building = false;
@@ -22,5 +24,13 @@ struct WhereFacts {
 
 // The line to show; empty when the bar shows plainly.
 std::string WhereText(const WhereFacts& facts);
+
+// The problems the line counts: the errors and warnings the folder check
+// finds, run over data of its own as the problems window runs it; none
+// when the check itself fails.
+std::optional<int> FolderProblemCount(const std::string& folder, const std::string& archive);
+
+// The rows a build wrote: one that failed leaves the rest empty.
+int ListedRowCount(const GridModel& grid);
 
 } // namespace qm

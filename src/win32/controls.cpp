@@ -81,6 +81,29 @@ void TProgressBar::HandRange() {
     }
 }
 
+void TProgressBar::SetStatusText(std::wstring text) {
+    if (text == statusText_) {
+        return;
+    }
+    statusText_ = std::move(text);
+    if (window_ != nullptr) {
+        ::InvalidateRect(window_, nullptr, TRUE);
+    }
+}
+
+void TProgressBar::PaintStatus(HDC dc) {
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    const HGDIOBJ old = font_ != nullptr ? ::SelectObject(dc, font_) : nullptr;
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+    ::DrawTextW(dc, statusText_.c_str(), static_cast<int>(statusText_.size()), &client,
+                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (old != nullptr) {
+        ::SelectObject(dc, old);
+    }
+}
+
 void TProgressBar::FrameEnded() {
     if (!changeWaiting_) {
         // A quiet frame: the next change is handed over at once.
@@ -107,6 +130,32 @@ LRESULT CALLBACK TProgressBar::ControlProc(HWND window, UINT message, WPARAM wPa
         // now: the invalidation this makes joins the paint under way.
         if (bar->changeWaiting_) {
             bar->HandRange();
+        }
+        if (!bar->statusText_.empty()) {
+            // The bar into the paint's device context, then the text over it.
+            if (message == WM_PRINTCLIENT) {
+                const LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
+                bar->PaintStatus(reinterpret_cast<HDC>(wParam));
+                return result;
+            }
+            PAINTSTRUCT paint{};
+            const HDC dc =
+                wParam != 0 ? reinterpret_cast<HDC>(wParam) : ::BeginPaint(window, &paint);
+            ::DefSubclassProc(window, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+            bar->PaintStatus(dc);
+            if (wParam == 0) {
+                ::EndPaint(window, &paint);
+            }
+            return 0;
+        }
+        break;
+    case WM_SETFONT:
+        bar->font_ = reinterpret_cast<HFONT>(wParam);
+        break;
+    case WM_LBUTTONUP:
+        if (!bar->statusText_.empty() && bar->OnStatusClick) {
+            bar->OnStatusClick();
+            return 0;
         }
         break;
     case WM_NCDESTROY:

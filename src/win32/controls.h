@@ -7,7 +7,11 @@
 // hands its range to the control at most once per display frame: the first
 // change of a frame at once, the last of the others when the frame ends. Its
 // own range (Max, Position) is exact at every change, and so is every paint.
+// Over the bar it can show a line of text (the "where am I" line,
+// shell/where_status.h), as the Linux window's bar does.
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "listing/listing_host.h"
@@ -39,6 +43,11 @@ public:
     // The shortest time between two hand-overs in milliseconds: one frame
     // of the bar's monitor unless set otherwise.
     void SetFrameInterval(int milliseconds) { frameInterval_ = milliseconds; }
+    // The text drawn over the bar, in the middle; empty: the plain bar.
+    void SetStatusText(std::wstring text);
+    const std::wstring& StatusText() const { return statusText_; }
+    // A click on the bar while it shows a text.
+    std::function<void()> OnStatusClick;
 
 private:
     static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -47,6 +56,7 @@ private:
     void HandRange();
     void FrameEnded();
     int FrameInterval() const;
+    void PaintStatus(HDC dc);
 
     HWND window_ = nullptr;
     ProgressRange range_;
@@ -55,6 +65,8 @@ private:
     int frameInterval_ = 0;      // 0: the monitor's
     bool frameRunning_ = false;  // a hand-over was made less than a frame ago
     bool changeWaiting_ = false; // a change of this frame is not handed over yet
+    std::wstring statusText_;
+    HFONT font_ = nullptr; // the control keeps none of its own
 };
 
 class TRadioGroup {

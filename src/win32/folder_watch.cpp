@@ -129,6 +129,9 @@ void FolderWatch::Signalled() {
     if (changes_.empty()) {
         return; // posted before the watch ended
     }
+    if (OnSignal) {
+        OnSignal();
+    }
     rule_.Signalled(NowMs());
     ::SetTimer(window_, QuietTimer, QuietChange::QuietMs, nullptr);
 }

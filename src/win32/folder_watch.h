@@ -31,6 +31,8 @@ public:
     FolderWatch& operator=(const FolderWatch&) = delete;
 
     std::function<void()> OnChange;
+    // Every signal of a watched folder, before its quiet time.
+    std::function<void()> OnSignal;
 
     // Watches files (and the folders that hold them, which see a file
     // replaced by a rename) and takes their present state as the one seen.

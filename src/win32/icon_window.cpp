@@ -292,6 +292,10 @@ bool IconWindow::KeyPressed(const KeyStroke& key) {
         Zoom(-1);
         return true;
     }
+    if (IsBound(KeyCommand::CloseWindow, KeyPlace::EnlargeWindow, key)) {
+        ::DestroyWindow(window_); // the main window forgets it at its next open
+        return true;
+    }
     return false;
 }
 

@@ -28,6 +28,8 @@ Key KeyOfVirtualKey(WPARAM virtualKey, bool extended) {
         return Key::Escape;
     case VK_TAB:
         return Key::Tab;
+    case VK_APPS:
+        return Key::Menu;
     default:
         return Key::None;
     }

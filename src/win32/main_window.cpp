@@ -3,10 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "data/text.h"
 #include "data/win1252.h"
 #include "listing/grid_layout.h"
 #include "listing/listing_build.h"
+#include "shell/column_widths.h"
+#include "shell/enlarge_layout.h"
+#include "shell/key_help.h"
 #include "shell/view_steps.h"
+#include "shell/where_status.h"
+#include "shell/window_fit.h"
 #include "win32/application.h"
 #include "win32/error_display.h"
 #include "win32/folder_dialog.h"
@@ -42,6 +48,14 @@ int DpiOf(HWND window) {
     return dpi != 0 ? static_cast<int>(dpi) : 96;
 }
 
+bool FieldHasSelection(HWND field) {
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&end));
+    return start != end;
+}
+
 } // namespace
 
 bool TForm1::RegisterClass(HINSTANCE instance) {
@@ -62,11 +76,25 @@ bool TForm1::RegisterClass(HINSTANCE instance) {
 TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application)
     : sg(errors, paintFailures_, {GridColumnWidths.begin(), GridColumnWidths.end()}, GridRowHeight,
          GridInitialRowCount),
-      IconViews(data, errors), ChooseFolder([](HWND owner, const std::wstring& current) {
+      IconViews(data, errors), TrackMenu([](HWND owner, HMENU menu, POINT screen) {
+          return static_cast<UINT>(::TrackPopupMenu(menu,
+                                                    TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                                    screen.x, screen.y, 0, owner, nullptr));
+      }),
+      ChooseFolder([](HWND owner, const std::wstring& current) {
           return qm::win32::ChooseFolder(current, owner);
       }),
       data_(data), errors_(errors), application_(application) {
     sg.OnOpenRow = [this](int row) { OpenIconWindow(row); };
+    sg.OnContextMenu = [this](POINT screen) { ShowGridMenu(screen); };
+    sg.OnPaintError = [this](const std::string& message, const std::string& concerns) {
+        if (!session_.PaintErrorsCloseThemselves()) {
+            errors_.QueuePaintError(message, concerns);
+            return;
+        }
+        selfClosingErrors_.emplace_back(message, concerns);
+        ::PostMessageW(window_, SelfClosingErrorMessage, 0, 0);
+    };
     sg.OnDrawCell = [this](Canvas& canvas, int ACol, int ARow, const TRect& Rect,
                            TGridDrawState State) { sgDrawCell(canvas, ACol, ARow, Rect, State); };
 }
@@ -74,6 +102,8 @@ TForm1::TForm1(GameData& data, ErrorDisplay& errors, TApplication& application)
 TForm1::~TForm1() {
     watch_.reset();
     ProblemsView.reset();
+    KeysView.reset();
+    ReloadBoxes.CloseAll();
     if (window_ != nullptr) {
         ::DestroyWindow(window_);
     }
@@ -88,6 +118,25 @@ void TForm1::ScaleGrid() {
         widths.push_back(Scaled(width));
     }
     sg.SetMetrics(widths, Scaled(GridRowHeight));
+    RECT grid{};
+    if (sg.Handle() != nullptr && ::GetWindowRect(sg.Handle(), &grid)) {
+        FitColumns(grid.right - grid.left);
+    }
+}
+
+// Wider than designed, the grid gives the spare width to the unit names.
+void TForm1::FitColumns(int gridWidth) {
+    std::vector<int> widths;
+    for (int width : GridColumnWidthsFor(::MulDiv(gridWidth, 96, dpi_))) {
+        widths.push_back(Scaled(width));
+    }
+    bool same = true;
+    for (int col = 0; col < sg.Model().ColCount(); ++col) {
+        same = same && sg.Model().ColWidth(col) == widths[static_cast<std::size_t>(col)];
+    }
+    if (!same) {
+        sg.SetMetrics(widths, Scaled(GridRowHeight));
+    }
 }
 
 int TForm1::Scaled(int designPixels) const {
@@ -198,18 +247,66 @@ bool TForm1::Create(HINSTANCE instance) {
     MakeFont();
 
     // The design size at this monitor's DPI.
-    ::SetWindowPos(window_, nullptr, Scaled(MainForm.Left), Scaled(MainForm.Top),
-                   Scaled(MainForm.OuterSize.Width), Scaled(MainForm.OuterSize.Height),
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    // The design's place and size where the monitor's work area holds them.
+    RECT frame{0, 0, 0, 0};
+    ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_EXSTYLE)));
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT wanted{Scaled(MainForm.Left), Scaled(MainForm.Top),
+                      Scaled(MainForm.Left) + Scaled(MainForm.OuterSize.Width),
+                      Scaled(MainForm.Top) + Scaled(MainForm.OuterSize.Height)};
+    const RECT place = FittedOuterRect(wanted, monitor.rcWork,
+                                       {frame.right - frame.left, frame.bottom - frame.top});
+    ::SetWindowPos(window_, nullptr, place.left, place.top, place.right - place.left,
+                   place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
     Layout();
     ::SetFocus(sg.Handle());
 
     cellTips.Create();
+    MakeButtonTips(instance);
     watch_ = std::make_unique<FolderWatch>(window_);
     watch_->OnChange = [this] { session_.FilesChanged(); };
+    watch_->OnSignal = [this] { session_.FilesSignalled(); };
+    progBar.OnStatusClick = [this] { errors_.Guard([this] { ShowProblems(); }); };
     ::DragAcceptFiles(window_, TRUE);
     application_.OnKey = [this](const MSG& message) { return KeyPressed(message); };
     return true;
+}
+
+// The buttons' tooltips name their keys.
+void TForm1::MakeButtonTips(HINSTANCE instance) {
+    buttonTips_ =
+        ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                          WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance, nullptr);
+    if (buttonTips_ == nullptr) {
+        return;
+    }
+    ::SendMessageW(buttonTips_, TTM_SETMAXTIPWIDTH, 0, Scaled(400));
+    for (const auto& [button, tip] :
+         {std::pair{Button1, GoButtonTip}, std::pair{Button2, NextViewButtonTip}}) {
+        std::wstring text = WideFromUtf8(tip);
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = window_;
+        tool.uId = reinterpret_cast<UINT_PTR>(button);
+        tool.lpszText = text.data();
+        ::SendMessageW(buttonTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+std::wstring TForm1::ButtonTip(HWND button) const {
+    wchar_t text[512] = {};
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(button);
+    tool.lpszText = text;
+    ::SendMessageW(buttonTips_, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+    return text;
 }
 
 void TForm1::UseDesignClientSize() {
@@ -237,7 +334,9 @@ void TForm1::Layout() {
     const auto move = [](HWND control, const FormRect& r) {
         ::MoveWindow(control, r.Left, r.Top, r.Width, r.Height, TRUE);
     };
-    move(sg.Handle(), place(FormControlId::sg));
+    const FormRect gridPlace = place(FormControlId::sg);
+    move(sg.Handle(), gridPlace);
+    FitColumns(gridPlace.Width);
     move(cbNames, place(FormControlId::cbNames));
     move(progBar.Handle(), place(FormControlId::progBar));
     findBar.Place(ToRect(place(FormControlId::progBar)));
@@ -284,6 +383,7 @@ int TForm1::SessionBinding::SortIndex() const {
 }
 
 void TForm1::SessionBinding::BuildListing() {
+    form_.progBar.SetStatusText({}); // the plain bar while the build runs
     ListingControls controls{form_.sg,           form_.progBar,    form_.rgSort.Order(),
                              form_.application_, form_.FrameIndex, form_.ListingGeneration};
     RunListingBuild(form_.data_, controls);
@@ -295,6 +395,7 @@ void TForm1::SessionBinding::SetSortIndex(int index) {
 
 void TForm1::SessionBinding::ListingEnded() {
     form_.IconViews.ShowView(form_.FrameIndex);
+    form_.ShowWhere();
 }
 
 void TForm1::SessionBinding::CloseOtherWindows() {
@@ -332,6 +433,7 @@ void TForm1::SessionBinding::Watch(const std::vector<std::string>& files) {
     if (form_.watch_ == nullptr) {
         return;
     }
+    form_.problemCount_.reset(); // a load begins: the folder is checked again
     std::vector<std::wstring> watched;
     for (const std::string& file : files) {
         watched.push_back(WideFromFolderBytes(file));
@@ -350,6 +452,7 @@ void TForm1::SessionBinding::ClearGrid() {
     }
     form_.sg.SetCurrentCell(0, 0);
     form_.sg.InvalidateGrid();
+    form_.ShowWhere(); // no listing: the plain bar
 }
 
 void TForm1::SessionBinding::PostRetry(int ms, std::uint64_t token) {
@@ -357,13 +460,17 @@ void TForm1::SessionBinding::PostRetry(int ms, std::uint64_t token) {
     ::SetTimer(form_.window_, RetryTimer, static_cast<UINT>(ms), nullptr);
 }
 
-// The box waits for its answer here, as every other box of this window
-// does; so a later reload has none left to close.
+// The error display's texts, in a box left up without waiting for its answer.
 void TForm1::SessionBinding::ShowReloadError(std::string_view message, std::string_view concerns) {
-    ShowError(message, concerns);
+    std::wstring text;
+    Windows1252ToUtf16(WithClosingPeriod(std::string(message)), text);
+    form_.ReloadBoxes.Show(form_.window_, form_.font_, form_.dpi_, form_.errors_.Title(), text,
+                           WideFromUtf8(concerns));
 }
 
-void TForm1::SessionBinding::CloseReloadErrors() {}
+void TForm1::SessionBinding::CloseReloadErrors() {
+    form_.ReloadBoxes.CloseAll();
+}
 
 void TForm1::SessionBinding::Reloaded() {
     form_.IconViews.ShowView(form_.FrameIndex);
@@ -371,6 +478,7 @@ void TForm1::SessionBinding::Reloaded() {
     if (form_.ProblemsView != nullptr && form_.ProblemsView->Visible()) {
         form_.errors_.Guard([this] { form_.ProblemsView->Check(); });
     }
+    form_.ShowWhere();
 }
 
 void TForm1::sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect,
@@ -390,6 +498,10 @@ void TForm1::Button2Click() {
 }
 
 IconWindow* TForm1::OpenIconWindow(int row) {
+    // A row without an icon name (or before "GO") has nothing to enlarge.
+    if (!OpensEnlargeWindow(sg.Model().CellText(IconNameColumn, row))) {
+        return nullptr;
+    }
     return IconViews.Open(window_, font_, std::string(sg.Model().CellText(IconNameColumn, row)),
                           std::string(sg.Model().CellText(UnitNameColumn, row)), FrameIndex);
 }
@@ -438,6 +550,86 @@ bool TForm1::TakeDrop(const std::vector<std::wstring>& paths) {
     return true;
 }
 
+void TForm1::ShowKeys() {
+    if (KeysView == nullptr) {
+        auto view = std::make_unique<KeyHelpWindow>();
+        if (!view->Create(window_, font_, dpi_)) {
+            return;
+        }
+        KeysView = std::move(view);
+    }
+    KeysView->Present();
+}
+
+void TForm1::SelectAll() {
+    const int top = sg.Model().TopRow();
+    sg.SetCurrentCell(sg.Model().ColCount() - 1, sg.Model().RowCount() - 1);
+    sg.SetCurrentCell(0, 0, true);
+    sg.SetTopRow(top);
+}
+
+void TForm1::ShowGridMenu(POINT screen) {
+    const MenuHandle menu = MakeGridMenu();
+    const UINT chosen = TrackMenu ? TrackMenu(window_, menu.get(), screen) : 0;
+    GridMenuChoice choice;
+    if (ChoiceOfMenuId(chosen, choice)) {
+        RunCommand(choice.Command, choice.View);
+    }
+}
+
+void TForm1::RunCommand(KeyCommand command, int view) {
+    switch (command) {
+    case KeyCommand::Enlarge:
+        OpenIconWindow(sg.Model().Row());
+        break;
+    case KeyCommand::Copy:
+        CopySelection();
+        break;
+    case KeyCommand::SelectAll:
+        SelectAll();
+        break;
+    case KeyCommand::Find:
+        findBar.Open();
+        break;
+    case KeyCommand::ShowProblems:
+        ShowProblems();
+        break;
+    case KeyCommand::OpenFolder:
+        AskForFolder();
+        break;
+    case KeyCommand::Reload:
+        Reload();
+        break;
+    case KeyCommand::NextView:
+        Button2Click();
+        break;
+    case KeyCommand::PreviousView:
+        PreviousView();
+        break;
+    case KeyCommand::ShowView:
+        ShowView(view);
+        break;
+    case KeyCommand::ShowKeys:
+        ShowKeys();
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::ShowWhere() {
+    WhereFacts facts;
+    facts.ListingShown = session_.GridListed();
+    facts.Building = session_.Building();
+    facts.Folder = data_.DataFolder;
+    facts.Rows = ListedRowCount(sg.Model());
+    if (facts.ListingShown && !facts.Building && !problemCount_) {
+        problemCount_ = FolderProblemCount(data_.DataFolder, data_.ArchivePath);
+    }
+    facts.Problems = problemCount_;
+    progBar.SetStatusText(WideFromFolderBytes(WhereText(facts)));
+}
+
 void TForm1::ShowProblems() {
     if (ProblemsView == nullptr) {
         auto view = std::make_unique<ProblemsWindow>(data_, sg, errors_);
@@ -460,10 +652,33 @@ bool TForm1::KeyPressed(const MSG& message) {
     }
     bool taken = false;
     if (IconWindow* icons = IconViews.Of(message.hwnd)) {
-        errors_.Guard([&] { taken = icons->KeyPressed(key); });
+        errors_.Guard([&] {
+            // The main window's view, which every enlarge window follows.
+            if (const int view = ViewOfKey(key, KeyPlace::EnlargeWindow); view != 0) {
+                taken = true;
+                ShowView(view);
+            } else {
+                taken = icons->KeyPressed(key);
+            }
+        });
         return taken;
     }
-    if (::GetAncestor(message.hwnd, GA_ROOT) != window_) {
+    const HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
+    if (ProblemsView != nullptr && root == ProblemsView->Handle()) {
+        if (IsBound(KeyCommand::CloseWindow, KeyPlace::ProblemsWindow, key)) {
+            ProblemsView->Close();
+            return true;
+        }
+        return false;
+    }
+    if (KeysView != nullptr && root == KeysView->Handle()) {
+        if (IsBound(KeyCommand::CloseWindow, KeyPlace::KeysWindow, key)) {
+            KeysView->Close();
+            return true;
+        }
+        return false;
+    }
+    if (root != window_) {
         return false;
     }
     errors_.Guard([&] {
@@ -476,13 +691,22 @@ bool TForm1::KeyPressed(const MSG& message) {
             taken = true;
             AskForFolder();
         } else if (IsBound(KeyCommand::Copy, KeyPlace::Window, key) &&
-                   message.hwnd != findBar.Field()) {
-            // In the find field Ctrl+C copies the field's text.
+                   (message.hwnd != findBar.Field() || !FieldHasSelection(findBar.Field()))) {
+            // In the find field Ctrl+C copies the field's selected text, if
+            // any; else the rows found.
             taken = true;
             CopySelection();
         } else if (IsBound(KeyCommand::ShowProblems, KeyPlace::Window, key)) {
             taken = true;
             ShowProblems();
+        } else if (IsBound(KeyCommand::ShowKeys, KeyPlace::Window, key)) {
+            taken = true;
+            ShowKeys();
+        } else if (IsBound(KeyCommand::SelectAll, KeyPlace::Window, key) &&
+                   message.hwnd != findBar.Field()) {
+            // In the find field Ctrl+A selects the field's text.
+            taken = true;
+            SelectAll();
         } else if (message.hwnd == sg.Handle()) {
             if (const int view = ViewOfKey(key); view != 0) {
                 taken = true;
@@ -490,10 +714,44 @@ bool TForm1::KeyPressed(const MSG& message) {
             } else if (IsBound(KeyCommand::Enlarge, KeyPlace::Grid, key)) {
                 taken = true;
                 OpenIconWindow(sg.Model().Row());
+            } else if (IsBound(KeyCommand::ContextMenu, KeyPlace::Grid, key)) {
+                taken = true;
+                ShowGridMenu(CurrentCellMenuPoint());
+            }
+        } else if (message.hwnd == Button1 || message.hwnd == Button2) {
+            // The grid has the focus only at the start: the digits work here too.
+            if (const int view = ViewOfKey(key, KeyPlace::PushButton); view != 0) {
+                taken = true;
+                ShowView(view);
             }
         }
     });
     return taken;
+}
+
+RECT TForm1::FittedOuterRect(const RECT& wanted, const RECT& area, SIZE frame) {
+    const FormSize border{static_cast<int>(frame.cx), static_cast<int>(frame.cy)};
+    const FormRect fitted = FitWindow(
+        {wanted.left, wanted.top, static_cast<int>(wanted.right - wanted.left) - border.Width,
+         static_cast<int>(wanted.bottom - wanted.top) - border.Height},
+        {area.left, area.top, static_cast<int>(area.right - area.left),
+         static_cast<int>(area.bottom - area.top)},
+        border);
+    return {fitted.Left, fitted.Top, fitted.Left + fitted.Width + border.Width,
+            fitted.Top + fitted.Height + border.Height};
+}
+
+// Below the middle of the current cell, kept inside the grid.
+POINT TForm1::CurrentCellMenuPoint() const {
+    const GridModel& grid = sg.Model();
+    const TRect cell = grid.CellRect(grid.Col(), grid.Row());
+    RECT client{};
+    ::GetClientRect(sg.Handle(), &client);
+    POINT below{
+        std::clamp<LONG>((cell.Left + cell.Right) / 2, 0, std::max<LONG>(0, client.right - 1)),
+        std::clamp<LONG>(cell.Bottom, 0, std::max<LONG>(0, client.bottom - 1))};
+    ::ClientToScreen(sg.Handle(), &below);
+    return below;
 }
 
 // The grid keeps one whole row and its scroll bars, and the window is as wide
@@ -594,6 +852,14 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case ReloadMessage:
         errors_.Guard([this] { session_.RunWaitingReload(); });
         return 0;
+    case SelfClosingErrorMessage: {
+        auto waiting = std::move(selfClosingErrors_);
+        selfClosingErrors_.clear();
+        for (const auto& [text, concerns] : waiting) {
+            errors_.Guard([&] { session_.ShowSelfClosingError(text, concerns); });
+        }
+        return 0;
+    }
     case FolderWatch::SignalMessage:
         if (watch_ != nullptr) {
             watch_->Signalled();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/game_data.h"
@@ -17,7 +18,10 @@
 #include "win32/cell_tooltip.h"
 #include "win32/controls.h"
 #include "win32/find_bar.h"
+#include "win32/grid_menu.h"
 #include "win32/icon_window.h"
+#include "win32/key_help_window.h"
+#include "win32/reload_box.h"
 #include "win32/string_grid.h"
 #include "win32/win32.h"
 
@@ -30,6 +34,9 @@ class TApplication;
 
 // Asks for a folder, starting at current; empty when the user cancels.
 using FolderChooser = std::function<std::wstring(HWND owner, const std::wstring& current)>;
+// Shows a popup menu at a point on the screen and returns the id of the
+// item chosen, 0 for none.
+using MenuTracker = std::function<UINT(HWND owner, HMENU menu, POINT screen)>;
 
 class TForm1 {
 public:
@@ -46,14 +53,20 @@ public:
         IdSortFirst
     };
     // Posted to itself: a reload once the running handler has returned,
-    // and the folder of a drop once the drop has returned.
+    // and the folder of a drop once the drop has returned; a paint error
+    // whose box closes itself, once the paint has returned.
     static constexpr UINT ReloadMessage = WM_APP + 3;
     static constexpr UINT OpenDroppedMessage = WM_APP + 4;
+    static constexpr UINT SelfClosingErrorMessage = WM_APP + 5;
     // The timer of a failed automatic reload's retry; its token waits here.
     static constexpr UINT_PTR RetryTimer = 0x5152;
     std::uint64_t retryToken_ = 0;
 
     static bool RegisterClass(HINSTANCE instance);
+    // The window's outer place: wanted where area (the monitor's work area)
+    // holds it, else smaller and moved inside it; frame is what the frame
+    // and title bar add to the client area.
+    static RECT FittedOuterRect(const RECT& wanted, const RECT& area, SIZE frame);
 
     // The window uses data, errors and application; it owns none of them.
     TForm1(GameData& data, ErrorDisplay& errors, TApplication& application);
@@ -83,12 +96,29 @@ public:
     TRadioGroup rgSort;
     FindBar findBar{sg};      // hidden until Ctrl+F
     CellTooltip cellTips{sg}; // the whole text of a cut-off cell
+    // The tooltip "GO" or "Next View" shows (names their keys).
+    std::wstring ButtonTip(HWND button) const;
     // The enlarge windows: a double-click on a row or Space opens one.
     IconWindows IconViews;
     IconWindow* OpenIconWindow(int row);
     // Ctrl+P: the folder's problems; made the first time.
     std::unique_ptr<ProblemsWindow> ProblemsView;
     void ShowProblems();
+    // F1: the keys window; made the first time.
+    std::unique_ptr<KeyHelpWindow> KeysView;
+    void ShowKeys();
+    // Ctrl+A: every cell of the grid, the view kept.
+    void SelectAll();
+    // The grid's menu at a point on the screen; the item chosen runs.
+    void ShowGridMenu(POINT screen);
+    // The menu's item: what its key does.
+    void RunCommand(KeyCommand command, int view);
+    // Shows the menu; tests put their own.
+    MenuTracker TrackMenu;
+    // The automatic reloads' boxes left up.
+    ReloadErrorBoxes ReloadBoxes;
+    // The "where am I" line over the progress bar, as things are now.
+    void ShowWhere();
 
     // The icon view the icon column shows: 0 at start, then 1 to 9.
     int FrameIndex = 0;
@@ -132,10 +162,14 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     int Scaled(int designPixels) const;
     void MakeFont();
+    void MakeButtonTips(HINSTANCE instance);
     void Layout();
     void Command(int id, int code);
     void AskForFolder();
+    // Where the menu keys show the grid's menu, on the screen.
+    POINT CurrentCellMenuPoint() const;
     void ScaleGrid();
+    void FitColumns(int gridWidth);
     // The smallest client area: one whole grid row, and room for the
     // controls above the grid.
     SIZE MinimumClientSize() const;
@@ -146,10 +180,14 @@ private:
     PaintFailures paintFailures_; // sg reports to it; "GO" forgets it
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
+    HWND buttonTips_ = nullptr; // the buttons' tooltips, owned by the window
     int dpi_ = 96;
     bool awaitingRestore_ = false; // started minimized, not yet restored
     std::unique_ptr<FolderWatch> watch_;
     std::wstring droppedFolder_; // waiting for OpenDroppedMessage
+    // Waiting for SelfClosingErrorMessage: a message and what it concerns.
+    std::vector<std::pair<std::string, std::string>> selfClosingErrors_;
+    std::optional<int> problemCount_; // of the folder loaded last; none: not checked yet
     // What the session asks of this window, bound to its controls.
     class SessionBinding : public ReloadWindow {
     public:

@@ -1,5 +1,6 @@
 #include "win32/problems_window.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@ namespace qm::win32 {
 namespace {
 
 constexpr int ListId = 1;
+constexpr int LevelId = 2;
 
 } // namespace
 
@@ -62,7 +64,20 @@ bool ProblemsWindow::Create(HWND owner, HFONT font, int dpi) {
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0, 0,
         0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ListId)), instance, nullptr);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
-    for (HWND control : {summary_, list_}) {
+    levelLabel_ = ::CreateWindowExW(0, L"STATIC", L"Level:", WS_CHILD | WS_VISIBLE | SS_RIGHT, 0, 0,
+                                    0, 0, window_, nullptr, instance, nullptr);
+    levelChoice_ = ::CreateWindowExW(
+        0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 0,
+        0, 0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(LevelId)), instance,
+        nullptr);
+    for (ProblemLevel level : ProblemLevelChoices) {
+        const std::wstring name = WideFromUtf8(LevelName(level));
+        ::SendMessageW(levelChoice_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    }
+    ::SendMessageW(levelChoice_, CB_SETCURSEL, ProblemLevelChoices.size() - 1, 0);
+    counts_ = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 0, 0,
+                                window_, nullptr, instance, nullptr);
+    for (HWND control : {summary_, list_, levelLabel_, levelChoice_, counts_}) {
         ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
     for (int c = 0; c < ProblemColumnCount; ++c) {
@@ -84,8 +99,15 @@ void ProblemsWindow::Layout() {
     ::GetClientRect(window_, &client);
     const int margin = ::MulDiv(9, dpi_, 96);
     const int line = ::MulDiv(20, dpi_, 96);
-    ::MoveWindow(summary_, margin, margin, client.right - 2 * margin, line, TRUE);
-    const int top = margin + line + margin / 2;
+    const int choice = ::MulDiv(90, dpi_, 96);
+    const int label = ::MulDiv(40, dpi_, 96);
+    const int choiceLeft = std::max<int>(margin, client.right - margin - choice);
+    ::MoveWindow(levelChoice_, choiceLeft, margin - 2, choice, ::MulDiv(120, dpi_, 96), TRUE);
+    ::MoveWindow(levelLabel_, choiceLeft - label - margin / 2, margin, label, line, TRUE);
+    ::MoveWindow(summary_, margin, margin, std::max<int>(0, choiceLeft - label - margin - margin),
+                 line, TRUE);
+    ::MoveWindow(counts_, margin, margin + line, client.right - 2 * margin, line, TRUE);
+    const int top = margin + 2 * line + margin / 2;
     ::MoveWindow(list_, margin, top, client.right - 2 * margin,
                  std::max<int>(0, client.bottom - top - margin), TRUE);
 }
@@ -111,6 +133,7 @@ void ProblemsWindow::Check() {
 }
 
 void ProblemsWindow::ShowProblems(const std::vector<Problem>& problems) {
+    problems_ = problems;
     rows_.clear();
     for (const Problem& problem : problems) {
         rows_.push_back(ProblemRowOf(problem));
@@ -122,8 +145,26 @@ void ProblemsWindow::ShowProblems(const std::vector<Problem>& problems) {
     }
 }
 
+void ProblemsWindow::SetLevel(ProblemLevel lowest) {
+    lowest_ = lowest;
+    for (std::size_t i = 0; i < ProblemLevelChoices.size(); ++i) {
+        if (ProblemLevelChoices[i] == lowest &&
+            ::SendMessageW(levelChoice_, CB_GETCURSEL, 0, 0) != static_cast<LRESULT>(i)) {
+            ::SendMessageW(levelChoice_, CB_SETCURSEL, i, 0);
+        }
+    }
+    FillList();
+}
+
 void ProblemsWindow::FillList() {
-    shown_ = sort_.Order(rows_);
+    shown_.clear();
+    for (std::size_t index : sort_.Order(rows_)) {
+        if (ShownAtLevel(static_cast<ProblemLevel>(rows_[index].Level), lowest_)) {
+            shown_.push_back(index);
+        }
+    }
+    ::SetWindowTextW(counts_,
+                     WideFromUtf8(LevelCountsText(CountProblems(problems_, lowest_))).c_str());
     ::SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     ListView_DeleteAllItems(list_);
     std::wstring text;
@@ -194,6 +235,10 @@ bool ProblemsWindow::SelectInGrid(int listRow) {
         return false;
     }
     grid_.SetCurrentCell(grid.Col(), row);
+    // The row found is where the user works on.
+    if (const HWND main = ::GetWindow(window_, GW_OWNER)) {
+        ::SetForegroundWindow(main);
+    }
     return true;
 }
 
@@ -228,6 +273,19 @@ LRESULT ProblemsWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NOTIFY:
         return Notify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_COMMAND:
+        if (LOWORD(wParam) == LevelId && HIWORD(wParam) == CBN_SELCHANGE) {
+            const LRESULT index = ::SendMessageW(levelChoice_, CB_GETCURSEL, 0, 0);
+            if (index >= 0 && index < static_cast<LRESULT>(ProblemLevelChoices.size())) {
+                errors_.Guard(
+                    [&] { SetLevel(ProblemLevelChoices[static_cast<std::size_t>(index)]); });
+            }
+            return 0;
+        }
+        break;
+    case WM_CTLCOLORSTATIC:
+        ::SetBkColor(reinterpret_cast<HDC>(wParam), ::GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
     case WM_CLOSE:
         ::ShowWindow(window_, SW_HIDE); // made once, shown again by Ctrl+P
         return 0;

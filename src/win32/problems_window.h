@@ -3,11 +3,14 @@
 // report-view list sortable by column (shell/problem_table.h). The check
 // loads the folder into data of its own, so the window's listing stays as
 // it is; a double-click on a problem, or Return, selects its record's row in
-// the grid when the listing shows it.
+// the grid when the listing shows it and brings the main window forward. A
+// level box shows a level and the more serious ones (shell/problem_levels.h),
+// a line counts each level.
 
 #include <vector>
 
 #include "check/game_check.h"
+#include "shell/problem_levels.h"
 #include "shell/problem_table.h"
 #include "win32/win32.h"
 
@@ -47,10 +50,15 @@ public:
     bool SelectInGrid(int listRow);
     // A click on a column's header.
     void SortBy(ProblemColumn column);
+    // The level box's choice: that level and the more serious ones.
+    void SetLevel(ProblemLevel lowest);
+    ProblemLevel Level() const { return lowest_; }
 
     HWND Handle() const { return window_; }
     HWND List() const { return list_; }
     HWND Summary() const { return summary_; }
+    HWND LevelChoice() const { return levelChoice_; }
+    HWND LevelCounts() const { return counts_; }
 
 private:
     template <class Owner>
@@ -67,6 +75,11 @@ private:
     HWND window_ = nullptr;
     HWND summary_ = nullptr;
     HWND list_ = nullptr;
+    HWND levelLabel_ = nullptr;
+    HWND levelChoice_ = nullptr;
+    HWND counts_ = nullptr;
+    ProblemLevel lowest_ = ProblemLevelChoices.back();
+    std::vector<Problem> problems_; // the check's, for the counts
     int dpi_ = 96;
     std::vector<ProblemRow> rows_;
     std::vector<long long> slots_;   // by row of rows_

@@ -218,7 +218,11 @@ void TStringGrid::PaintTo(HDC dc, int width, int height, const RECT& dirty) {
             }
         }
         if (const std::optional<std::string> shown = failures_.EndRepaint()) {
-            errors_.QueuePaintError(*shown, failures_.ShownConcerns());
+            if (OnPaintError) {
+                OnPaintError(*shown, failures_.ShownConcerns());
+            } else {
+                errors_.QueuePaintError(*shown, failures_.ShownConcerns());
+            }
         }
     }
     buffer_.CopyTo(dc, dirty);
@@ -388,6 +392,25 @@ LRESULT TStringGrid::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
         KeyDown(wParam);
         return 0;
+    case WM_CONTEXTMENU: {
+        // From the keyboard the position is -1, -1: those keys are the table's.
+        if (lParam == -1 || !OnContextMenu) {
+            return 0;
+        }
+        const POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        POINT at = screen;
+        ::ScreenToClient(window_, &at);
+        // A click outside the selection moves to the cell clicked first.
+        int col = 0;
+        int row = 0;
+        if (model_.CellAt(at.x, at.y, false, col, row) &&
+            (col < model_.SelectionLeft() || col > model_.SelectionRight() ||
+             row < model_.SelectionTop() || row > model_.SelectionBottom())) {
+            SetCurrentCell(col, row);
+        }
+        errors_.Guard([&] { OnContextMenu(screen); });
+        return 0;
+    }
     default:
         break;
     }

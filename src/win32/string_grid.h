@@ -54,6 +54,12 @@ public:
     DrawCellHandler OnDrawCell;
     // A double-click on a row's cell, and the enlarge key on the current row.
     std::function<void(int row)> OnOpenRow;
+    // A right-click (the system's context menu request by the mouse), at a
+    // point on the screen; the keyboard's menu keys come by the key table.
+    std::function<void(POINT screen)> OnContextMenu;
+    // What a paint's failures show, in place of the error display's box
+    // once the paint has returned.
+    std::function<void(const std::string& message, const std::string& concerns)> OnPaintError;
 
     // Texts, selection, view and what input does to them.
     const GridModel& Model() const { return model_; }

@@ -70,25 +70,9 @@ TEST(Keys, NoKeyDoesTwoThingsInOnePlace) {
     }
 }
 
-// The grid menu, F1, Select all, the digits on a button and the extra
-// windows' Escape and digits are the Linux window's so far.
-bool OnlyOnLinuxYet(const KeyBinding& binding) {
-    switch (binding.Command) {
-    case KeyCommand::ContextMenu:
-    case KeyCommand::ShowKeys:
-    case KeyCommand::SelectAll:
-    case KeyCommand::CloseWindow:
-        return true;
-    case KeyCommand::ShowView:
-        return binding.Place != KeyPlace::Grid;
-    default:
-        return false;
-    }
-}
-
 TEST(Keys, TheWindowsWindowHasEveryBindingToo) {
     for (const KeyBinding& binding : KeyBindings) {
-        EXPECT_EQ(binding.Windows, !OnlyOnLinuxYet(binding)) << static_cast<int>(binding.Command);
+        EXPECT_TRUE(binding.Windows) << static_cast<int>(binding.Command);
         // The system's own keys are the tab order's.
         EXPECT_EQ(binding.System, binding.Command == KeyCommand::NextControl ||
                                       binding.Command == KeyCommand::PreviousControl);

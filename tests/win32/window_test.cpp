@@ -23,7 +23,10 @@
 #include "listing/tsv_rows.h"
 #include "render/palette.h"
 #include "shell/form.h"
+#include "shell/grid_menu.h"
+#include "shell/key_help.h"
 #include "shell/viewer_session.h"
+#include "shell/where_status.h"
 #include "support/fixture_folder.h"
 #include "support/game_folder.h"
 #include "support/record.h"
@@ -32,10 +35,12 @@
 #include "win32/controls.h"
 #include "win32/error_display.h"
 #include "win32/find_bar.h"
+#include "win32/folder_path.h"
 #include "win32/icon_save.h"
 #include "win32/icon_window.h"
 #include "win32/main_window.h"
 #include "win32/problems_window.h"
+#include "win32/reload_box.h"
 #include "win32/text_codec.h"
 #include "win32/win32.h"
 #include "writer/gamefile_writer.h"
@@ -552,6 +557,72 @@ TEST(RadioGroup, EveryItemIsAsWideAsItsTextAtEveryDpi) {
     ::DestroyWindow(parent);
 }
 
+TEST_F(Window, TheProblemsLevelBoxShowsALevelAndTheMoreSeriousAndCountsEach) {
+    // Icons missing (errors) and an entry no record uses (information).
+    std::vector<writer::RecordFields> records = Records(5);
+    records[2].IconName = "LOST";
+    Folder folder(UnitNames("Unit", 5), records,
+                  writer::Archive({{"TANK.SHP", {1, 2, 3}}, {"SPARE.SHP", {1, 2, 3}}}));
+    Open(folder.Path());
+    Go();
+    boxes.clear();
+    Press({VK_CONTROL, 'P'});
+    ASSERT_NE(form->ProblemsView, nullptr);
+    ProblemsWindow& problems = *form->ProblemsView;
+    auto checked = std::make_unique<GameData>();
+    checked->DataFolder = data->DataFolder;
+    checked->ArchivePath = data->ArchivePath;
+    const std::vector<Problem> found = CheckGameFolder(*checked);
+    ASSERT_FALSE(found.empty());
+    // Levels apart: the box has something to leave out.
+    ASSERT_LT(CountProblems(found, ProblemLevelChoices.front()).Shown, found.size());
+    const HWND list = problems.List();
+    const auto countsText = [&] {
+        wchar_t text[256] = {};
+        ::GetWindowTextW(problems.LevelCounts(), text, 256);
+        return std::wstring(text);
+    };
+    // Every level at first, as before the box.
+    EXPECT_EQ(problems.Level(), ProblemLevelChoices.back());
+    EXPECT_EQ(ListView_GetItemCount(list), static_cast<int>(found.size()));
+    for (std::size_t i = 0; i < ProblemLevelChoices.size(); ++i) {
+        // Chosen in the box as the user chooses.
+        ::SendMessageW(problems.LevelChoice(), CB_SETCURSEL, i, 0);
+        ::SendMessageW(problems.Handle(), WM_COMMAND,
+                       MAKEWPARAM(GetDlgCtrlID(problems.LevelChoice()), CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(problems.LevelChoice()));
+        const ProblemLevel lowest = ProblemLevelChoices[i];
+        EXPECT_EQ(problems.Level(), lowest);
+        const ProblemCounts counts = CountProblems(found, lowest);
+        EXPECT_EQ(ListView_GetItemCount(list), static_cast<int>(counts.Shown)) << i;
+        EXPECT_EQ(countsText(), WideFromUtf8(LevelCountsText(counts))) << i;
+        for (int row = 0; row < ListView_GetItemCount(list); ++row) {
+            wchar_t text[64] = {};
+            ListView_GetItemText(list, row, static_cast<int>(ProblemColumn::Level), text, 64);
+            bool shown = false;
+            for (std::size_t j = 0; j <= i; ++j) {
+                shown =
+                    shown || std::wstring(text) == WideFromUtf8(LevelName(ProblemLevelChoices[j]));
+            }
+            EXPECT_TRUE(shown) << i << ": " << row;
+        }
+    }
+    // Return on a problem selects its row and brings the main window forward.
+    problems.SetLevel(ProblemLevelChoices.back());
+    int lost = -1;
+    for (int row = 0; row < ListView_GetItemCount(list); ++row) {
+        wchar_t text[64] = {};
+        ListView_GetItemText(list, row, static_cast<int>(ProblemColumn::Icon), text, 64);
+        lost = std::wstring(text) == L"LOST" ? row : lost;
+    }
+    ASSERT_GE(lost, 0);
+    problems.Present();
+    ListView_SetItemState(list, lost, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    Press({VK_RETURN});
+    EXPECT_EQ(Cell(IconNameColumn, form->sg.Model().Row()), "LOST");
+    EXPECT_EQ(::GetForegroundWindow(), form->Handle());
+}
+
 // A WM_DROPFILES as the shell posts it, for paths.
 HGLOBAL DropOf(const std::vector<std::wstring>& paths) {
     std::wstring list;
@@ -615,6 +686,433 @@ TEST_F(Window, OutsideAGameFolderTheFirstBoxSaysHowToOpenOne) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes[0].Text, L"Cannot open file equip97.txt.");
     EXPECT_NE(boxes[0].Concerns.find(WideFromUtf8(OpenFolderHint())), std::wstring::npos);
+}
+
+// A menu's item texts, a submenu's after its caption, as "caption>item".
+std::vector<std::wstring> MenuTexts(HMENU menu, const std::wstring& within = {}) {
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        wchar_t text[128] = {};
+        ::GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+        if (const HMENU sub = ::GetSubMenu(menu, i)) {
+            texts.push_back(within + text);
+            for (const std::wstring& item : MenuTexts(sub, within + text + L">")) {
+                texts.push_back(item);
+            }
+        } else {
+            texts.push_back(within + text);
+        }
+    }
+    return texts;
+}
+
+// The id of the item whose text starts with caption (a submenu's searched too).
+UINT MenuIdOf(HMENU menu, const std::wstring& caption) {
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        if (const HMENU sub = ::GetSubMenu(menu, i)) {
+            if (const UINT id = MenuIdOf(sub, caption); id != 0) {
+                return id;
+            }
+            continue;
+        }
+        wchar_t text[128] = {};
+        ::GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+        if (std::wstring(text).rfind(caption, 0) == 0) {
+            return ::GetMenuItemID(menu, i);
+        }
+    }
+    return 0;
+}
+
+TEST_F(Window, TheGridsMenuShowsEveryEntryWithItsKeyAndRunsWhatTheKeyDoes) {
+    Folder folder(UnitNames("Unit", 6), Records(6));
+    Open(folder.Path());
+    Go();
+    // The menu as the shared table lists it, keys after a tab.
+    std::vector<std::wstring> expected;
+    for (const GridMenuEntry& entry : GridMenuEntries) {
+        switch (entry.Kind) {
+        case GridMenuEntryKind::Separator:
+            expected.emplace_back();
+            break;
+        case GridMenuEntryKind::Action: {
+            const std::string keys = GridMenuKeyText(entry);
+            expected.push_back(
+                WideFromUtf8(std::string(entry.Caption) + (keys.empty() ? "" : "\t" + keys)));
+            break;
+        }
+        case GridMenuEntryKind::Views:
+            expected.push_back(WideFromUtf8(entry.Caption));
+            for (int view = 1; view <= 9; ++view) {
+                expected.push_back(WideFromUtf8(std::string(entry.Caption) + ">" +
+                                                ViewEntryCaption(view) + "\t" +
+                                                ViewEntryKeyText(view)));
+            }
+            break;
+        }
+    }
+    int shown = 0;
+    std::wstring choose;
+    POINT at{};
+    form->TrackMenu = [&](HWND owner, HMENU menu, POINT screen) -> UINT {
+        ++shown;
+        at = screen;
+        EXPECT_EQ(owner, form->Handle());
+        EXPECT_EQ(MenuTexts(menu), expected);
+        return MenuIdOf(menu, choose);
+    };
+    // A right-click on a row outside the selection moves there first.
+    ::SetFocus(form->sg.Handle());
+    form->sg.SetCurrentCell(0, 0);
+    const TRect cell = form->sg.Model().CellRect(UnitNameColumn, 2);
+    POINT click{cell.Left + 4, cell.Top + 4};
+    choose = L"Next View";
+    ::SendMessageW(form->sg.Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(click.x, click.y));
+    ::SendMessageW(form->sg.Handle(), WM_RBUTTONUP, 0, MAKELPARAM(click.x, click.y));
+    Pump(50);
+    ASSERT_EQ(shown, 1);
+    ::ClientToScreen(form->sg.Handle(), &click);
+    EXPECT_EQ(at.x, click.x);
+    EXPECT_EQ(at.y, click.y);
+    EXPECT_EQ(form->sg.Model().Row(), 2);
+    EXPECT_EQ(form->FrameIndex, 2);
+    // The menu key and Shift+F10 show it too, below the current cell.
+    choose = L"View 7";
+    Press({VK_APPS});
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(form->FrameIndex, 7);
+    choose = L"Select all";
+    Press({VK_SHIFT, VK_F10});
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(form->sg.Model().SelectionTop(), 0);
+    EXPECT_EQ(form->sg.Model().SelectionBottom(), form->sg.Model().RowCount() - 1);
+    choose = L"Previous View";
+    Press({VK_APPS});
+    EXPECT_EQ(form->FrameIndex, 6);
+    choose = L"Keys and About";
+    Press({VK_APPS});
+    ASSERT_NE(form->KeysView, nullptr);
+    EXPECT_TRUE(form->KeysView->Visible());
+    // Nothing chosen: nothing happens.
+    form->KeysView->Close();
+    ::SetForegroundWindow(form->Handle());
+    ::SetFocus(form->sg.Handle());
+    choose = L"no such item";
+    Press({VK_APPS});
+    EXPECT_EQ(shown, 6);
+    EXPECT_EQ(form->FrameIndex, 6);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Window, F1ShowsTheKeysWindowAndEscapeClosesIt) {
+    Folder folder(UnitNames("Unit", 3), Records(3));
+    Open(folder.Path());
+    Press({VK_F1});
+    ASSERT_NE(form->KeysView, nullptr);
+    KeyHelpWindow& keys = *form->KeysView;
+    EXPECT_TRUE(keys.Visible());
+    wchar_t title[64] = {};
+    ::GetWindowTextW(keys.Handle(), title, 64);
+    EXPECT_EQ(std::wstring(title), WideFromUtf8(KeyHelpCaption));
+    const std::vector<KeyHelpRow>& rows = KeyHelpRows();
+    ASSERT_EQ(ListView_GetItemCount(keys.List()), static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        wchar_t text[512] = {};
+        ListView_GetItemText(keys.List(), r, 0, text, 512);
+        EXPECT_EQ(std::wstring(text), WideFromUtf8(rows[static_cast<std::size_t>(r)].Keys));
+        ListView_GetItemText(keys.List(), r, 1, text, 512);
+        EXPECT_EQ(std::wstring(text), WideFromUtf8(rows[static_cast<std::size_t>(r)].Does));
+    }
+    EXPECT_NE(keys.AboutText().find(WideFromUtf8(LicenceLine)), std::wstring::npos);
+    EXPECT_EQ(::GetAncestor(::GetFocus(), GA_ROOT), keys.Handle());
+    Press({VK_ESCAPE});
+    EXPECT_FALSE(keys.Visible());
+    // Made once, shown again.
+    ::SetForegroundWindow(form->Handle());
+    ::SetFocus(form->sg.Handle());
+    Press({VK_F1});
+    EXPECT_TRUE(keys.Visible());
+}
+
+TEST_F(Window, CtrlASelectsEveryCellAndKeepsTheView) {
+    Folder folder(UnitNames("Unit", 40), Records(40));
+    Open(folder.Path());
+    Go();
+    form->sg.SetTopRow(5);
+    form->sg.SetCurrentCell(1, 8);
+    ::SetFocus(form->sg.Handle());
+    Press({VK_CONTROL, 'A'});
+    const GridModel& grid = form->sg.Model();
+    EXPECT_EQ(grid.SelectionTop(), 0);
+    EXPECT_EQ(grid.SelectionLeft(), 0);
+    EXPECT_EQ(grid.SelectionBottom(), grid.RowCount() - 1);
+    EXPECT_EQ(grid.SelectionRight(), grid.ColCount() - 1);
+    EXPECT_EQ(grid.TopRow(), 5);
+}
+
+TEST_F(Window, DigitsOnAFocusedButtonShowTheirView) {
+    Folder folder(UnitNames("Unit", 3), Records(3));
+    Open(folder.Path());
+    Go();
+    ::SetFocus(form->Button1);
+    Press({'5'});
+    EXPECT_EQ(form->FrameIndex, 5);
+    ::SetFocus(form->Button2);
+    Press({VK_NUMPAD3});
+    EXPECT_EQ(form->FrameIndex, 3);
+    // Held with Ctrl a digit is no view key.
+    Press({VK_CONTROL, '8'});
+    EXPECT_EQ(form->FrameIndex, 3);
+}
+
+// The clipboard's text.
+std::wstring ClipboardText() {
+    std::wstring text;
+    if (::OpenClipboard(nullptr)) {
+        if (const HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+            text = static_cast<const wchar_t*>(::GlobalLock(data));
+            ::GlobalUnlock(data);
+        }
+        ::CloseClipboard();
+    }
+    return text;
+}
+
+TEST_F(Window, CtrlCInTheFindFieldCopiesItsSelectedTextElseTheRowsFound) {
+    Folder folder(UnitNames("Unit", 6), Records(6));
+    Open(folder.Path());
+    Go();
+    Press({VK_CONTROL, 'F'});
+    ASSERT_EQ(::GetFocus(), form->findBar.Field());
+    Type(L"unit 3");
+    const int found = form->sg.Model().Row();
+    ASSERT_EQ(Cell(UnitNameColumn, found), "Unit 3");
+    // Nothing selected in the field: the row found.
+    Press({VK_CONTROL, 'C'});
+    EXPECT_EQ(ClipboardText(), WideFromUtf8(TsvOfRows(form->sg.Model(), found, found)));
+    // Some selected: that text.
+    ::SendMessageW(form->findBar.Field(), EM_SETSEL, 0, 4);
+    Press({VK_CONTROL, 'C'});
+    EXPECT_EQ(ClipboardText(), L"unit");
+}
+
+TEST_F(Window, AWiderGridGivesTheSpareWidthToTheUnitNames) {
+    Folder folder(UnitNames("Unit", 3), Records(3));
+    Open(folder.Path());
+    const GridModel& grid = form->sg.Model();
+    const auto designWidth = [&](int col) {
+        return ScaledToDpi(GridColumnWidths[static_cast<std::size_t>(col)], form->Dpi());
+    };
+    for (int col = 0; col < grid.ColCount(); ++col) {
+        EXPECT_EQ(grid.ColWidth(col), designWidth(col)) << col;
+    }
+    RECT outer{};
+    ::GetWindowRect(form->Handle(), &outer);
+    ::SetWindowPos(form->Handle(), nullptr, 0, 0, outer.right - outer.left + 100,
+                   outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER);
+    Pump(50);
+    for (int col = 0; col < grid.ColCount(); ++col) {
+        EXPECT_EQ(grid.ColWidth(col), designWidth(col) + (col == UnitNameColumn ? 100 : 0)) << col;
+    }
+    // Back to the design's width: the design's columns.
+    ::SetWindowPos(form->Handle(), nullptr, 0, 0, outer.right - outer.left,
+                   outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER);
+    Pump(50);
+    EXPECT_EQ(grid.ColWidth(UnitNameColumn), designWidth(UnitNameColumn));
+}
+
+TEST(MainWindowPlace, TheDesignsPlaceWhereTheWorkAreaHoldsItElseSmallerInsideIt) {
+    const RECT design{100, 100, 100 + 650, 100 + 500};
+    const SIZE frame{16, 39};
+    const struct {
+        const char* Name;
+        RECT Area;
+        RECT Expected;
+    } cases[] = {
+        {"a large screen", {0, 0, 1920, 1040}, design},
+        {"a screen just large enough", {0, 0, 750, 600}, design},
+        {"narrower: moved left, then narrowed", {0, 0, 600, 1040}, {0, 100, 600, 600}},
+        {"lower: moved up, then shortened", {0, 0, 1920, 400}, {100, 0, 750, 400}},
+        {"a second monitor on the left", {-1280, 0, 0, 1024}, {-650, 100, 0, 600}},
+    };
+    for (const auto& c : cases) {
+        const RECT place = TForm1::FittedOuterRect(design, c.Area, frame);
+        EXPECT_EQ(place.left, c.Expected.left) << c.Name;
+        EXPECT_EQ(place.top, c.Expected.top) << c.Name;
+        EXPECT_EQ(place.right, c.Expected.right) << c.Name;
+        EXPECT_EQ(place.bottom, c.Expected.bottom) << c.Name;
+    }
+}
+
+TEST_F(Window, StartedPlainlyTheWindowHasTheDesignsPlaceAndSize) {
+    Folder folder(UnitNames("Unit", 3), Records(3));
+    Open(folder.Path());
+    RECT outer{};
+    ::GetWindowRect(form->Handle(), &outer);
+    EXPECT_EQ(outer.left, ScaledToDpi(MainForm.Left, form->Dpi()));
+    EXPECT_EQ(outer.top, ScaledToDpi(MainForm.Top, form->Dpi()));
+    EXPECT_EQ(outer.right - outer.left, ScaledToDpi(MainForm.OuterSize.Width, form->Dpi()));
+    EXPECT_EQ(outer.bottom - outer.top, ScaledToDpi(MainForm.OuterSize.Height, form->Dpi()));
+}
+
+TEST_F(Window, TheButtonsTooltipsNameTheirKeys) {
+    Folder folder(UnitNames("Unit", 3), Records(3));
+    Open(folder.Path());
+    EXPECT_EQ(form->ButtonTip(form->Button1), WideFromUtf8(GoButtonTip));
+    EXPECT_EQ(form->ButtonTip(form->Button2), WideFromUtf8(NextViewButtonTip));
+}
+
+TEST_F(Window, EscapeClosesTheProblemsAndEnlargeWindowsWhoseDigitsShowAView) {
+    std::vector<writer::RecordFields> records = Records(3);
+    records[1].IconName = "VIEWS";
+    Folder folder(UnitNames("Unit", 3), records, writer::Archive({{"VIEWS.SHP", ViewIcon()}}));
+    Open(folder.Path());
+    Go();
+    Press({VK_CONTROL, 'P'});
+    ASSERT_NE(form->ProblemsView, nullptr);
+    ASSERT_TRUE(form->ProblemsView->Visible());
+    ::SetFocus(form->ProblemsView->List());
+    Press({VK_ESCAPE});
+    EXPECT_FALSE(form->ProblemsView->Visible());
+
+    int row = 0;
+    while (Cell(IconNameColumn, row) != "VIEWS") {
+        ++row;
+    }
+    IconWindow* icons = form->OpenIconWindow(row);
+    ASSERT_NE(icons, nullptr);
+    ::SetForegroundWindow(icons->Handle());
+    ::SetFocus(icons->Handle());
+    Pump(100);
+    Press({'6'});
+    EXPECT_EQ(form->FrameIndex, 6); // the main window's view, which the window follows
+    EXPECT_EQ(icons->View(), 6);
+    Press({VK_ESCAPE});
+    EXPECT_TRUE(form->IconViews.Windows().empty());
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The bar's pixels as it paints itself into a bitmap.
+std::vector<COLORREF> BarPixels(HWND bar) {
+    RECT client{};
+    ::GetClientRect(bar, &client);
+    HDC screen = ::GetDC(bar);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+    const HGDIOBJ old = ::SelectObject(dc, bitmap);
+    ::SendMessageW(bar, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < client.bottom; ++y) {
+        for (int x = 0; x < client.right; ++x) {
+            pixels.push_back(::GetPixel(dc, x, y));
+        }
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::ReleaseDC(bar, screen);
+    return pixels;
+}
+
+TEST_F(Window, TheWhereLineNamesTheFolderOnceListedAndAClickOpensTheProblems) {
+    std::vector<writer::RecordFields> records = Records(6);
+    records[2].IconName = "LOST";
+    Folder folder(UnitNames("Unit", 6), records, writer::Archive({{"TANK.SHP", {1, 2, 3}}}));
+    Open(folder.Path());
+    // Started plainly: the plain bar.
+    EXPECT_TRUE(form->progBar.StatusText().empty());
+    const std::vector<COLORREF> plain = BarPixels(form->progBar.Handle());
+    Go();
+    const std::string shownFolder = folder.Path();
+    WhereFacts facts;
+    facts.ListingShown = true;
+    facts.Folder = shownFolder;
+    facts.Rows = form->sg.Model().RowCount();
+    facts.Problems = FolderProblemCount(folder.Path(), data->ArchivePath);
+    ASSERT_TRUE(facts.Problems.has_value());
+    EXPECT_GT(*facts.Problems, 0);
+    const std::wstring line = WideFromFolderBytes(WhereText(facts));
+    EXPECT_EQ(form->progBar.StatusText(), line);
+    // Painted over the full bar: the bar alone differs from it.
+    const std::wstring shownLine = form->progBar.StatusText();
+    const std::vector<COLORREF> withText = BarPixels(form->progBar.Handle());
+    form->progBar.SetStatusText({});
+    const std::vector<COLORREF> full = BarPixels(form->progBar.Handle());
+    EXPECT_NE(withText, full);
+    EXPECT_NE(full, plain); // full after "GO", empty before
+    const COLORREF text = ::GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_NE(std::count(withText.begin(), withText.end(), text),
+              std::count(full.begin(), full.end(), text));
+    form->progBar.SetStatusText(shownLine);
+    ::SendMessageW(form->progBar.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::SendMessageW(form->progBar.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    Pump(50);
+    ASSERT_NE(form->ProblemsView, nullptr);
+    EXPECT_TRUE(form->ProblemsView->Visible());
+    boxes.clear(); // the grid's box for the missing icon
+    // A reload that cannot open the folder: the plain bar again.
+    std::filesystem::remove(std::filesystem::path(folder.Path()) / EquipFileName);
+    form->Reload();
+    Pump(50);
+    EXPECT_TRUE(form->progBar.StatusText().empty());
+}
+
+TEST_F(Window, AFailedAutomaticReloadsBoxIsLeftUpAndClosesAfterACleanReload) {
+    Folder folder(UnitNames("Unit", 3), Records(3),
+                  writer::Archive({{"TANK.SHP", {1, 2, 3}}, {"GUN.SHP", {4, 5}}}));
+    Open(folder.Path());
+    Go();
+    boxes.clear();
+    const std::filesystem::path archive = std::filesystem::path(folder.Path()) / ArchiveFileName;
+    Pump(100);
+    // A half-written archive, still so after one more quiet time.
+    writer::WriteFileBytes(archive, {5, 0, 0, 0});
+    ASSERT_TRUE(PumpUntil([&] { return !form->ReloadBoxes.Up().empty(); }, 10000));
+    const std::vector<HWND> up = form->ReloadBoxes.Up();
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(ReloadErrorBoxes::TextOf(up[0]).rfind(L"Read beyond end of file.", 0), 0u)
+        << ReloadErrorBoxes::TextOf(up[0]);
+    wchar_t title[64] = {};
+    ::GetWindowTextW(up[0], title, 64);
+    EXPECT_EQ(std::wstring(title), L"quillmark");
+    EXPECT_TRUE(::IsWindowVisible(up[0]));
+    EXPECT_EQ(::GetWindow(up[0], GW_OWNER), form->Handle());
+    // Left up: the window works on while it is there.
+    Press({'4'});
+    EXPECT_EQ(form->FrameIndex, 4);
+    // The next change reloads cleanly and the box goes by itself.
+    writer::WriteFileBytes(archive,
+                           writer::Archive({{"TANK.SHP", {1, 2, 3}}, {"GUN.SHP", {4, 5}}}));
+    EXPECT_TRUE(PumpUntil([&] { return form->ReloadBoxes.Up().empty(); }, 10000));
+    EXPECT_FALSE(::IsWindow(up[0]));
+    Pump(200);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Window, IconsFailingOverFilesAReloadLoadedByItselfGetABoxThatClosesItself) {
+    const auto archive = [](const writer::Bytes& icon) {
+        return writer::Archive({{"TANK.SHP", icon}, {"GUN.SHP", icon}});
+    };
+    Folder folder(UnitNames("Unit", 3), Records(3), archive(ViewIcon()));
+    Open(folder.Path());
+    Go();
+    Pump(100);
+    ASSERT_TRUE(boxes.empty());
+    // Rewritten short, as a copy still under way: the directory reads, the
+    // icons' bytes are not all there yet.
+    const std::filesystem::path file = std::filesystem::path(folder.Path()) / ArchiveFileName;
+    writer::Bytes cut = archive(ViewIcon());
+    cut.resize(cut.size() - ViewIcon().size() - 8);
+    writer::WriteFileBytes(file, cut);
+    ASSERT_TRUE(PumpUntil([&] { return !form->ReloadBoxes.Up().empty(); }, 10000))
+        << boxes.size() << " boxes of the error display";
+    Pump(200);
+    EXPECT_EQ(form->ReloadBoxes.Up().size(), 1u); // one for the build's paints
+    EXPECT_TRUE(boxes.empty());
+    writer::WriteFileBytes(file, archive(ViewIcon()));
+    EXPECT_TRUE(PumpUntil([&] { return form->ReloadBoxes.Up().empty(); }, 10000));
+    Pump(200);
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(Window, TheProgressBarEndsExactAfterGo) {
