@@ -4,6 +4,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qm_copied_rows() {
     static std::string rows;
     rows = TheProgram->MainForm.CopiedRows();
     return rows.c_str();
+}
+
+// Ctrl+C of one row: its icon's picture as three numbers (width, height,
+// where its colours lie, red in the lowest byte), or null.
+extern "C" EMSCRIPTEN_KEEPALIVE const int* qm_copied_icon() {
+    static int picture[3];
+    const qm::RasterCanvas* icon = TheProgram->MainForm.CopiedIcon();
+    if (icon == nullptr) {
+        return nullptr;
+    }
+    picture[0] = icon->Width();
+    picture[1] = icon->Height();
+    picture[2] = static_cast<int>(reinterpret_cast<std::uintptr_t>(icon->Pixels().data()));
+    return picture;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int qm_view() {

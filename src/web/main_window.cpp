@@ -11,6 +11,7 @@
 #include "listing/listing_build.h"
 #include "listing/row_search.h"
 #include "listing/tsv_rows.h"
+#include "render/icon_frame.h"
 #include "shell/form.h"
 #include "shell/view_steps.h"
 #include "web/error_display.h"
@@ -277,6 +278,29 @@ void TForm1::ShowProblems() {
 std::string TForm1::CopiedRows() const {
     const GridModel& grid = sg.Model();
     return TsvOfRows(grid, grid.SelectionTop(), grid.SelectionBottom());
+}
+
+const RasterCanvas* TForm1::CopiedIcon() {
+    const GridModel& grid = sg.Model();
+    const int row = grid.SelectionTop();
+    if (row != grid.SelectionBottom() || FrameIndex < 1 ||
+        FrameIndex > static_cast<int>(IconFrameCount)) {
+        return nullptr;
+    }
+    // A damaged entry raises here as in the grid, whose repaint shows it;
+    // the copy then holds the text alone.
+    bool fetched = false;
+    ErrorDisplay::Catch([&] { fetched = data_.FetchIcon(grid.CellText(IconNameColumn, row)); },
+                        [](std::string_view, std::string_view) {});
+    if (!fetched) {
+        return nullptr;
+    }
+    copiedIcon_.SetBrushColor(clSilver);
+    copiedIcon_.FillRect({0, 0, IconCellWidth, IconCellHeight});
+    if (!DrawIconFrame(IconOriginX, IconOriginY, FrameIndex, copiedIcon_, data_.IconImage())) {
+        return nullptr;
+    }
+    return &copiedIcon_;
 }
 
 void TForm1::Button1Click() {

@@ -11,6 +11,7 @@
 #include "listing/cell_painter.h"
 #include "listing/listing_order.h"
 #include "listing/paint_failures.h"
+#include "render/raster_canvas.h"
 #include "shell/viewer_session.h"
 #include "web/page_events.h"
 #include "web/string_grid.h"
@@ -53,6 +54,11 @@ public:
 
     // Ctrl+C: the selected rows as TSV (listing/tsv_rows.h).
     std::string CopiedRows() const;
+    // Ctrl+C of one row: beside its text, its icon in the shown view as the
+    // desktop copies it, the icon cell's picture (silver where no icon
+    // pixel is); none for several rows, before "GO" or for an icon the
+    // archive lacks or the drawer refuses.
+    const RasterCanvas* CopiedIcon();
 
     void Button1Click();
     void sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect, TGridDrawState State);
@@ -74,6 +80,7 @@ private:
     PageEvents& events_;
     PaintFailures paintFailures_;
     GridColors colors_; // the scheme's, read once a repaint
+    RasterCanvas copiedIcon_{IconCellWidth, IconCellHeight, clSilver};
     int sortIndex_ = 0;
     ListingOrder order_ = ListingOrder::ClassCountryName;
 

@@ -24,6 +24,9 @@ EM_JS(void, qm_grid_scroll_state, (int width, int height, int left, int top),
 
 EM_JS(int, qm_grid_focused, (), { return QuillmarkPage.gridFocused() ? 1 : 0; });
 
+// Device pixels per page pixel: the screen's, times the browser's zoom.
+EM_JS(double, qm_device_ratio, (), { return QuillmarkPage.deviceRatio(); });
+
 } // namespace
 
 namespace qm::web {
@@ -65,8 +68,10 @@ void TStringGrid::Paint() {
     if (width <= 0 || height <= 0) {
         return;
     }
-    if (!canvas_ || canvas_->Width() != width || canvas_->Height() != height) {
-        canvas_ = std::make_unique<PageCanvas>(width, height, Background);
+    const double ratio = qm_device_ratio();
+    if (!canvas_ || canvas_->Width() != width || canvas_->Height() != height ||
+        canvas_->Ratio() != ratio) {
+        canvas_ = std::make_unique<PageCanvas>(width, height, ratio, Background);
     }
     PageCanvas& canvas = *canvas_;
     canvas.SetBrushColor(Background);
@@ -94,6 +99,7 @@ void TStringGrid::Paint() {
         for (int row = model_.TopRow(); row <= lastRow; ++row) {
             for (int col = model_.LeftCol(); col <= lastCol; ++col) {
                 const TRect r = model_.CellRect(col, row);
+                canvas.BeginCell(r);
                 ErrorDisplay::Catch(
                     [&] { OnDrawCell(canvas, col, row, r, model_.CellState(col, row, focused)); },
                     [&](std::string_view message, std::string_view concerns) {

@@ -367,6 +367,10 @@ test('the page asks for nothing beyond its own files, and fits its budget', asyn
   console.log(`   the page: ${bytes} bytes`);
 });
 
+// Test files of their own register their tests through these helpers.
+export const helpers = { work, pageUrl, test, waitFor, check, openPage, openFolder, settle, dialogs, go, gridPicture, gridTexts, view };
+for (const file of ['./polish_test.mjs']) (await import(file)).default(helpers);
+
 const only = process.env.QUILLMARK_WEB_TESTS;
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
