@@ -43,8 +43,11 @@ void TStringGrid::SetRowCount(int rows) {
     }
 }
 
+// Most rows "GO" writes lie below the view: a repaint for them would cost a
+// frame's painting for nothing, and input would wait for it.
 void TStringGrid::SetCellText(int col, int row, std::string text) {
-    if (model_.SetCellText(col, row, std::move(text))) {
+    if (model_.SetCellText(col, row, std::move(text)) && row >= model_.TopRow() &&
+        row <= model_.LastVisibleRow()) {
         InvalidateGrid();
     }
 }
@@ -178,12 +181,19 @@ void TStringGrid::Resized() {
 }
 
 // Whether a bar shows changes the cell area, which changes the range: a
-// few rounds settle it.
+// few rounds settle it. Each size read lays the page out, so the rounds
+// end once the size holds.
 void TStringGrid::ShowScrollState() {
     showingScroll_ = true;
+    int shown[2] = {-1, -1};
     for (int round = 0; round < 3; ++round) {
         int size[2] = {};
         qm_grid_client_size(size);
+        if (size[0] == shown[0] && size[1] == shown[1]) {
+            break;
+        }
+        shown[0] = size[0];
+        shown[1] = size[1];
         model_.SetViewSize(size[0], size[1]);
         const int rowStep = model_.RowHeight() + GridModel::GridLineWidth;
         const int width = model_.ViewWidth() + ColumnStart(model_.MaxLeftCol());

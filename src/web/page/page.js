@@ -539,6 +539,7 @@ const QuillmarkPage = (() => {
   window.Module = {
     postRun: [() => {
       ready = true;
+      textAscent(); // the font is found now rather than in the first build's first frame
       const [width, height] = windowSize();
       post(Resize, width, height);
     }],
