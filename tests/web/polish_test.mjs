@@ -122,29 +122,37 @@ export default function register({ work, pageUrl, test, waitFor, check, openPage
     const canvas = page.locator('#sg canvas');
     await canvas.click({ position: { x: 50, y: rowTop(2) + 20 } });
     await settle(page);
+    // A read the page's own write overtakes fails: read again.
     const readClipboard = () => page.evaluate(async () => {
-      const items = await navigator.clipboard.read();
-      const item = items[0];
-      const copied = { types: [...item.types], text: await (await item.getType('text/plain')).text() };
-      if (item.types.includes('image/png')) {
-        const bitmap = await createImageBitmap(await item.getType('image/png'));
-        const picture = document.createElement('canvas');
-        picture.width = bitmap.width;
-        picture.height = bitmap.height;
-        const drawn = picture.getContext('2d');
-        drawn.drawImage(bitmap, 0, 0);
-        copied.size = [bitmap.width, bitmap.height];
-        copied.pixels = Array.from(drawn.getImageData(0, 0, bitmap.width, bitmap.height).data);
+      try {
+        const item = (await navigator.clipboard.read())[0];
+        const copied = { types: [...item.types], text: await (await item.getType('text/plain')).text() };
+        if (item.types.includes('image/png')) {
+          const bitmap = await createImageBitmap(await item.getType('image/png'));
+          const picture = document.createElement('canvas');
+          picture.width = bitmap.width;
+          picture.height = bitmap.height;
+          const drawn = picture.getContext('2d');
+          drawn.drawImage(bitmap, 0, 0);
+          copied.size = [bitmap.width, bitmap.height];
+          copied.pixels = Array.from(drawn.getImageData(0, 0, bitmap.width, bitmap.height).data);
+        }
+        return copied;
+      } catch (error) {
+        return { types: [], text: '', error: String(error) };
+      }
+    });
+    const readUntil = async wanted => {
+      const until = Date.now() + 10000;
+      let copied = await readClipboard();
+      while (!wanted(copied) && Date.now() < until) {
+        await new Promise(resolve => setTimeout(resolve, 50));
+        copied = await readClipboard();
       }
       return copied;
-    });
+    };
     await page.keyboard.press('Control+C');
-    const until = Date.now() + 10000;
-    let copied = await readClipboard();
-    while (!copied.types.includes('image/png') && Date.now() < until) {
-      await new Promise(resolve => setTimeout(resolve, 50));
-      copied = await readClipboard();
-    }
+    let copied = await readUntil(copy => copy.types.includes('image/png'));
     const lines = toolLines();
     check(copied.text === lines[2] + '\n', `the copied text\n${copied.text}\nnot\n${lines[2]}`);
     check(copied.types.includes('image/png'), 'no picture beside the text: ' + copied.types);
@@ -165,7 +173,7 @@ export default function register({ work, pageUrl, test, waitFor, check, openPage
     await settle(page);
     await page.keyboard.press('Control+C');
     await settle(page);
-    copied = await readClipboard();
+    copied = await readUntil(copy => copy.types.length > 0);
     check(copied.types.join() === 'text/plain', 'several rows copied ' + copied.types);
     check(copied.text === lines.slice(2, 5).join('\n') + '\n', `the copied rows\n${copied.text}`);
     check(page.errors.length === 0, 'the page raised: ' + page.errors.join('; '));
