@@ -65,6 +65,7 @@ void PageCanvas::BeginCell(const TRect& cell) {
     const long long spareY = RoundedEdge(cell.Bottom, ratio_) - top - 1LL * cell.Height() * block_;
     anchorX_ = left + std::max(spareX, 0LL) / 2;
     anchorY_ = top + std::max(spareY, 0LL) / 2;
+    cellOnDevice_ = DeviceRect(cell);
 }
 
 void PageCanvas::Fill(const TRect& rect, TColor color) {
@@ -77,11 +78,20 @@ void PageCanvas::Blocks(long long x0, long long x1, long long y, TColor color) {
         return;
     }
     const long long top = anchorY_ + (y - cellTop_) * block_;
+    TRect blocks{KeptNear(anchorX_ + (x0 - cellLeft_) * block_, device_.Width()),
+                 KeptNear(top, device_.Height()),
+                 KeptNear(anchorX_ + (x1 - cellLeft_) * block_, device_.Width()),
+                 KeptNear(top + block_, device_.Height())};
+    if (block_ > ratio_) {
+        // Zoomed out, an icon is larger than its cell: it is cut at the
+        // cell's edges rather than cover its neighbours.
+        blocks.Left = std::max(blocks.Left, cellOnDevice_.Left);
+        blocks.Top = std::max(blocks.Top, cellOnDevice_.Top);
+        blocks.Right = std::min(blocks.Right, cellOnDevice_.Right);
+        blocks.Bottom = std::min(blocks.Bottom, cellOnDevice_.Bottom);
+    }
     device_.SetBrushColor(color | Opaque);
-    device_.FillRect({KeptNear(anchorX_ + (x0 - cellLeft_) * block_, device_.Width()),
-                      KeptNear(top, device_.Height()),
-                      KeptNear(anchorX_ + (x1 - cellLeft_) * block_, device_.Width()),
-                      KeptNear(top + block_, device_.Height())});
+    device_.FillRect(blocks);
 }
 
 void PageCanvas::FillRect(const TRect& rect) {

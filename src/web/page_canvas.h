@@ -11,7 +11,8 @@
 // (at least 1), laid from the cell being painted (BeginCell), centred in
 // it: at a whole ratio that is exactly the ratio-1 picture scaled by the
 // ratio, at 1.25 or 1.5 the ratio-1 picture in the middle of its cell,
-// never a pixel doubled and its neighbour not.
+// never a pixel doubled and its neighbour not; below 1 (zoomed out) one
+// device pixel each, cut at the cell's edges.
 //
 // A repaint reaches the page's canvas as one image (Show), so an icon's
 // pixels are never single draws; the texts are drawn over it, each clipped
@@ -80,6 +81,7 @@ private:
     RasterCanvas device_;                  // opaque RGBA, as the page's ImageData takes it
     long long cellLeft_ = 0, cellTop_ = 0; // the cell pixels are laid from
     long long anchorX_ = 0, anchorY_ = 0;  // its corner on the device
+    TRect cellOnDevice_;
     TColor font_ = clBlack;
     TColor brush_ = clWhite;
     TColor pen_ = clBlack;

@@ -59,26 +59,29 @@ export default function register({ work, pageUrl, test, waitFor, check, openPage
       }
     }
     check(rows.length === 4, 'rows with icons: ' + rows);
-    // 2: a high-resolution screen; 1.5: a page zoomed to 150 % (the same
-    // devicePixelRatio the browser's zoom gives).
-    for (const ratio of [2, 1.5]) {
+    // 2: a high-resolution screen; 1.5 and 0.8: a page zoomed to 150 % and
+    // 80 % (the devicePixelRatio the browser's zoom gives).
+    for (const ratio of [2, 1.5, 0.8]) {
       const { context, page } = await openPageIn(browser, { deviceScaleFactor: ratio });
       await openFolder(page, path.join(work, 'demo'));
       await go(page, 0);
-      check(await page.evaluate(() => window.devicePixelRatio) === ratio, 'the page\'s ratio is not ' + ratio);
+      // The browser keeps the ratio as a 32-bit float: 0.800000011920929.
+      const shownRatio = await page.evaluate(() => window.devicePixelRatio);
+      check(Math.abs(shownRatio - ratio) < 1e-6, `the page's ratio is ${shownRatio}, not ${ratio}`);
       const [width, height, cssWidth, cssHeight] = await page.$eval('#sg canvas', canvas =>
         [canvas.width, canvas.height, canvas.getBoundingClientRect().width, canvas.getBoundingClientRect().height]);
-      check(cssWidth > 500 && width === Math.round(cssWidth * ratio) && height === Math.round(cssHeight * ratio),
+      check(cssWidth > 500 && width === Math.round(cssWidth * shownRatio) && height === Math.round(cssHeight * shownRatio),
         `at ${ratio} the canvas stores ${width} x ${height} pixels for ${cssWidth} x ${cssHeight}`);
-      const edge = v => Math.floor(v * ratio + 0.5);
-      const block = Math.floor(ratio);
+      const edge = v => Math.floor(v * shownRatio + 0.5);
+      const block = Math.max(1, Math.floor(ratio));
       for (const [index, row] of rows.entries()) {
         // The cell on the device; the ratio-1 cell in its middle, each
         // pixel a block x block square; silver around it.
         const left = edge(columnLeft(iconColumn)), right = edge(columnLeft(iconColumn) + 94);
         const top = edge(rowTop(row)), bottom = edge(rowTop(row) + 50);
         const cell = await canvasPixels(page, left, top, right - left, bottom - top);
-        const offsetX = Math.floor((right - left - 94 * block) / 2), offsetY = Math.floor((bottom - top - 50 * block) / 2);
+        const offsetX = Math.max(0, Math.floor((right - left - 94 * block) / 2));
+        const offsetY = Math.max(0, Math.floor((bottom - top - 50 * block) / 2));
         let icon = 0;
         for (let y = 0; y < cell.height; ++y) {
           for (let x = 0; x < cell.width; ++x) {
@@ -90,6 +93,15 @@ export default function register({ work, pageUrl, test, waitFor, check, openPage
           }
         }
         check(icon > 100, `at ${ratio}, row ${row}: only ${icon} icon pixels`);
+        // Zoomed out, the icon is cut at its cell: beyond it only the line
+        // and the grid's background.
+        const beyond = await canvasPixels(page, right, top, 12, bottom - top);
+        for (let y = 0; y < beyond.height; ++y) {
+          for (let x = 0; x < beyond.width; ++x) {
+            check(sameColour(beyond.at(x, y), [160, 160, 160]) || sameColour(beyond.at(x, y), [255, 255, 255]),
+              `at ${ratio}, row ${row}: ${beyond.at(x, y)} beyond the icon cell`);
+          }
+        }
       }
       if (ratio === 2) {
         // The unit names and classes: a page pixel of text is no plain
