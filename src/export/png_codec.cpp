@@ -51,6 +51,20 @@ void CheckPngImageView(const PngImageView& image) {
     }
 }
 
+void FillRgbaFromPalette(DecodedPng& picture) {
+    picture.Rgba.resize(picture.Indices.size() * 4);
+    const PngColour black{0, 0, 0, 255};
+    for (std::size_t i = 0; i < picture.Indices.size(); ++i) {
+        const std::size_t index = picture.Indices[i];
+        const PngColour& colour = index < picture.Palette.size() ? picture.Palette[index] : black;
+        std::uint8_t* pixel = &picture.Rgba[i * 4];
+        pixel[0] = colour.Red;
+        pixel[1] = colour.Green;
+        pixel[2] = colour.Blue;
+        pixel[3] = colour.Alpha;
+    }
+}
+
 namespace {
 
 constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

@@ -5,14 +5,15 @@
 // import, pack) and make_program_icons encode through it; the sheet reader
 // and the fuzz_png target decode through it.
 //
-// One system half implements it (png_codec_libpng.cpp, the Windows half to
-// come): libpng wherever it can be built, from Debian's package on Linux
-// and, with zlib, from their sources compiled by emscripten for the browser;
-// WIC, part of the system, on Windows. Two backends are the fewest that give
+// One system half implements it: libpng from Debian's package on Linux
+// (png_codec_libpng.cpp); WIC, part of the system, on Windows
+// (png_codec_wic.cpp); in the browser fast-png and fflate from npm, bundled
+// into the page (png_codec_web.cpp). Two backends are the fewest that give
 // what sheets need on every target: exact 8-bit samples with no colour
 // management, palette pictures with their indices, and text chunks.
 // stb_image expands palettes and skips text chunks, and stb_image_write
-// writes neither: a browser half over stb would need PNG code of our own.
+// writes neither; the browser's own decoder keeps no text and its encoder
+// writes no palette.
 // The same picture decodes to the same pixels through every backend; the
 // bytes each one writes may differ, and sheets keep their text
 // uncompressed, which every backend reads.
@@ -134,5 +135,7 @@ void CheckPngImageView(const PngImageView& image);
 // the header's rows, and EPngTooLarge for a picture of more than maxPixels
 // (or wider or taller).
 void CheckPngHeader(ByteSpan png, std::uint64_t maxPixels);
+// Fills a palette picture's Rgba from its Indices and Palette.
+void FillRgbaFromPalette(DecodedPng& picture);
 
 } // namespace qm

@@ -280,18 +280,7 @@ DecodedPng DecodePng(ByteSpan bytes, std::uint64_t maxPixels) {
             const auto alpha = i < trnsCount ? trns[i] : png_byte{255};
             picture.Palette.push_back({plte[i].red, plte[i].green, plte[i].blue, alpha});
         }
-        picture.Rgba.resize(picture.Indices.size() * 4);
-        const PngColour black{0, 0, 0, 255};
-        for (std::size_t i = 0; i < picture.Indices.size(); ++i) {
-            const std::size_t index = picture.Indices[i];
-            const PngColour& colour =
-                index < picture.Palette.size() ? picture.Palette[index] : black;
-            std::uint8_t* pixel = &picture.Rgba[i * 4];
-            pixel[0] = colour.Red;
-            pixel[1] = colour.Green;
-            pixel[2] = colour.Blue;
-            pixel[3] = colour.Alpha;
-        }
+        FillRgbaFromPalette(picture);
     }
     return picture;
 }

@@ -49,9 +49,16 @@ constexpr int CleanupSlotCount = 256;
 std::array<CleanupSlot, CleanupSlotCount> cleanupSlots;
 std::atomic<bool> interrupted{false};
 
+#ifdef __EMSCRIPTEN__
+// The browser runs the program on its one thread.
+long ThreadId() {
+    return 1;
+}
+#else
 long ThreadId() {
     return static_cast<long>(::syscall(SYS_gettid));
 }
+#endif
 
 int ClaimSlot(int folder, const std::string& name) {
     for (int i = 0; i < CleanupSlotCount; ++i) {
@@ -592,10 +599,22 @@ bool SafeWriter::LinkAs(const OutputFolder& folder, std::string_view name,
     return true;
 }
 
+namespace {
+
+// The GNU strerror_r returns its text, which may not be in buffer; the
+// POSIX one (musl's, in the browser) 0 with the text in buffer.
+[[maybe_unused]] const char* ErrorTextOf(const char* text, const char*) {
+    return text;
+}
+[[maybe_unused]] const char* ErrorTextOf(int result, const char* buffer) {
+    return result == 0 ? buffer : "unknown error";
+}
+
+} // namespace
+
 std::string SystemErrorText(int err) {
     char buffer[256];
-    // The GNU strerror_r returns its text, which may not be in buffer.
-    return ::strerror_r(err, buffer, sizeof buffer);
+    return ErrorTextOf(::strerror_r(err, buffer, sizeof buffer), buffer);
 }
 
 void InstallInterruptCleanup() {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -18,9 +19,6 @@
 
 #include "check/game_check.h"
 #include "data/text.h"
-#include "export/gif_encoder.h"
-#include "export/icon_strip.h"
-#include "export/picture_file.h"
 #include "export/safe_writer.h"
 #include "listing/cell_painter.h"
 #include "listing/grid_layout.h"
@@ -31,6 +29,7 @@
 #include "qt/window_fit.h"
 #include "render/icon_frame.h"
 #include "shell/enlarge_layout.h"
+#include "shell/icon_picture.h"
 #include "shell/window_fit.h"
 
 namespace qm::qt {
@@ -91,13 +90,7 @@ protected:
             return;
         }
         event->accept();
-        window_.errors_.Guard([&] {
-            // A notch is 120 eighths of a degree; finer wheels add up to one.
-            window_.wheelSteps_ += event->angleDelta().y();
-            const int steps = window_.wheelSteps_ / 120;
-            window_.wheelSteps_ -= steps * 120;
-            window_.Zoom(steps);
-        });
+        window_.errors_.Guard([&] { window_.Zoom(window_.wheel_.Turn(event->angleDelta().y())); });
     }
 
 private:
@@ -111,10 +104,7 @@ IconWindow::IconWindow(GameData& data, ErrorDisplay& errors, std::string iconNam
       askSaveFile_(std::move(askSaveFile)), saveFolder_(saveFolder), view_(view),
       cell_(IconCellWidth, IconCellHeight, clSilver) {
     setAttribute(Qt::WA_DeleteOnClose);
-    // A row without an icon name fetches the entry ".SHP"; the caption says so.
-    const QString icon = iconName_.empty() ? EntryName() : DecodeWindows1252(iconName_);
-    const QString unit = DecodeWindows1252(unitName);
-    setWindowTitle(unit.isEmpty() ? icon : icon + QStringLiteral(" \u2014 ") + unit);
+    setWindowTitle(DecodeWindows1252(EnlargeCaption(iconName_, unitName)));
 
     strip_ = new IconStripView(*this);
     scroll_ = new IconScrollArea(*this);
@@ -206,7 +196,7 @@ QString IconWindow::StatusText() const {
 }
 
 QString IconWindow::EntryName() const {
-    return DecodeWindows1252(iconName_ + std::string(IconSuffix));
+    return DecodeWindows1252(EnlargeEntryName(iconName_));
 }
 
 void IconWindow::SetStatus(const QString& text) {
@@ -233,10 +223,17 @@ void IconWindow::showEvent(QShowEvent* event) {
 
 void IconWindow::ShowMarkedView() {
     if (view_ >= 1 && view_ <= static_cast<int>(IconFrameCount)) {
-        const QRect cell = CellRect(view_);
-        const int ring = MarkWidth + 1;
-        scroll_->ensureVisible(cell.center().x(), cell.center().y(), cell.width() / 2 + ring,
-                               cell.height() / 2 + ring);
+        EnlargeLayout shown = layout_;
+        shown.Scale = scale_;
+        const FormRect sight = EnlargeSightRect(shown, view_);
+        QScrollBar* bars[] = {scroll_->horizontalScrollBar(), scroll_->verticalScrollBar()};
+        const int viewports[] = {scroll_->viewport()->width(), scroll_->viewport()->height()};
+        const int starts[] = {sight.Left, sight.Top};
+        const int lengths[] = {sight.Width, sight.Height};
+        for (int axis = 0; axis < 2; ++axis) {
+            bars[axis]->setValue(
+                ScrollToShow(bars[axis]->value(), viewports[axis], starts[axis], lengths[axis]));
+        }
     }
 }
 
@@ -244,7 +241,7 @@ void IconWindow::Refresh() {
     image_.clear();
     fetched_ = false;
     unreadable_ = false;
-    QString problem;
+    std::string message;
     ErrorDisplay::Catch(
         [this] {
             fetched_ = data_.FetchIcon(iconName_);
@@ -253,15 +250,11 @@ void IconWindow::Refresh() {
                 image_.assign(image.begin(), image.end());
             }
         },
-        [&](std::string_view message, std::string_view) {
+        [&](std::string_view what, std::string_view) {
             unreadable_ = true;
-            problem = EntryName() + QStringLiteral(" cannot be read: ") +
-                      DecodeWindows1252(WithClosingPeriod(std::string(message)));
+            message = what;
         });
-    if (problem.isEmpty() && !fetched_) {
-        problem = QStringLiteral("No entry %1 in the archive.").arg(EntryName());
-    }
-    SetStatus(problem);
+    SetStatus(DecodeWindows1252(EnlargeFetchText(iconName_, fetched_, unreadable_, message)));
     SavePngButton->setEnabled(fetched_);
     SaveGifButton->setEnabled(fetched_);
     DrawCells();
@@ -271,24 +264,18 @@ void IconWindow::Refresh() {
 
 void IconWindow::DrawCells() {
     const int cells = static_cast<int>(IconFrameCount);
-    unscaled_ = QImage(IconCellWidth * cells, IconCellHeight, QImage::Format_RGB32);
-    std::string damage;
-    for (int k = 1; k <= cells; ++k) {
-        const std::string viewDamage = PaintEnlargedView(cell_, k, image_, fetched_, unreadable_);
-        if (damage.empty()) {
-            damage = viewDamage; // the first damaged view's line
-        }
-        for (int y = 0; y < IconCellHeight; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(unscaled_.scanLine(y)) + (k - 1) * IconCellWidth;
-            for (int x = 0; x < IconCellWidth; ++x) {
-                const TColor c = cell_.Pixel(x, y);
-                line[x] = qRgb(RedOf(c), GreenOf(c), BlueOf(c));
-            }
+    const int width = IconCellWidth * cells;
+    unscaled_ = QImage(width, IconCellHeight, QImage::Format_RGB32);
+    std::vector<std::uint32_t> pixels;
+    const std::string damage = PaintEnlargedViews(cell_, image_, fetched_, unreadable_, pixels);
+    for (int y = 0; y < IconCellHeight; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(unscaled_.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            line[x] = 0xFF000000u | pixels[static_cast<std::size_t>(y * width + x)];
         }
     }
     if (!damage.empty()) {
-        SetStatus(EntryName() + QStringLiteral(" is damaged: ") + QString::fromStdString(damage) +
-                  QStringLiteral("."));
+        SetStatus(DecodeWindows1252(EnlargeDamageText(iconName_, damage)));
     }
 }
 
@@ -309,7 +296,7 @@ void IconWindow::ScalePixels() {
 }
 
 void IconWindow::SetScale(int scale) {
-    scale = std::clamp(scale, MinScale, MaxScale);
+    scale = ClampedEnlargeScale(scale);
     if (scale == scale_ && scaled_.width() == unscaled_.width() * scale) {
         return;
     }
@@ -320,7 +307,7 @@ void IconWindow::SetScale(int scale) {
 }
 
 void IconWindow::Zoom(int steps) {
-    SetScale(scale_ + steps);
+    SetScale(ZoomedScale(scale_, steps));
     ShowMarkedView();
 }
 
@@ -334,9 +321,7 @@ void IconWindow::ShowView(int view) {
 }
 
 QString IconWindow::SuggestedName(const char* extension) const {
-    QString name = DecodeWindows1252(iconName_);
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    name = (name.isEmpty() ? QStringLiteral("icon") : name) + QLatin1String(extension);
+    const QString name = DecodeWindows1252(SuggestedPictureName(iconName_, extension));
     // Where the last picture went, as the user is likely to save the next.
     return saveFolder_.isEmpty() ? name : saveFolder_ + QLatin1Char('/') + name;
 }
@@ -361,24 +346,19 @@ void IconWindow::SavePng() {
     if (path.isEmpty()) {
         return;
     }
-    PictureOptions options;
-    options.Scale = scale_;
-    auto picture = std::make_unique<StripPicture>(options);
-    FrameReport report;
-    if (!picture->Paint({image_.data(), image_.size()}, &report)) {
+    const IconPicture png =
+        MakeIconPicture(IconPictureKind::Png, {image_.data(), image_.size()}, scale_);
+    if (png.Outcome == IconPictureOutcome::Undrawable) {
         SetStatus(EntryName() + QStringLiteral(" cannot be drawn: ") +
-                  QString::fromStdString(DamageText(report, 1, image_.size())) +
-                  QStringLiteral("; not saved."));
+                  QString::fromStdString(png.Damage) + QStringLiteral("; not saved."));
         return;
     }
-    std::string error;
-    if (!picture->Encode(error)) {
+    if (png.Outcome == IconPictureOutcome::Failed) {
         SetStatus(QStringLiteral("Not saved: ") + path + QStringLiteral(": ") +
-                  QString::fromStdString(WithClosingPeriod(error)));
+                  QString::fromStdString(WithClosingPeriod(png.Error)));
         return;
     }
-    const std::vector<std::uint8_t>& png = picture->Encoded();
-    Save(path, {reinterpret_cast<const char*>(png.data()), png.size()});
+    Save(path, {reinterpret_cast<const char*>(png.Bytes.data()), png.Bytes.size()});
 }
 
 void IconWindow::SaveGif() {
@@ -390,28 +370,18 @@ void IconWindow::SaveGif() {
     if (path.isEmpty()) {
         return;
     }
-    std::vector<std::uint8_t> gif;
-    FrameReport report;
-    bool made = false;
-    QString failure;
-    ErrorDisplay::Catch(
-        [&] {
-            made = EncodeGif({image_.data(), image_.size()}, scale_, false, DefaultDelayMs, gif,
-                             report);
-        },
-        [&](std::string_view message, std::string_view) {
-            failure = QStringLiteral("Not saved: ") + path + QStringLiteral(": ") +
-                      QString::fromStdString(WithClosingPeriod(std::string(message)));
-        });
-    if (!failure.isEmpty()) {
-        SetStatus(failure);
+    const IconPicture gif =
+        MakeIconPicture(IconPictureKind::Gif, {image_.data(), image_.size()}, scale_);
+    if (gif.Outcome == IconPictureOutcome::Failed) {
+        SetStatus(QStringLiteral("Not saved: ") + path + QStringLiteral(": ") +
+                  QString::fromStdString(WithClosingPeriod(gif.Error)));
         return;
     }
-    if (!made) {
+    if (gif.Outcome == IconPictureOutcome::Undrawable) {
         SetStatus(EntryName() + QStringLiteral(" cannot be drawn; not saved."));
         return;
     }
-    Save(path, {reinterpret_cast<const char*>(gif.data()), gif.size()});
+    Save(path, {reinterpret_cast<const char*>(gif.Bytes.data()), gif.Bytes.size()});
 }
 
 void IconWindow::Save(const QString& path, std::string_view bytes) {

@@ -41,7 +41,7 @@ public:
     // lies in it, outside the cell's pixels.
     static constexpr int Margin = EnlargeMargin;
     static constexpr int Gap = EnlargeGap;
-    static constexpr int MarkWidth = 3;
+    static constexpr int MarkWidth = EnlargeMarkWidth;
 
     // iconName and unitName are the row's texts (Windows-1252); view is the
     // window's FrameIndex (0 marks none). saveFolder is where the last
@@ -108,7 +108,7 @@ private:
     int scale_ = 1;
     EnlargeLayout layout_;
     bool fitted_ = false; // the first show checks the scale
-    int wheelSteps_ = 0;  // eighths of a degree not yet turned into a step
+    WheelZoom wheel_;
 
     std::vector<std::uint8_t> image_; // a copy: every grid paint overwrites the icon buffer
     bool fetched_ = false;            // else a red cross, as in the grid,

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "check/game_check.h"
+#include "data/archive.h"
+#include "data/text.h"
 #include "listing/cell_painter.h"
 #include "listing/grid_layout.h"
 #include "render/icon_frame.h"
@@ -83,6 +85,81 @@ std::string PaintEnlargedView(Canvas& cell, int k, const std::vector<std::uint8_
         DrawMissingIconCross(cell, whole);
     }
     return {};
+}
+
+FormRect EnlargeSightRect(const EnlargeLayout& layout, int view) {
+    const FormRect cell = EnlargeCellRect(layout, view);
+    const int ring = EnlargeMarkWidth + 1;
+    return {cell.Left - ring, cell.Top - ring, cell.Width + 2 * ring, cell.Height + 2 * ring};
+}
+
+int ScrollToShow(int position, int viewport, int start, int length) {
+    if (start < position) {
+        return start;
+    }
+    if (start + length > position + viewport) {
+        return start + length - viewport;
+    }
+    return position;
+}
+
+std::string EnlargeEntryName(std::string_view iconName) {
+    return std::string(iconName) + std::string(IconSuffix);
+}
+
+std::string EnlargeCaption(std::string_view iconName, std::string_view unitName) {
+    // A row without an icon name fetches the entry ".SHP"; the caption says so.
+    std::string caption = iconName.empty() ? EnlargeEntryName(iconName) : std::string(iconName);
+    if (!unitName.empty()) {
+        caption += " \x97 ";
+        caption += unitName;
+    }
+    return caption;
+}
+
+std::string EnlargeFetchText(std::string_view iconName, bool fetched, bool unreadable,
+                             std::string_view message) {
+    if (unreadable) {
+        return EnlargeEntryName(iconName) +
+               " cannot be read: " + WithClosingPeriod(std::string(message));
+    }
+    if (!fetched) {
+        return "No entry " + EnlargeEntryName(iconName) + " in the archive.";
+    }
+    return {};
+}
+
+std::string EnlargeDamageText(std::string_view iconName, std::string_view damage) {
+    return EnlargeEntryName(iconName) + " is damaged: " + std::string(damage) + ".";
+}
+
+std::string PaintEnlargedViews(RasterCanvas& cell, const std::vector<std::uint8_t>& image,
+                               bool fetched, bool unreadable, std::vector<std::uint32_t>& pixels) {
+    const std::size_t width = static_cast<std::size_t>(ViewCount) * IconCellWidth;
+    pixels.assign(width * IconCellHeight, 0);
+    std::string damage;
+    for (int k = 1; k <= ViewCount; ++k) {
+        const std::string viewDamage = PaintEnlargedView(cell, k, image, fetched, unreadable);
+        if (damage.empty()) {
+            damage = viewDamage; // the first damaged view's line
+        }
+        for (int y = 0; y < IconCellHeight; ++y) {
+            std::uint32_t* line = &pixels[static_cast<std::size_t>(y) * width +
+                                          static_cast<std::size_t>(k - 1) * IconCellWidth];
+            for (int x = 0; x < IconCellWidth; ++x) {
+                const TColor c = cell.Pixel(x, y);
+                line[x] = (static_cast<std::uint32_t>(RedOf(c)) << 16) |
+                          (static_cast<std::uint32_t>(GreenOf(c)) << 8) | BlueOf(c);
+            }
+        }
+    }
+    return damage;
+}
+
+std::string SuggestedPictureName(std::string_view iconName, std::string_view extension) {
+    std::string name(iconName);
+    std::replace(name.begin(), name.end(), '/', '_');
+    return (name.empty() ? std::string("icon") : name) + std::string(extension);
 }
 
 } // namespace qm

@@ -4,15 +4,18 @@
 // whole scale whose views fit the room the screen gives, the shape that
 // allows the largest scale winning (on a tie, the fewest rows). The cells
 // are the grid's icon cells, Margin around them and Gap between them. Also
-// which rows open one, the name a save gets, and how one view's cell is
-// painted.
+// which rows open one, the name a save gets, how one view's cell is
+// painted, the zoom's steps and limits, and the window's caption and status
+// texts.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "render/canvas.h"
+#include "render/raster_canvas.h"
 #include "shell/form.h"
 
 namespace qm {
@@ -60,5 +63,68 @@ std::string WithPictureExtension(std::string name, std::string_view extension);
 // damaged in that view, empty for nothing.
 std::string PaintEnlargedView(Canvas& cell, int k, const std::vector<std::uint8_t>& image,
                               bool fetched, bool unreadable);
+
+// The frame around the current view lies this wide outside its cell, one
+// pixel off it.
+inline constexpr int EnlargeMarkWidth = 3;
+// What must be in sight to show view k: its cell and the frame around it.
+FormRect EnlargeSightRect(const EnlargeLayout& layout, int view);
+// Where a scroll box at position, viewport long, is moved so that the span
+// start..start+length lies in sight: the least move, unmoved when it is in
+// sight already (a span longer than the viewport: its start when that was
+// above, else its end). The box keeps the result within its range.
+int ScrollToShow(int position, int viewport, int start, int length);
+
+// A scale within the window's 1x to 8x, and the scale steps zoom steps (in
+// positive, out negative) from scale.
+constexpr int ClampedEnlargeScale(int scale) {
+    return std::clamp(scale, EnlargeMinScale, EnlargeMaxScale);
+}
+constexpr int ZoomedScale(int scale, int steps) {
+    return ClampedEnlargeScale(scale + steps);
+}
+
+// Ctrl+wheel: each notch (WheelNotch eighths of a degree, away from the user
+// positive) is one zoom step; the turns of a finer wheel add up to one.
+class WheelZoom {
+public:
+    static constexpr int WheelNotch = 120;
+    // The steps a turn by eighths of a degree makes, with what is left of
+    // the turns before.
+    int Turn(int eighths) {
+        pending_ += eighths;
+        const int steps = pending_ / WheelNotch;
+        pending_ -= steps * WheelNotch;
+        return steps;
+    }
+
+private:
+    int pending_ = 0;
+};
+
+// The icon's archive entry ("NAME.SHP"; ".SHP" for a row without a name).
+std::string EnlargeEntryName(std::string_view iconName);
+// The window's caption: "ICON \x97 UNIT" (an em dash), the icon alone for a
+// unit without a name, the entry's name for an icon without one. Texts in
+// Windows-1252, as the records hold them.
+std::string EnlargeCaption(std::string_view iconName, std::string_view unitName);
+// The status line after a fetch (Windows-1252): nothing when the icon was
+// fetched, why it cannot be read when the archive failed (message), or that
+// the archive has no such entry.
+std::string EnlargeFetchText(std::string_view iconName, bool fetched, bool unreadable,
+                             std::string_view message);
+// The status line of an icon with a damaged view: that view's damage.
+std::string EnlargeDamageText(std::string_view iconName, std::string_view damage);
+
+// The nine views side by side at 1x, as PaintEnlargedView paints each
+// (through cell, a canvas of the icon cell's size), into pixels: IconCellHeight
+// rows of nine cells' width, each pixel 0x00RRGGBB. Returns the first
+// damaged view's damage, empty for none.
+std::string PaintEnlargedViews(RasterCanvas& cell, const std::vector<std::uint8_t>& image,
+                               bool fetched, bool unreadable, std::vector<std::uint32_t>& pixels);
+
+// The name a save of the icon suggests: the icon's name with its slashes
+// made underscores ("icon" for none) and the extension.
+std::string SuggestedPictureName(std::string_view iconName, std::string_view extension);
 
 } // namespace qm

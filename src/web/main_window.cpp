@@ -12,7 +12,9 @@
 #include "listing/row_search.h"
 #include "listing/tsv_rows.h"
 #include "render/icon_frame.h"
+#include "shell/enlarge_layout.h"
 #include "shell/form.h"
+#include "shell/keys.h"
 #include "shell/view_steps.h"
 #include "web/error_display.h"
 
@@ -217,10 +219,20 @@ void TForm1::Handle(const PageEvent& event) {
             errors_.Guard([this] { ShowProblems(); });
         }
         break;
+    case PageEventKind::GridOpen:
+    case PageEventKind::GridKeyStroke:
+    case PageEventKind::EnlargeKey:
+    case PageEventKind::EnlargeWheel:
+    case PageEventKind::EnlargeClose:
+    case PageEventKind::EnlargeSave:
+        errors_.Guard([&] { HandleEnlarge(event); });
+        break;
     case PageEventKind::DialogClosed:
     case PageEventKind::None:
         break;
     }
+    // The enlarge view follows the window's view, as the desktop's do.
+    enlarge_.ShowView(FrameIndex);
 }
 
 // The first folder the page is given is the start-up load's; each one after
@@ -301,6 +313,48 @@ const RasterCanvas* TForm1::CopiedIcon() {
         return nullptr;
     }
     return &copiedIcon_;
+}
+
+void TForm1::HandleEnlarge(const PageEvent& event) {
+    const KeyStroke key{static_cast<Key>(event.A), static_cast<KeyModifiers>(event.B)};
+    switch (event.Kind) {
+    case PageEventKind::GridOpen: {
+        int col = 0;
+        int row = 0;
+        if (sg.Model().CellAt(event.A, event.B, false, col, row)) {
+            OpenRow(row);
+        }
+        break;
+    }
+    case PageEventKind::GridKeyStroke:
+        if (IsBound(KeyCommand::Enlarge, KeyPlace::Grid, key)) {
+            OpenRow(sg.Model().Row());
+        }
+        break;
+    case PageEventKind::EnlargeKey:
+        enlarge_.Key(
+            key, [this](int view) { StepToView(FrameIndex, view, [this] { Button2Click(); }); });
+        break;
+    case PageEventKind::EnlargeWheel:
+        enlarge_.Wheel(event.A);
+        break;
+    case PageEventKind::EnlargeSave:
+        enlarge_.Save(event.A == 0 ? IconPictureKind::Png : IconPictureKind::Gif);
+        break;
+    default:
+        enlarge_.Close();
+        break;
+    }
+}
+
+void TForm1::OpenRow(int row) {
+    const GridModel& grid = sg.Model();
+    // A row without an icon name (or before "GO") has nothing to enlarge.
+    if (!session_.StartupLoadDone() || !OpensEnlargeWindow(grid.CellText(IconNameColumn, row))) {
+        return;
+    }
+    enlarge_.Open(std::string(grid.CellText(IconNameColumn, row)),
+                  std::string(grid.CellText(UnitNameColumn, row)), FrameIndex);
 }
 
 void TForm1::Button1Click() {

@@ -13,6 +13,7 @@
 #include "listing/paint_failures.h"
 #include "render/raster_canvas.h"
 #include "shell/viewer_session.h"
+#include "web/enlarge_view.h"
 #include "web/page_events.h"
 #include "web/string_grid.h"
 
@@ -74,6 +75,9 @@ private:
     void Layout(int width, int height);
     void SetSortIndex(int index);
     GridColors Colors() const;
+    // The enlarge view of a row, when it has an icon to show.
+    void OpenRow(int row);
+    void HandleEnlarge(const PageEvent& event);
 
     GameData& data_;
     ErrorDisplay& errors_;
@@ -83,6 +87,7 @@ private:
     RasterCanvas copiedIcon_{IconCellWidth, IconCellHeight, clSilver};
     int sortIndex_ = 0;
     ListingOrder order_ = ListingOrder::ClassCountryName;
+    EnlargeView enlarge_{data_};
 
     class SessionBinding : public ReloadWindow {
     public:
@@ -91,7 +96,7 @@ private:
         int SortIndex() const override { return form_.sortIndex_; }
         void BuildListing() override;
         void ListingEnded() override {}
-        void CloseOtherWindows() override {}
+        void CloseOtherWindows() override { form_.enlarge_.Close(); }
         void SetSortIndex(int index) override { form_.SetSortIndex(index); }
         const GridModel& Grid() const override { return form_.sg.Model(); }
         void SetCurrentCell(int col, int row, bool extend) override {
@@ -104,7 +109,7 @@ private:
         // The page's files change only by a new drop.
         void Watch(const std::vector<std::string>&) override {}
         void PostReload() override;
-        void Reloaded() override {}
+        void Reloaded() override { form_.enlarge_.Refresh(); }
         void ClearGrid() override;
         void PostRetry(int ms, std::uint64_t token) override;
         // The page's boxes wait for their answer, as the desktop's first

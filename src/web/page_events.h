@@ -34,6 +34,13 @@ enum class PageEventKind : int {
                   // the text waits in the page (TakeText)
     ShowProblems = 14,
     GridHover = 15, // a, b: point in the cell area, no button held
+    // The enlarge view's, numbered apart (enlarge.js).
+    GridOpen = 40,      // a, b: point in the cell area, double-clicked
+    GridKeyStroke = 41, // a: the Key; b: the KeyModifiers
+    EnlargeKey = 42,    // a: the Key; b: the KeyModifiers
+    EnlargeWheel = 43,  // a: eighths of a degree, away from the user positive
+    EnlargeClose = 44,
+    EnlargeSave = 45, // a: 0 PNG, 1 GIF
 };
 
 struct PageEvent {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/bytes.h"
+#include "shell/icon_picture.h"
 
 namespace qm {
 class GameData;
@@ -15,7 +16,7 @@ class GameData;
 
 namespace qm::win32 {
 
-enum class IconPictureKind { Png, Gif };
+using IconPictureKind = qm::IconPictureKind;
 
 bool CanSaveIconPictures();
 

@@ -25,8 +25,6 @@ namespace qm::win32 {
 namespace {
 
 constexpr int Cells = static_cast<int>(IconFrameCount);
-constexpr int MinScale = 1;
-constexpr int MaxScale = 8;
 constexpr int SavePngId = 1;
 constexpr int SaveGifId = 2;
 
@@ -111,7 +109,7 @@ int IconWindow::Scaled(int designPixels) const {
 }
 
 std::string IconWindow::EntryName() const {
-    return iconName_ + std::string(IconSuffix);
+    return EnlargeEntryName(iconName_);
 }
 
 bool IconWindow::Create(HWND owner, HFONT font, const std::string& unitName) {
@@ -119,10 +117,7 @@ bool IconWindow::Create(HWND owner, HFONT font, const std::string& unitName) {
     if (!RegisterOnce(instance)) {
         return false;
     }
-    // A row without an icon name fetches the entry ".SHP"; the caption says so.
-    const std::wstring icon = iconName_.empty() ? Decoded(EntryName()) : Decoded(iconName_);
-    const std::wstring unit = Decoded(unitName);
-    const std::wstring title = unit.empty() ? icon : icon + L" \u2014 " + unit;
+    const std::wstring title = Decoded(EnlargeCaption(iconName_, unitName));
     ::CreateWindowExW(0, ClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL,
                       CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, owner, nullptr, instance, this);
     if (window_ == nullptr) {
@@ -160,9 +155,9 @@ bool IconWindow::Create(HWND owner, HFONT font, const std::string& unitName) {
     // The largest scale whose views fit the window as it first appears.
     RECT client{};
     ::GetClientRect(window_, &client);
-    int scale = MaxScale;
-    while (scale > MinScale && (ContentSize(scale).cx > client.right ||
-                                ContentSize(scale).cy > client.bottom - BottomHeight())) {
+    int scale = EnlargeMaxScale;
+    while (scale > EnlargeMinScale && (ContentSize(scale).cx > client.right ||
+                                       ContentSize(scale).cy > client.bottom - BottomHeight())) {
         --scale;
     }
     SetScale(scale);
@@ -216,7 +211,7 @@ void IconWindow::Refresh() {
     image_.clear();
     fetched_ = false;
     unreadable_ = false;
-    std::wstring problem;
+    std::string message;
     ErrorDisplay::Catch(
         [this] {
             fetched_ = data_.FetchIcon(iconName_);
@@ -225,15 +220,11 @@ void IconWindow::Refresh() {
                 image_.assign(image.begin(), image.end());
             }
         },
-        [&](std::string_view message, std::string_view) {
+        [&](std::string_view what, std::string_view) {
             unreadable_ = true;
-            problem = Decoded(EntryName()) + L" cannot be read: " +
-                      Decoded(WithClosingPeriod(std::string(message)));
+            message = what;
         });
-    if (problem.empty() && !fetched_) {
-        problem = L"No entry " + Decoded(EntryName()) + L" in the archive.";
-    }
-    SetStatus(problem);
+    SetStatus(Decoded(EnlargeFetchText(iconName_, fetched_, unreadable_, message)));
     for (HWND button : {savePng_, saveGif_}) {
         if (button != nullptr) {
             ::EnableWindow(button, fetched_);
@@ -246,26 +237,9 @@ void IconWindow::Refresh() {
 }
 
 void IconWindow::DrawCells() {
-    const std::size_t width = static_cast<std::size_t>(Cells) * IconCellWidth;
-    unscaled_.assign(width * IconCellHeight, 0);
-    std::string damage;
-    for (int k = 1; k <= Cells; ++k) {
-        const std::string viewDamage = PaintEnlargedView(cell_, k, image_, fetched_, unreadable_);
-        if (damage.empty()) {
-            damage = viewDamage; // the first damaged view's line
-        }
-        for (int y = 0; y < IconCellHeight; ++y) {
-            std::uint32_t* line = &unscaled_[static_cast<std::size_t>(y) * width +
-                                             static_cast<std::size_t>(k - 1) * IconCellWidth];
-            for (int x = 0; x < IconCellWidth; ++x) {
-                const TColor c = cell_.Pixel(x, y);
-                line[x] = (static_cast<std::uint32_t>(RedOf(c)) << 16) |
-                          (static_cast<std::uint32_t>(GreenOf(c)) << 8) | BlueOf(c);
-            }
-        }
-    }
+    const std::string damage = PaintEnlargedViews(cell_, image_, fetched_, unreadable_, unscaled_);
     if (!damage.empty()) {
-        SetStatus(Decoded(EntryName()) + L" is damaged: " + WideFromUtf8(damage) + L".");
+        SetStatus(Decoded(EnlargeDamageText(iconName_, damage)));
     }
 }
 
@@ -296,7 +270,7 @@ void IconWindow::Layout() {
 }
 
 void IconWindow::SetScale(int scale) {
-    scale_ = std::clamp(scale, MinScale, MaxScale);
+    scale_ = ClampedEnlargeScale(scale);
     if (window_ != nullptr) {
         Layout();
     }
@@ -334,9 +308,7 @@ void IconWindow::Save(int kind) {
         return;
     }
     const bool png = kind == static_cast<int>(IconPictureKind::Png);
-    std::wstring suggested = Decoded(iconName_);
-    std::replace(suggested.begin(), suggested.end(), L'/', L'_');
-    suggested = (suggested.empty() ? std::wstring(L"icon") : suggested) + (png ? L".png" : L".gif");
+    const std::wstring suggested = Decoded(SuggestedPictureName(iconName_, png ? ".png" : ".gif"));
     const std::wstring path =
         askSaveFile_ ? askSaveFile_(window_, png ? L"PNG" : L"GIF", suggested) : std::wstring();
     if (path.empty()) {
@@ -402,12 +374,7 @@ LRESULT IconWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_MOUSEWHEEL:
         if ((GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) != 0) {
-            errors_.Guard([&] {
-                wheelSteps_ += GET_WHEEL_DELTA_WPARAM(wParam);
-                const int steps = wheelSteps_ / WHEEL_DELTA;
-                wheelSteps_ -= steps * WHEEL_DELTA;
-                Zoom(steps);
-            });
+            errors_.Guard([&] { Zoom(wheel_.Turn(GET_WHEEL_DELTA_WPARAM(wParam))); });
         } else {
             ::SendMessageW(window_, WM_VSCROLL,
                            GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? SB_LINEUP : SB_LINEDOWN, 0);

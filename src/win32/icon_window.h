@@ -14,6 +14,7 @@
 
 #include "data/game_data.h"
 #include "render/raster_canvas.h"
+#include "shell/enlarge_layout.h"
 #include "shell/keys.h"
 #include "win32/win32.h"
 
@@ -35,7 +36,7 @@ public:
     // lies in it, outside the cell's pixels. Design pixels.
     static constexpr int Margin = 8;
     static constexpr int Gap = 8;
-    static constexpr int MarkWidth = 3;
+    static constexpr int MarkWidth = EnlargeMarkWidth;
     // The scale the window is sized for at first, when the screen has room.
     static constexpr int PreferredScale = 3;
 
@@ -57,7 +58,7 @@ public:
     int View() const { return view_; }
     void SetScale(int scale);
     int Scale() const { return scale_; }
-    void Zoom(int steps) { SetScale(scale_ + steps); }
+    void Zoom(int steps) { SetScale(ZoomedScale(scale_, steps)); }
     // A key pressed in the window; true when it was the window's.
     bool KeyPressed(const KeyStroke& key);
 
@@ -95,7 +96,7 @@ private:
     int view_;
     int scale_ = 1;
     int dpi_ = 96;
-    int wheelSteps_ = 0; // a notch is WHEEL_DELTA; finer wheels add up to one
+    WheelZoom wheel_; // a notch is WHEEL_DELTA
     HWND window_ = nullptr;
     HWND status_ = nullptr;
     HWND savePng_ = nullptr;

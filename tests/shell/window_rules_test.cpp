@@ -3,10 +3,14 @@
 // above the design width, the "where am I" line and the problems' levels.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "listing/grid_layout.h"
+#include "render/raster_canvas.h"
 #include "shell/column_widths.h"
 #include "shell/enlarge_layout.h"
 #include "shell/form.h"
@@ -99,6 +103,95 @@ TEST(EnlargeLayout, RowsWithoutAnIconNameOpenNothingAndSavesGetTheirExtension) {
     for (const auto& c : cases) {
         EXPECT_EQ(WithPictureExtension(c.Typed, c.Extension), c.Saved) << c.Typed;
     }
+}
+
+TEST(EnlargeZoom, StepsStayWithinOneToEightAndAWheelNotchIsOneStep) {
+    const struct {
+        int Scale, Steps, Zoomed;
+    } zooms[] = {{1, 1, 2}, {3, -1, 2}, {1, -1, 1}, {8, 1, 8}, {2, 20, 8}, {7, -20, 1}, {4, 0, 4}};
+    for (const auto& z : zooms) {
+        EXPECT_EQ(ZoomedScale(z.Scale, z.Steps), z.Zoomed) << z.Scale << " by " << z.Steps;
+    }
+    EXPECT_EQ(ClampedEnlargeScale(0), 1);
+    EXPECT_EQ(ClampedEnlargeScale(9), 8);
+
+    // Turns in eighths of a degree, and the steps each makes.
+    const struct {
+        std::vector<int> Turns, Steps;
+    } wheels[] = {
+        {{120, -120, 240}, {1, -1, 2}},
+        {{60, 60, 30, 90}, {0, 1, 0, 1}}, // a finer wheel adds up
+        {{-40, -40, -40, -1}, {0, 0, -1, 0}},
+        {{100, -100, 120}, {0, 0, 1}}, // back and forth leaves nothing
+    };
+    for (const auto& w : wheels) {
+        WheelZoom wheel;
+        std::vector<int> steps;
+        for (int turn : w.Turns) {
+            steps.push_back(wheel.Turn(turn));
+        }
+        EXPECT_EQ(steps, w.Steps);
+    }
+}
+
+TEST(EnlargeSight, TheMarkedViewAndItsFrameComeIntoSightByTheLeastMove) {
+    const EnlargeLayout strip{9, 1, 2};
+    // The cell of view 2 at 2x: 8 + 196 = 204 wide 188; its frame 4 more each side.
+    EXPECT_EQ(EnlargeSightRect(strip, 2), (FormRect{200, 4, 196, 108}));
+    const struct {
+        int Position, Viewport, Start, Length, Shown;
+    } cases[] = {
+        {0, 500, 200, 196, 0},     // in sight: unmoved
+        {300, 500, 200, 196, 200}, // above: its start
+        {0, 300, 200, 196, 96},    // below: its end
+        {0, 100, 200, 196, 296},   // longer than the room, below: its end
+        {400, 100, 200, 196, 200}, // and above: its start
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ScrollToShow(c.Position, c.Viewport, c.Start, c.Length), c.Shown)
+            << c.Position << " " << c.Viewport << " " << c.Start;
+    }
+}
+
+TEST(EnlargeTexts, CaptionStatusLinesAndSuggestedNamesInTheRecordsCodePage) {
+    EXPECT_EQ(EnlargeCaption("TANK", "Panther \xC4"), "TANK \x97 Panther \xC4");
+    EXPECT_EQ(EnlargeCaption("TANK", ""), "TANK");
+    EXPECT_EQ(EnlargeCaption("", "Panther"), ".SHP \x97 Panther");
+    EXPECT_EQ(EnlargeFetchText("TANK", true, false, ""), "");
+    EXPECT_EQ(EnlargeFetchText("TANK", false, false, ""), "No entry TANK.SHP in the archive.");
+    EXPECT_EQ(EnlargeFetchText("TANK", false, true, "Stream read error"),
+              "TANK.SHP cannot be read: Stream read error.");
+    EXPECT_EQ(EnlargeDamageText("TANK", "frame count 3, not 9"),
+              "TANK.SHP is damaged: frame count 3, not 9.");
+    EXPECT_EQ(SuggestedPictureName("TANK", ".png"), "TANK.png");
+    EXPECT_EQ(SuggestedPictureName("a/b", ".gif"), "a_b.gif");
+    EXPECT_EQ(SuggestedPictureName("", ".png"), "icon.png");
+}
+
+TEST(EnlargeViews, NineCellsSideBySideWithTheFirstDamagedViewsLine) {
+    RasterCanvas cell(IconCellWidth, IconCellHeight, clSilver);
+    std::vector<std::uint32_t> pixels;
+    const int width = 9 * IconCellWidth;
+    const std::uint32_t silver = 0xC0C0C0;
+    // None fetched: the red cross in every cell; an unreadable archive: plain silver.
+    EXPECT_EQ(PaintEnlargedViews(cell, {}, false, false, pixels), "");
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(width * IconCellHeight));
+    for (int k = 0; k < 9; ++k) {
+        const auto at = [&](int x, int y) {
+            return pixels[static_cast<std::size_t>(y * width + k * IconCellWidth + x)];
+        };
+        EXPECT_EQ(at(0, 0), 0xFF0000u) << k; // the cross from corner to corner
+        EXPECT_EQ(at(1, IconCellHeight / 2), silver) << k;
+    }
+    EXPECT_EQ(PaintEnlargedViews(cell, {}, false, true, pixels), "");
+    EXPECT_TRUE(
+        std::all_of(pixels.begin(), pixels.end(), [&](std::uint32_t p) { return p == silver; }));
+    // Fetched but shorter than its header: view 1 tells it, every cell silver.
+    const std::vector<std::uint8_t> stub{1, 2, 3};
+    EXPECT_EQ(PaintEnlargedViews(cell, stub, true, false, pixels),
+              "3 bytes, shorter than the image header");
+    EXPECT_TRUE(
+        std::all_of(pixels.begin(), pixels.end(), [&](std::uint32_t p) { return p == silver; }));
 }
 
 TEST(ColumnWidths, AtTheDesignWidthEveryColumnKeepsItsWidthAboveItTheNameTakesTheSpare) {

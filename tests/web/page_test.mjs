@@ -9,6 +9,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import url from 'node:url';
 
+import registerEnlargeTests from './enlarge_test.mjs';
+import registerPolishTests from './polish_test.mjs';
+
 const work = process.argv[2];
 const pageFolder = path.resolve(process.env.QUILLMARK_WEB_BUILD || 'build/web');
 const pageUrl = url.pathToFileURL(path.join(pageFolder, 'index.html')).href;
@@ -106,6 +109,9 @@ async function gridTexts(page) {
 }
 
 const view = page => page.evaluate(() => Module._qm_view());
+
+// For the tests in files of their own.
+export { check, go, openFolder, openPage, pageUrl, settle, view, waitFor, work };
 
 test('the demo folder, given with names in capitals: icons and texts as on Linux, copy, find, problems', async browser => {
   const page = await openPage(browser);
@@ -357,8 +363,11 @@ test('damaged folders: one dialog per fault with the desktop\'s message; the pag
     }
 });
 
+registerEnlargeTests(test);
+registerPolishTests(test);
+
 test('the page asks for nothing beyond its own files, and fits its budget', async () => {
-  const own = new Set(['index.html', 'page.js', 'style.css', 'quillmark.js'].map(file => url.pathToFileURL(path.join(pageFolder, file)).href));
+  const own = new Set(['index.html', 'page.js', 'style.css', 'enlarge.js', 'enlarge.css', 'codecs.js', 'quillmark.js'].map(file => url.pathToFileURL(path.join(pageFolder, file)).href));
   const foreign = requests.filter(address => !own.has(address) && !address.startsWith('data:') && !address.startsWith('blob:'));
   check(foreign.length === 0, 'requests beyond the page: ' + foreign.slice(0, 5).join(', '));
   check(requests.length > 0, 'no request seen at all');
@@ -366,10 +375,6 @@ test('the page asks for nothing beyond its own files, and fits its budget', asyn
   check(bytes <= 1.5 * 1024 * 1024, `the page is ${bytes} bytes`);
   console.log(`   the page: ${bytes} bytes`);
 });
-
-// Test files of their own register their tests through these helpers.
-export const helpers = { work, pageUrl, test, waitFor, check, openPage, openFolder, settle, dialogs, go, gridPicture, gridTexts, view };
-for (const file of ['./polish_test.mjs']) (await import(file)).default(helpers);
 
 const only = process.env.QUILLMARK_WEB_TESTS;
 const browser = await chromium.launch({

@@ -28,6 +28,20 @@ if [ -n "${QUILLMARK_WEB_KEEP:-}" ]; then
 else
   trap 'rm -rf "$work"' EXIT
 fi
+# The codec tests against the page's PNG half, under Node.
+failed=0
+if ! NODE_PATH=/usr/share/nodejs cmake --build build/web --target export_web_tests >"$work/codec-build.log" 2>&1; then
+  cat "$work/codec-build.log" >&2
+  echo "FAIL the codec tests did not build for the browser" >&2
+  failed=1
+elif node build/web/tests/export_web_tests.js >"$work/codec-tests.log" 2>&1; then
+  echo "ok   codec tests over the page's libraries: $(sed -n 's/^\[  PASSED  \] //p' "$work/codec-tests.log")"
+else
+  cat "$work/codec-tests.log" >&2
+  echo "FAIL the codec tests over the page's libraries" >&2
+  failed=1
+fi
+
 export QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1
 demo=$work/demo
 "$host/tools/make_demo_data" "$demo" >/dev/null
@@ -112,10 +126,23 @@ damage empty-unit-names truncate -s 0 equip97.txt
   done
   echo ']'
 } >"$work/damaged.json"
+# The demo with every icon's frame count 3: each enlarge view says so.
+cp -r "$demo" "$work/damaged-icons"
+python3 - "$work/damaged-icons/vostrel.dat" <<'PY'
+import struct, sys
+archive = bytearray(open(sys.argv[1], 'rb').read())
+count = struct.unpack_from('<I', archive)[0]
+for slot in range(count):
+    entry = 4 + 17 * slot
+    offset = struct.unpack_from('<I', archive, entry)[0]
+    name = bytes(archive[entry + 4:entry + 17]).split(b'\0')[0]
+    if name.upper().endswith(b'.SHP') and offset + 8 <= len(archive):
+        struct.pack_into('<I', archive, offset + 4, 3)
+open(sys.argv[1], 'wb').write(archive)
+PY
 prepared=$(date +%s.%N)
 
-failed=0
-QUILLMARK_WEB_BUILD=$root/build/web node tests/web/page_test.mjs "$work" || failed=1
+QUILLMARK_WEB_BUILD=$root/build/web QUILLMARK_TOOL=$tool node tests/web/page_test.mjs "$work" || failed=1
 
 # The page's pictures and texts against the Linux build's.
 compared=0

@@ -1,8 +1,10 @@
 // The page on high-resolution screens and zoomed, Ctrl+C of a row with its
-// icon, a drag over rows and the dark colour scheme; registered from
-// page_test.mjs, whose helpers it uses.
+// icon, a drag over rows and the dark colour scheme. page_test.mjs runs
+// these with its own.
 import fs from 'node:fs';
 import path from 'node:path';
+
+import { check, go, openFolder, openPage, pageUrl, settle, waitFor, work } from './page_test.mjs';
 
 // The grid's columns and rows in page pixels (listing/grid_layout.h), one
 // line between cells.
@@ -12,7 +14,7 @@ const rowTop = row => row * 51;
 const iconColumn = 5;
 const silver = [192, 192, 192];
 
-export default function register({ work, pageUrl, test, waitFor, check, openPage, openFolder, settle, go }) {
+export default function registerPolishTests(test) {
   // A page of its own in a context of its own (a screen's density, a
   // colour scheme, the clipboard's permissions).
   async function openPageIn(browser, options) {

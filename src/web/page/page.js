@@ -457,6 +457,7 @@ const QuillmarkPage = (() => {
 
     // For the tests and the toolbar.
     paints: 0,
+    post,
     busy: () => running || queue.length > 0,
     openFiles,
   };
