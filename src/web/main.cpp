@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/game_data.h"
+#include "listing/grid_layout.h"
 #include "shell/application_title.h"
 #include "web/error_display.h"
 #include "web/main_window.h"
@@ -50,16 +51,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qm_copied_rows() {
 }
 
 // Ctrl+C of one row: its icon's picture as three numbers (width, height,
-// where its colours lie, red in the lowest byte), or null.
+// where its opaque colours lie, red in the lowest byte), or null.
 extern "C" EMSCRIPTEN_KEEPALIVE const int* qm_copied_icon() {
     static int picture[3];
-    const qm::RasterCanvas* icon = TheProgram->MainForm.CopiedIcon();
+    const std::vector<std::uint32_t>* icon = TheProgram->MainForm.CopiedIcon();
     if (icon == nullptr) {
         return nullptr;
     }
-    picture[0] = icon->Width();
-    picture[1] = icon->Height();
-    picture[2] = static_cast<int>(reinterpret_cast<std::uintptr_t>(icon->Pixels().data()));
+    picture[0] = qm::IconCellWidth;
+    picture[1] = qm::IconCellHeight;
+    picture[2] = static_cast<int>(reinterpret_cast<std::uintptr_t>(icon->data()));
     return picture;
 }
 

@@ -11,7 +11,6 @@
 #include "listing/listing_build.h"
 #include "listing/row_search.h"
 #include "listing/tsv_rows.h"
-#include "render/icon_frame.h"
 #include "shell/enlarge_layout.h"
 #include "shell/form.h"
 #include "shell/keys.h"
@@ -292,7 +291,7 @@ std::string TForm1::CopiedRows() const {
     return TsvOfRows(grid, grid.SelectionTop(), grid.SelectionBottom());
 }
 
-const RasterCanvas* TForm1::CopiedIcon() {
+const std::vector<std::uint32_t>* TForm1::CopiedIcon() {
     const GridModel& grid = sg.Model();
     const int row = grid.SelectionTop();
     if (row != grid.SelectionBottom() || FrameIndex < 1 ||
@@ -304,13 +303,14 @@ const RasterCanvas* TForm1::CopiedIcon() {
     bool fetched = false;
     ErrorDisplay::Catch([&] { fetched = data_.FetchIcon(grid.CellText(IconNameColumn, row)); },
                         [](std::string_view, std::string_view) {});
-    if (!fetched) {
+    if (!fetched || !iconPainter_.Paint(data_.IconImage(), 1, copiedIndexes_.data(), IconCellWidth,
+                                        nullptr, FrameIndex, 1)) {
         return nullptr;
     }
-    copiedIcon_.SetBrushColor(clSilver);
-    copiedIcon_.FillRect({0, 0, IconCellWidth, IconCellHeight});
-    if (!DrawIconFrame(IconOriginX, IconOriginY, FrameIndex, copiedIcon_, data_.IconImage())) {
-        return nullptr;
+    const StripColourTable& colours = StripColours();
+    for (std::size_t i = 0; i < copiedIndexes_.size(); ++i) {
+        const std::uint8_t index = copiedIndexes_[i];
+        copiedIcon_[i] = (index < colours.Count ? colours.Colours[index] : clSilver) | 0xFF000000u;
     }
     return &copiedIcon_;
 }

@@ -488,7 +488,6 @@ const QuillmarkPage = (() => {
     const width = HEAP32[shown >> 2], height = HEAP32[(shown >> 2) + 1], at = HEAP32[(shown >> 2) + 2];
     const image = new ImageData(width, height);
     image.data.set(HEAPU8.subarray(at, at + width * height * 4));
-    for (let alpha = 3; alpha < image.data.length; alpha += 4) image.data[alpha] = 255;
     const canvas = document.createElement('canvas');
     canvas.width = width;
     canvas.height = height;
