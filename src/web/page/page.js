@@ -39,7 +39,8 @@ const QuillmarkPage = (() => {
   let textFont = null;
   let ascent = null;
   const pageFont = () => textFont || (textFont = getComputedStyle(document.documentElement).font);
-  // The font's ascent in page pixels: a text's top-left corner is placed.
+  // The font's ascent in page pixels: a text's baseline lies this far below
+  // its top-left corner.
   function textAscent() {
     if (ascent === null) {
       textContext.font = pageFont();
