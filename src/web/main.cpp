@@ -4,10 +4,12 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "data/game_data.h"
+#include "listing/grid_layout.h"
 #include "shell/application_title.h"
 #include "web/error_display.h"
 #include "web/main_window.h"
@@ -46,6 +48,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qm_copied_rows() {
     static std::string rows;
     rows = TheProgram->MainForm.CopiedRows();
     return rows.c_str();
+}
+
+// Ctrl+C of one row: its icon's picture as three numbers (width, height,
+// where its opaque colours lie, red in the lowest byte), or null.
+extern "C" EMSCRIPTEN_KEEPALIVE const int* qm_copied_icon() {
+    static int picture[3];
+    const std::vector<std::uint32_t>* icon = TheProgram->MainForm.CopiedIcon();
+    if (icon == nullptr) {
+        return nullptr;
+    }
+    picture[0] = qm::IconCellWidth;
+    picture[1] = qm::IconCellHeight;
+    picture[2] = static_cast<int>(reinterpret_cast<std::uintptr_t>(icon->data()));
+    return picture;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int qm_view() {

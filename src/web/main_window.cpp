@@ -291,6 +291,30 @@ std::string TForm1::CopiedRows() const {
     return TsvOfRows(grid, grid.SelectionTop(), grid.SelectionBottom());
 }
 
+const std::vector<std::uint32_t>* TForm1::CopiedIcon() {
+    const GridModel& grid = sg.Model();
+    const int row = grid.SelectionTop();
+    if (row != grid.SelectionBottom() || FrameIndex < 1 ||
+        FrameIndex > static_cast<int>(IconFrameCount)) {
+        return nullptr;
+    }
+    // A damaged entry raises here as in the grid, whose repaint shows it;
+    // the copy then holds the text alone.
+    bool fetched = false;
+    ErrorDisplay::Catch([&] { fetched = data_.FetchIcon(grid.CellText(IconNameColumn, row)); },
+                        [](std::string_view, std::string_view) {});
+    if (!fetched || !iconPainter_.Paint(data_.IconImage(), 1, copiedIndexes_.data(), IconCellWidth,
+                                        nullptr, FrameIndex, 1)) {
+        return nullptr;
+    }
+    const StripColourTable& colours = StripColours();
+    for (std::size_t i = 0; i < copiedIndexes_.size(); ++i) {
+        const std::uint8_t index = copiedIndexes_[i];
+        copiedIcon_[i] = (index < colours.Count ? colours.Colours[index] : clSilver) | 0xFF000000u;
+    }
+    return &copiedIcon_;
+}
+
 void TForm1::HandleEnlarge(const PageEvent& event) {
     const KeyStroke key{static_cast<Key>(event.A), static_cast<KeyModifiers>(event.B)};
     switch (event.Kind) {

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/game_data.h"
+#include "export/icon_strip.h"
 #include "listing/cell_painter.h"
 #include "listing/listing_order.h"
 #include "listing/paint_failures.h"
@@ -54,6 +56,12 @@ public:
 
     // Ctrl+C: the selected rows as TSV (listing/tsv_rows.h).
     std::string CopiedRows() const;
+    // Ctrl+C of one row: beside its text, its icon in the shown view as the
+    // desktop copies it (export/icon_strip.h's cell, silver where no icon
+    // pixel is), IconCellWidth x IconCellHeight opaque colours, red in the
+    // lowest byte; none for several rows, before "GO" or for an icon the
+    // archive lacks or the drawer refuses.
+    const std::vector<std::uint32_t>* CopiedIcon();
 
     void Button1Click();
     void sgDrawCell(Canvas& canvas, int ACol, int ARow, const TRect& Rect, TGridDrawState State);
@@ -78,6 +86,10 @@ private:
     PageEvents& events_;
     PaintFailures paintFailures_;
     GridColors colors_; // the scheme's, read once a repaint
+    IconStripPainter iconPainter_;
+    std::vector<std::uint8_t> copiedIndexes_ =
+        std::vector<std::uint8_t>(static_cast<std::size_t>(IconCellWidth) * IconCellHeight);
+    std::vector<std::uint32_t> copiedIcon_ = std::vector<std::uint32_t>(copiedIndexes_.size());
     int sortIndex_ = 0;
     ListingOrder order_ = ListingOrder::ClassCountryName;
     EnlargeView enlarge_{data_};

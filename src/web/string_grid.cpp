@@ -24,6 +24,9 @@ EM_JS(void, qm_grid_scroll_state, (int width, int height, int left, int top),
 
 EM_JS(int, qm_grid_focused, (), { return QuillmarkPage.gridFocused() ? 1 : 0; });
 
+// Device pixels per page pixel: the screen's, times the browser's zoom.
+EM_JS(double, qm_device_ratio, (), { return QuillmarkPage.deviceRatio(); });
+
 } // namespace
 
 namespace qm::web {
@@ -40,8 +43,11 @@ void TStringGrid::SetRowCount(int rows) {
     }
 }
 
+// Most rows "GO" writes lie below the view: a repaint for them would cost a
+// frame's painting for nothing, and input would wait for it.
 void TStringGrid::SetCellText(int col, int row, std::string text) {
-    if (model_.SetCellText(col, row, std::move(text))) {
+    if (model_.SetCellText(col, row, std::move(text)) && row >= model_.TopRow() &&
+        row <= model_.LastVisibleRow()) {
         InvalidateGrid();
     }
 }
@@ -65,8 +71,10 @@ void TStringGrid::Paint() {
     if (width <= 0 || height <= 0) {
         return;
     }
-    if (!canvas_ || canvas_->Width() != width || canvas_->Height() != height) {
-        canvas_ = std::make_unique<PageCanvas>(width, height, Background);
+    const double ratio = qm_device_ratio();
+    if (!canvas_ || canvas_->Width() != width || canvas_->Height() != height ||
+        canvas_->Ratio() != ratio) {
+        canvas_ = std::make_unique<PageCanvas>(width, height, ratio, Background);
     }
     PageCanvas& canvas = *canvas_;
     canvas.SetBrushColor(Background);
@@ -94,6 +102,7 @@ void TStringGrid::Paint() {
         for (int row = model_.TopRow(); row <= lastRow; ++row) {
             for (int col = model_.LeftCol(); col <= lastCol; ++col) {
                 const TRect r = model_.CellRect(col, row);
+                canvas.BeginCell(r);
                 ErrorDisplay::Catch(
                     [&] { OnDrawCell(canvas, col, row, r, model_.CellState(col, row, focused)); },
                     [&](std::string_view message, std::string_view concerns) {
@@ -172,12 +181,19 @@ void TStringGrid::Resized() {
 }
 
 // Whether a bar shows changes the cell area, which changes the range: a
-// few rounds settle it.
+// few rounds settle it. Each size read lays the page out, so the rounds
+// end once the size holds.
 void TStringGrid::ShowScrollState() {
     showingScroll_ = true;
+    int shown[2] = {-1, -1};
     for (int round = 0; round < 3; ++round) {
         int size[2] = {};
         qm_grid_client_size(size);
+        if (size[0] == shown[0] && size[1] == shown[1]) {
+            break;
+        }
+        shown[0] = size[0];
+        shown[1] = size[1];
         model_.SetViewSize(size[0], size[1]);
         const int rowStep = model_.RowHeight() + GridModel::GridLineWidth;
         const int width = model_.ViewWidth() + ColumnStart(model_.MaxLeftCol());

@@ -10,6 +10,7 @@ import path from 'node:path';
 import url from 'node:url';
 
 import registerEnlargeTests from './enlarge_test.mjs';
+import registerPolishTests from './polish_test.mjs';
 
 const work = process.argv[2];
 const pageFolder = path.resolve(process.env.QUILLMARK_WEB_BUILD || 'build/web');
@@ -110,7 +111,7 @@ async function gridTexts(page) {
 const view = page => page.evaluate(() => Module._qm_view());
 
 // For the tests in files of their own.
-export { check, go, openFolder, openPage, settle, view, work };
+export { check, go, openFolder, openPage, pageUrl, settle, view, waitFor, work };
 
 test('the demo folder, given with names in capitals: icons and texts as on Linux, copy, find, problems', async browser => {
   const page = await openPage(browser);
@@ -363,6 +364,7 @@ test('damaged folders: one dialog per fault with the desktop\'s message; the pag
 });
 
 registerEnlargeTests(test);
+registerPolishTests(test);
 
 test('the page asks for nothing beyond its own files, and fits its budget', async () => {
   const own = new Set(['index.html', 'page.js', 'style.css', 'enlarge.js', 'enlarge.css', 'codecs.js', 'quillmark.js'].map(file => url.pathToFileURL(path.join(pageFolder, file)).href));

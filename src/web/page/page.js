@@ -34,11 +34,20 @@ const QuillmarkPage = (() => {
     if (resume) resume();
   };
   const client = document.getElementById('client');
-  const textCanvas = document.createElement('canvas');
-  const textContext = textCanvas.getContext('2d', { willReadFrequently: true });
-  const textCache = new Map();
+  // For measuring texts in the page's font.
+  const textContext = document.createElement('canvas').getContext('2d');
   let textFont = null;
-  let textAscent = null;
+  let ascent = null;
+  const pageFont = () => textFont || (textFont = getComputedStyle(document.documentElement).font);
+  // The font's ascent in page pixels: a text's baseline lies this far below
+  // its top-left corner.
+  function textAscent() {
+    if (ascent === null) {
+      textContext.font = pageFont();
+      ascent = Math.round(textContext.measureText('Hg').fontBoundingBoxAscent);
+    }
+    return ascent;
+  }
 
   function post(kind, a, b, c, words) {
     queue.push([kind, a | 0, b | 0, c | 0, words || '']);
@@ -325,7 +334,7 @@ const QuillmarkPage = (() => {
       close.focus();
     },
     cellTooltip(string, available) {
-      textContext.font = textFont || getComputedStyle(document.documentElement).font;
+      textContext.font = pageFont();
       const cut = string !== '' && textContext.measureText(string).width > available;
       gridCanvas.title = cut ? string : '';
     },
@@ -346,45 +355,40 @@ const QuillmarkPage = (() => {
         post(Paint);
       });
     },
-    showGrid(heap, pixels, width, height) {
+    // The buffer (device pixels, opaque RGBA), then its texts in the page's
+    // font at the device's resolution, each clipped to its rectangle: nine
+    // numbers a text (page_canvas.cpp), its letters as UTF-16 units.
+    showGrid(heap, pixels, width, height, cssWidth, cssHeight, ratio, numbers, count, units, unitCount) {
       if (gridCanvas.width !== width || gridCanvas.height !== height) {
         gridCanvas.width = width;
         gridCanvas.height = height;
-        gridCanvas.style.width = width + 'px';
-        gridCanvas.style.height = height + 'px';
       }
-      const image = new ImageData(new Uint8ClampedArray(heap.buffer, pixels, width * height * 4), width, height);
-      gridCanvas.getContext('2d').putImageData(image, 0, 0);
+      gridCanvas.style.width = cssWidth + 'px';
+      gridCanvas.style.height = cssHeight + 'px';
+      const context = gridCanvas.getContext('2d');
+      context.putImageData(new ImageData(new Uint8ClampedArray(heap.buffer, pixels, width * height * 4), width, height), 0, 0);
+      if (count > 0) {
+        const words = new Int32Array(heap.buffer, numbers, count * 9);
+        const letters = new Uint16Array(heap.buffer, units, unitCount);
+        context.font = pageFont();
+        context.textBaseline = 'alphabetic';
+        const ascent = textAscent();
+        for (let at = 0; at < count * 9; at += 9) {
+          const left = words[at], top = words[at + 1], first = words[at + 7];
+          context.save();
+          context.beginPath();
+          context.rect(left, top, words[at + 2] - left, words[at + 3] - top);
+          context.clip();
+          context.setTransform(ratio, 0, 0, ratio, 0, 0);
+          context.fillStyle = cssColor(words[at + 6]);
+          context.fillText(String.fromCharCode.apply(null, letters.subarray(first, first + words[at + 8])),
+            words[at + 4], words[at + 5] + ascent);
+          context.restore();
+        }
+      }
       page.paints++;
     },
-    // A text's pixels over its cell's brush. Reading pixels back from a
-    // canvas is slow, and a repaint mostly draws the texts of the one
-    // before: they are kept, the most recent few thousand.
-    drawText(width, height, x, y, string, font, brush, heap, out) {
-      const key = width + ',' + height + ',' + x + ',' + y + ',' + font + ',' + brush + ',' + string;
-      let pixels = textCache.get(key);
-      if (pixels) {
-        textCache.delete(key); // to the end: the most recent
-      } else {
-        if (textCanvas.width < width || textCanvas.height < height) {
-          textCanvas.width = Math.max(width, textCanvas.width);
-          textCanvas.height = Math.max(height, textCanvas.height);
-        }
-        const context = textContext;
-        if (!textFont) textFont = getComputedStyle(document.documentElement).font;
-        context.font = textFont;
-        context.fillStyle = cssColor(brush);
-        context.fillRect(0, 0, width, height);
-        context.fillStyle = cssColor(font);
-        context.textBaseline = 'alphabetic';
-        if (textAscent === null) textAscent = Math.round(context.measureText('Hg').fontBoundingBoxAscent);
-        context.fillText(string, x, y + textAscent);
-        pixels = context.getImageData(0, 0, width, height).data;
-        if (textCache.size >= 4096) textCache.delete(textCache.keys().next().value);
-      }
-      textCache.set(key, pixels);
-      heap.set(pixels, out);
-    },
+    deviceRatio: () => window.devicePixelRatio || 1,
     // The bar's position, maximum and frame request lie at shown (three
     // 32-bit numbers in the program's memory): read when the frame comes.
     showProgress(shown) {
@@ -477,11 +481,35 @@ const QuillmarkPage = (() => {
       event.preventDefault();
     }
   });
-  // Ctrl+C anywhere but in a text field: the selected rows as TSV.
+  // One row's icon picture from the program, as a PNG by the browser's
+  // own encoder; null when the copy holds text alone.
+  function copiedIconPng() {
+    const shown = Module._qm_copied_icon();
+    if (!shown) return null;
+    const width = HEAP32[shown >> 2], height = HEAP32[(shown >> 2) + 1], at = HEAP32[(shown >> 2) + 2];
+    const image = new ImageData(width, height);
+    image.data.set(HEAPU8.subarray(at, at + width * height * 4));
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    canvas.getContext('2d').putImageData(image, 0, 0);
+    return new Promise((resolve, reject) => canvas.toBlob(blob => (blob ? resolve(blob) : reject(new Error('no PNG'))), 'image/png'));
+  }
+  // Ctrl+C anywhere but in a text field: the selected rows as TSV, and for
+  // one row its icon beside them, as the desktop copies.
   document.addEventListener('copy', event => {
     if (anyDialogOpen() || event.target === findField || running) return;
-    event.clipboardData.setData('text/plain', Module.UTF8ToString(Module._qm_copied_rows()));
+    const rows = Module.UTF8ToString(Module._qm_copied_rows());
+    event.clipboardData.setData('text/plain', rows);
     event.preventDefault();
+    const icon = copiedIconPng();
+    if (icon && navigator.clipboard && window.ClipboardItem) {
+      // The text is on the clipboard already should the browser refuse.
+      navigator.clipboard.write([new ClipboardItem({
+        'text/plain': new Blob([rows], { type: 'text/plain' }),
+        'image/png': icon,
+      })]).catch(() => {});
+    }
   });
   document.getElementById('open-folder').addEventListener('change', event => fromInput(event.target));
   document.getElementById('open-files').addEventListener('change', event => fromInput(event.target));
@@ -495,6 +523,15 @@ const QuillmarkPage = (() => {
     document.body.classList.remove('dragging');
     if (!anyDialogOpen()) fromDrop(event.dataTransfer);
   });
+  // The page moved to a screen of another density: the grid is drawn anew
+  // at its resolution (a zoom comes with a resize as well).
+  function watchRatio() {
+    matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener('change', () => {
+      page.invalidateGrid();
+      watchRatio();
+    }, { once: true });
+  }
+  watchRatio();
   window.addEventListener('resize', () => {
     const [width, height] = windowSize();
     post(Resize, width, height);
@@ -503,6 +540,7 @@ const QuillmarkPage = (() => {
   window.Module = {
     postRun: [() => {
       ready = true;
+      textAscent(); // the font is found now rather than in the first build's first frame
       const [width, height] = windowSize();
       post(Resize, width, height);
     }],
