@@ -447,7 +447,15 @@ TEST_F(ToolExportAll, ARunCutShortInAnEmptyOutdirIsRefreshedWithoutForce) {
     ASSERT_LT(Files(out).size(), 21);
     const ToolRun run = CallTool({"export-all", dir_.path(), out});
     EXPECT_EQ(run.ExitCode, 0) << run.ErrText();
-    EXPECT_EQ(Files(out).size(), 21);
+    // A write the kill cut short between its temporary's link and rename
+    // leaves that temporary; the sweep takes it once it is stale, not now.
+    QStringList pictures;
+    for (const QString& name : Files(out)) {
+        if (!IsTemporaryName(name.toStdString())) {
+            pictures.push_back(name);
+        }
+    }
+    EXPECT_EQ(pictures.size(), 21) << Files(out).join(' ').toStdString();
 }
 
 // One export-all into a folder at a time: the second is refused while the
