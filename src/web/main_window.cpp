@@ -216,10 +216,40 @@ void TForm1::Handle(const PageEvent& event) {
             errors_.Guard([this] { ShowProblems(); });
         }
         break;
+    case PageEventKind::ExportSheet:
+    case PageEventKind::ImportSheet:
+    case PageEventKind::DownloadArchive:
+        if (session_.StartupLoadDone()) {
+            ModderEvent(event);
+        }
+        break;
     case PageEventKind::DialogClosed:
     case PageEventKind::None:
         break;
     }
+}
+
+void TForm1::ModderEvent(const PageEvent& event) {
+    const std::string dropped =
+        event.Kind == PageEventKind::ImportSheet ? PageEvents::TakeText() : std::string();
+    errors_.Guard([&] {
+        if (event.Kind == PageEventKind::ExportSheet) {
+            modder_.ExportSheet(sg.Model().Row());
+        } else if (event.Kind == PageEventKind::DownloadArchive) {
+            modder_.DownloadArchive();
+        } else {
+            int col = 0;
+            int row = 0;
+            if (!sg.Model().CellAt(event.A, event.B, false, col, row)) {
+                throw EQuillError("drop the sheet onto the row of its icon");
+            }
+            const std::vector<std::string> warnings = modder_.ImportSheet(row, dropped);
+            sg.InvalidateGrid();
+            for (const std::string& warning : warnings) {
+                errors_.Show(warning, {});
+            }
+        }
+    });
 }
 
 // The first folder the page is given is the start-up load's; each one after

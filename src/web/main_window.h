@@ -12,6 +12,7 @@
 #include "listing/listing_order.h"
 #include "listing/paint_failures.h"
 #include "shell/viewer_session.h"
+#include "web/modder.h"
 #include "web/page_events.h"
 #include "web/string_grid.h"
 
@@ -65,6 +66,8 @@ private:
     void Find(const std::string& typed, int offset);
     // Ctrl+P: the folder check quillmark-tool prints, as the page's table.
     void ShowProblems();
+    // Export sheet, a drop onto a row, Download archive.
+    void ModderEvent(const PageEvent& event);
     void Layout(int width, int height);
     void SetSortIndex(int index);
     GridColors Colors() const;
@@ -74,6 +77,7 @@ private:
     PageEvents& events_;
     PaintFailures paintFailures_;
     GridColors colors_; // the scheme's, read once a repaint
+    ModderLoop modder_{data_, sg.Model()};
     int sortIndex_ = 0;
     ListingOrder order_ = ListingOrder::ClassCountryName;
 

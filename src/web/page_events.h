@@ -34,6 +34,10 @@ enum class PageEventKind : int {
                   // the text waits in the page (TakeText)
     ShowProblems = 14,
     GridHover = 15, // a, b: point in the cell area, no button held
+    // The modder's loop (web/modder.h).
+    ExportSheet = 40, // the current row's icon
+    ImportSheet = 41, // a, b: the point it was dropped on; the file's name (TakeText)
+    DownloadArchive = 42,
 };
 
 struct PageEvent {
