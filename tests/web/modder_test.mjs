@@ -2,7 +2,8 @@
 // pixels the tool's export --sheet), the sheet edited here and dropped back
 // onto its row, the grid drawing the change at once, and the packed archive
 // downloaded: byte for byte what quillmark-tool pack writes for the same
-// put; a sheet pack refuses gives one dialog with the tool's message.
+// put; a sheet pack refuses gives one dialog with the tool's message. And
+// the GIF library the page's GIF writer calls, read back by the browser.
 // Registered by page_test.mjs, whose helpers it is given; QUILLMARK_TOOL
 // names the tool (page_tests.sh).
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -152,5 +153,39 @@ export default function register({ test, check, openPage, openFolder, settle, di
     const archive = await download(page, '#download-archive');
     check(Buffer.compare(archive.bytes, fs.readFileSync(path.join(demo, 'vostrel.dat'))) === 0,
       'the refused sheet changed the archive');
+  });
+
+  test('the page\'s GIF library writes the frames, colours, delay, loop and transparency it is given', async browser => {
+    const page = await openPage(browser);
+    const result = await page.evaluate(async () => {
+      const colours = new Uint8Array(256 * 3);
+      for (let i = 0; i < 256; ++i) colours.set([i, 255 - i, (i * 7) & 255], i * 3);
+      const frames = [Uint8Array.of(0, 1, 2, 5, 7, 200), Uint8Array.of(5, 5, 9, 10, 11, 12)];
+      const gif = QuillmarkCodecs.encodeGif(3, 2, colours, 5, 5, 20, frames);
+      const decoder = new ImageDecoder({ data: gif, type: 'image/gif' });
+      await decoder.tracks.ready;
+      const track = decoder.tracks.selectedTrack;
+      const canvas = new OffscreenCanvas(3, 2);
+      const context = canvas.getContext('2d', { willReadFrequently: true });
+      const shown = [];
+      let duration = 0;
+      for (let k = 0; k < track.frameCount; ++k) {
+        const { image } = await decoder.decode({ frameIndex: k });
+        duration = image.duration;
+        context.clearRect(0, 0, 3, 2);
+        context.drawImage(image, 0, 0);
+        image.close();
+        shown.push(Array.from(context.getImageData(0, 0, 3, 2).data));
+      }
+      const expected = frames.map(frame => Array.from(frame).flatMap(index =>
+        index === 5 ? [0, 0, 0, 0] : [colours[index * 3], colours[index * 3 + 1], colours[index * 3 + 2], 255]));
+      return { count: track.frameCount, loop: track.repetitionCount, duration, background: gif[11],
+        shown: shown.map(frame => frame.map((value, i) => (frame[i - (i % 4) + 3] === 0 ? 0 : value))), expected };
+    });
+    check(result.count === 2, `${result.count} frames`);
+    check(result.loop === Infinity, 'it loops ' + result.loop + ' times');
+    check(result.duration === 200000, 'each frame shows ' + result.duration + ' microseconds');
+    check(result.background === 5, 'the background index is ' + result.background);
+    check(JSON.stringify(result.shown) === JSON.stringify(result.expected), 'the frames show ' + JSON.stringify(result.shown));
   });
 }
