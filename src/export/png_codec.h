@@ -70,7 +70,8 @@ struct PngImageView {
     const std::uint8_t* Pixels = nullptr;
     std::size_t Stride = 0;
     std::span<const PngColour> Palette; // Indexed: 1 to 256 entries
-    std::span<const PngText> Texts;     // written uncompressed, before the pixels
+    // Written uncompressed: before the pixels, after them in the browser.
+    std::span<const PngText> Texts;
 };
 
 struct PngEncodeOptions {

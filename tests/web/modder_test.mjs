@@ -5,13 +5,14 @@
 // put; a sheet pack refuses gives one dialog with the tool's message. And
 // the GIF library the page's GIF writer calls, read back by the browser.
 // Registered by page_test.mjs, whose helpers it is given; QUILLMARK_TOOL
-// names the tool (page_tests.sh).
+// and QUILLMARK_LINUX name the tool and the Linux build (page_tests.sh).
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-export default function register({ test, check, openPage, openFolder, settle, dialogs, closeDialog, go, work }) {
+export default function register({ test, check, openPage, openFolder, settle, dialogs, closeDialog, go, gridPicture, work }) {
   const tool = process.env.QUILLMARK_TOOL;
+  const linux = process.env.QUILLMARK_LINUX;
   const demo = path.join(work, 'demo');
   const rowHeight = 50 + 1; // the grid's rows and their line
   const classColumnMiddle = 30 + 1 + 60;
@@ -125,6 +126,14 @@ export default function register({ test, check, openPage, openFolder, settle, di
       { stdio: 'pipe' });
     check(Buffer.compare(archive.bytes, fs.readFileSync(toolArchive)) === 0,
       `the page's archive (${archive.bytes.length} bytes) differs from quillmark-tool pack's (${fs.statSync(toolArchive).size})`);
+    // The grid's icons against the Linux build's over the tool's archive
+    // (page_tests.sh compares page-modded.png with linux-modded.png).
+    const modded = path.join(work, 'modded');
+    fs.cpSync(demo, modded, { recursive: true });
+    fs.copyFileSync(toolArchive, path.join(modded, 'vostrel.dat'));
+    execFileSync(linux, ['--screenshot', path.join(work, 'linux-modded.png'), '--sort', 'class', '--view', '1', modded],
+      { stdio: 'pipe' });
+    await gridPicture(page, path.join(work, 'page-modded.png'));
     check(page.errors.length === 0, 'the page raised: ' + page.errors.join('; '));
   });
 

@@ -128,7 +128,7 @@ damage empty-unit-names truncate -s 0 equip97.txt
 } >"$work/damaged.json"
 prepared=$(date +%s.%N)
 
-QUILLMARK_WEB_BUILD=$root/build/web QUILLMARK_TOOL=$tool node tests/web/page_test.mjs "$work" || failed=1
+QUILLMARK_WEB_BUILD=$root/build/web QUILLMARK_TOOL=$tool QUILLMARK_LINUX=$linux node tests/web/page_test.mjs "$work" || failed=1
 
 # The page's pictures and texts against the Linux build's.
 compared=0
