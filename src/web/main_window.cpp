@@ -239,8 +239,8 @@ void TForm1::ModderEvent(const PageEvent& event) {
             modder_.DownloadArchive();
         } else {
             int col = 0;
-            int row = 0;
-            if (!sg.Model().CellAt(event.A, event.B, false, col, row)) {
+            int row = sg.Model().Row();
+            if (event.C == 0 && !sg.Model().CellAt(event.A, event.B, false, col, row)) {
                 throw EQuillError("drop the sheet onto the row of its icon");
             }
             const std::vector<std::string> warnings = modder_.ImportSheet(row, dropped);

@@ -66,7 +66,7 @@ private:
     void Find(const std::string& typed, int offset);
     // Ctrl+P: the folder check quillmark-tool prints, as the page's table.
     void ShowProblems();
-    // Export sheet, a drop onto a row, Download archive.
+    // Export sheet, a sheet dropped onto a row or imported, Download archive.
     void ModderEvent(const PageEvent& event);
     void Layout(int width, int height);
     void SetSortIndex(int index);

@@ -1,10 +1,11 @@
 #pragma once
 // The modder's loop in the page: the sheet of a row's icon as a download,
-// as quillmark-tool export --sheet writes it; a sheet dropped onto a row put
-// into the archive as quillmark-tool pack --put imports and packs it (its
-// refusals the page's dialogs), the grid then drawing the archive so
-// changed; and the archive with every change so far as a download, the
-// bytes pack writes. Used by the page's main window (web/main_window.h).
+// as quillmark-tool export --sheet writes it; a sheet dropped onto a row (or
+// picked for the current one) put into the archive as quillmark-tool pack
+// --put imports and packs it (its refusals the page's dialogs), the grid
+// then drawing the archive so changed; and the archive with every change so
+// far as a download, the bytes pack writes. Used by the page's main window
+// (web/main_window.h).
 
 #include <string>
 #include <vector>

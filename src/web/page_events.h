@@ -36,7 +36,8 @@ enum class PageEventKind : int {
     GridHover = 15, // a, b: point in the cell area, no button held
     // The modder's loop (web/modder.h).
     ExportSheet = 40, // the current row's icon
-    ImportSheet = 41, // a, b: the point it was dropped on; the file's name (TakeText)
+    ImportSheet = 41, // a, b: the point it was dropped on, or c: 1 the current row;
+                      // the file's name (TakeText)
     DownloadArchive = 42,
 };
 

@@ -137,7 +137,7 @@ export default function register({ test, check, openPage, openFolder, settle, di
     check(page.errors.length === 0, 'the page raised: ' + page.errors.join('; '));
   });
 
-  test('a sheet pack refuses: one dialog with the tool\'s message; the grid keeps its icon', async browser => {
+  test('a sheet pack refuses, dropped or imported: one dialog with the tool\'s message; the grid keeps its icon', async browser => {
     const page = await openPage(browser);
     await openFolder(page, demo);
     await go(page, 0);
@@ -158,6 +158,13 @@ export default function register({ test, check, openPage, openFolder, settle, di
     check(shown[0].text === message, `the dialog says "${shown[0].text}", the tool "${message}"`);
     await closeDialog(page);
     check((await dialogs(page)).length === 0, 'a second dialog came');
+    // The same through "Import sheet…", for the current row.
+    await page.setInputFiles('#import-sheet', path.join(work, 'refused.png'));
+    await page.waitForTimeout(50); // the file is read before its event is queued
+    await settle(page);
+    const imported = await dialogs(page);
+    check(imported.length === 1 && imported[0].text === message, '"Import sheet…" showed ' + JSON.stringify(imported));
+    await closeDialog(page);
     check(JSON.stringify(before) === JSON.stringify(await iconPixels(page, row)), 'the refused sheet changed the icon');
     const archive = await download(page, '#download-archive');
     check(Buffer.compare(archive.bytes, fs.readFileSync(path.join(demo, 'vostrel.dat'))) === 0,

@@ -175,14 +175,18 @@ const QuillmarkPage = (() => {
       return false;
     }
     const [x, y] = cellPoint(event);
-    files[0].arrayBuffer().then(contents => {
-      const FS = Module.FS;
-      if (!FS.analyzePath('/dropped').exists) FS.mkdir('/dropped');
-      FS.chdir('/dropped');
-      FS.writeFile(files[0].name, new Uint8Array(contents));
-      post(ImportSheet, x, y, 0, files[0].name);
-    });
+    putOntoRow(files[0], x, y, 0);
     return true;
+  }
+
+  // The file for the row at x, y of the grid, or (currentRow 1) the current row.
+  async function putOntoRow(file, x, y, currentRow) {
+    const contents = await file.arrayBuffer();
+    const FS = Module.FS;
+    if (!FS.analyzePath('/dropped').exists) FS.mkdir('/dropped');
+    FS.chdir('/dropped');
+    FS.writeFile(file.name, new Uint8Array(contents));
+    post(ImportSheet, x, y, currentRow, file.name);
   }
 
   // Ctrl+F's field, in the progress bar's place while it is open.
@@ -508,6 +512,11 @@ const QuillmarkPage = (() => {
   });
   document.getElementById('export-sheet').addEventListener('click', () => post(ExportSheet));
   document.getElementById('download-archive').addEventListener('click', () => post(DownloadArchive));
+  document.getElementById('import-sheet').addEventListener('change', event => {
+    const [file] = event.target.files;
+    event.target.value = '';
+    if (file) putOntoRow(file, 0, 0, 1);
+  });
   document.getElementById('open-folder').addEventListener('change', event => fromInput(event.target));
   document.getElementById('open-files').addEventListener('change', event => fromInput(event.target));
   document.addEventListener('dragover', event => {
