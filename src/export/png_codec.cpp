@@ -1,6 +1,7 @@
 #include "export/png_codec.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace qm {
 
@@ -49,6 +50,72 @@ void CheckPngImageView(const PngImageView& image) {
             }
         }
     }
+}
+
+std::vector<PngText> KeptTexts(ByteSpan png, const ChunkCrc& crcOf, const TextInflater& inflate) {
+    // The text chunks the libpng half keeps (its chunk cache of 128 holds
+    // 126); later ones are dropped there, so here too.
+    constexpr int MaxKeptTextChunks = 126;
+    constexpr std::size_t SignatureSize = 8;
+    std::vector<PngText> texts;
+    int textChunks = 0;
+    for (std::size_t at = SignatureSize; png.size() - at >= 12;) {
+        const std::uint32_t length = ReadU32BE(&png[at]);
+        const std::string_view type(reinterpret_cast<const char*>(&png[at + 4]), 4);
+        if (type == "IEND" || length > png.size() - at - 12) {
+            break;
+        }
+        const ByteSpan data = png.subspan(at + 8, length);
+        const std::size_t chunkAt = at;
+        at += 12 + static_cast<std::size_t>(length);
+        if (type != "tEXt" && type != "zTXt" && type != "iTXt") {
+            continue;
+        }
+        const bool crcRight =
+            crcOf(png.subspan(chunkAt + 4, 4 + static_cast<std::size_t>(length))) ==
+            ReadU32BE(&png[chunkAt + 8 + length]);
+        const auto nul = std::find(data.begin(), data.end(), std::uint8_t{0});
+        if (++textChunks > MaxKeptTextChunks || !crcRight || nul == data.end()) {
+            continue;
+        }
+        PngText text;
+        text.Key.assign(data.begin(), nul);
+        ByteSpan rest = data.subspan(static_cast<std::size_t>(nul - data.begin()) + 1);
+        bool compressed = type == "zTXt";
+        if (type == "zTXt") {
+            if (rest.empty()) {
+                continue;
+            }
+            rest = rest.subspan(1); // the method, deflate
+        } else if (type == "iTXt") {
+            // The flag, the method, then the language and the translated key.
+            if (rest.size() < 2) {
+                continue;
+            }
+            compressed = rest[0] != 0;
+            rest = rest.subspan(2);
+            bool whole = true;
+            for (int field = 0; field < 2 && whole; ++field) {
+                const auto end = std::find(rest.begin(), rest.end(), std::uint8_t{0});
+                whole = end != rest.end();
+                if (whole) {
+                    rest = rest.subspan(static_cast<std::size_t>(end - rest.begin()) + 1);
+                }
+            }
+            if (!whole) {
+                continue;
+            }
+        }
+        if (compressed) {
+            if (!inflate(rest, text.Text)) {
+                continue;
+            }
+        } else {
+            text.Text.assign(rest.begin(), rest.end());
+        }
+        texts.push_back(std::move(text));
+    }
+    return texts;
 }
 
 void FillRgbaFromPalette(DecodedPng& picture) {

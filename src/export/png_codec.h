@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -70,7 +71,8 @@ struct PngImageView {
     const std::uint8_t* Pixels = nullptr;
     std::size_t Stride = 0;
     std::span<const PngColour> Palette; // Indexed: 1 to 256 entries
-    std::span<const PngText> Texts;     // written uncompressed, before the pixels
+    // Written uncompressed: before the pixels, after them in the browser.
+    std::span<const PngText> Texts;
 };
 
 struct PngEncodeOptions {
@@ -137,5 +139,14 @@ void CheckPngImageView(const PngImageView& image);
 void CheckPngHeader(ByteSpan png, std::uint64_t maxPixels);
 // Fills a palette picture's Rgba from its Indices and Palette.
 void FillRgbaFromPalette(DecodedPng& picture);
+// For the halves whose library keeps no text: the tEXt, zTXt and iTXt
+// chunks of png that libpng keeps, in file order: none with a wrong CRC,
+// none past libpng's limit, none damaged or inflating to too much. crcOf
+// gives the CRC-32 of a chunk's type and data; inflate a zlib stream's text
+// (at most 8 MiB), false when it cannot. png's chunk lengths are those
+// CheckPngHeader has checked.
+using ChunkCrc = std::function<std::uint32_t(ByteSpan typeAndData)>;
+using TextInflater = std::function<bool(ByteSpan packed, std::string& text)>;
+std::vector<PngText> KeptTexts(ByteSpan png, const ChunkCrc& crcOf, const TextInflater& inflate);
 
 } // namespace qm

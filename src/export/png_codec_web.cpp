@@ -3,9 +3,10 @@
 // text, checks every chunk's CRC and refuses a gray or RGB picture's
 // transparent colour when the picture has fewer pixels than the chunk
 // bytes, where libpng reads every kind of text chunk and drops an ancillary
-// chunk with a bad CRC: so the chunks are walked here first, the texts and
-// the transparent colour read, and those and the damaged ancillary chunks
-// left out of what the library sees, to decode as the libpng half does.
+// chunk with a bad CRC: so the texts are read here as the WIC half reads
+// them (KeptTexts), and the chunks walked first, the transparent colour read,
+// and it and the damaged ancillary chunks left out of what the library sees,
+// to decode as the libpng half does.
 
 #include <emscripten/emscripten.h>
 
@@ -95,10 +96,8 @@ std::string TakenMessage(int result) {
     return message;
 }
 
-// The most text one compressed chunk may inflate to, and the most text
-// chunks kept, as the libpng half allows.
+// The most one compressed text may inflate to, as the libpng half allows.
 constexpr int MaxTextBytes = 8 * 1024 * 1024;
-constexpr std::size_t MaxTexts = 128;
 
 struct Chunk {
     std::size_t At = 0; // its length field
@@ -127,63 +126,24 @@ std::vector<Chunk> ChunksOf(ByteSpan png) {
     return chunks;
 }
 
-bool CrcHolds(ByteSpan png, const Chunk& chunk) {
-    const std::uint8_t* typed = &png[chunk.At + 4];
-    return qm_png_crc32(typed, static_cast<int>(4 + chunk.Data.size())) ==
-           ReadU32BE(typed + 4 + chunk.Data.size());
+std::uint32_t ChunkCrcOf(ByteSpan typeAndData) {
+    return qm_png_crc32(typeAndData.data(), static_cast<int>(typeAndData.size()));
 }
 
-std::string Inflated(ByteSpan compressed, bool& ok) {
+bool CrcHolds(ByteSpan png, const Chunk& chunk) {
+    return ChunkCrcOf(png.subspan(chunk.At + 4, 4 + chunk.Data.size())) ==
+           ReadU32BE(&png[chunk.At + 8 + chunk.Data.size()]);
+}
+
+bool Inflated(ByteSpan compressed, std::string& text) {
     const int size =
         qm_png_inflate(compressed.data(), static_cast<int>(compressed.size()), MaxTextBytes);
-    ok = size >= 0;
-    std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
-    if (ok) {
-        qm_codec_take(reinterpret_cast<std::uint8_t*>(text.data()));
-    }
-    return text;
-}
-
-// A text chunk's key and text; false for one that is damaged, which is
-// skipped as libpng skips it.
-bool ReadText(const Chunk& chunk, PngText& text) {
-    const ByteSpan data = chunk.Data;
-    const auto keyEnd = std::find(data.begin(), data.end(), std::uint8_t{0});
-    if (keyEnd == data.end() || keyEnd == data.begin() || keyEnd - data.begin() > 79) {
+    if (size < 0) {
         return false;
     }
-    text.Key.assign(data.begin(), keyEnd);
-    ByteSpan rest = data.subspan(static_cast<std::size_t>(keyEnd - data.begin()) + 1);
-    bool ok = true;
-    if (chunk.Is("tEXt")) {
-        text.Text.assign(rest.begin(), rest.end());
-    } else if (chunk.Is("zTXt")) {
-        if (rest.empty() || rest[0] != 0) {
-            return false;
-        }
-        text.Text = Inflated(rest.subspan(1), ok);
-    } else {
-        // iTXt: compressed or not, the method, then the language tag and the
-        // translated key, each ended by a NUL.
-        if (rest.size() < 2 || rest[0] > 1 || rest[1] != 0) {
-            return false;
-        }
-        const bool compressed = rest[0] == 1;
-        rest = rest.subspan(2);
-        for (int field = 0; field < 2; ++field) {
-            const auto end = std::find(rest.begin(), rest.end(), std::uint8_t{0});
-            if (end == rest.end()) {
-                return false;
-            }
-            rest = rest.subspan(static_cast<std::size_t>(end - rest.begin()) + 1);
-        }
-        if (compressed) {
-            text.Text = Inflated(rest, ok);
-        } else {
-            text.Text.assign(rest.begin(), rest.end());
-        }
-    }
-    return ok;
+    text.assign(static_cast<std::size_t>(size), '\0');
+    qm_codec_take(reinterpret_cast<std::uint8_t*>(text.data()));
+    return true;
 }
 
 } // namespace
@@ -221,6 +181,7 @@ void EncodePng(const PngImageView& image, std::vector<std::uint8_t>& out,
 DecodedPng DecodePng(ByteSpan bytes, std::uint64_t maxPixels) {
     CheckPngHeader(bytes, maxPixels);
     DecodedPng picture;
+    picture.Texts = KeptTexts(bytes, ChunkCrcOf, Inflated);
     std::vector<std::uint8_t> kept;
     bool rewritten = false;
     // A gray picture's transparent gray, an RGB one's colour, as stored.
@@ -246,12 +207,6 @@ DecodedPng DecodePng(ByteSpan bytes, std::uint64_t maxPixels) {
             }
             rewritten = true;
             continue;
-        }
-        if (chunk.Is("tEXt") || chunk.Is("zTXt") || chunk.Is("iTXt")) {
-            PngText text;
-            if (picture.Texts.size() < MaxTexts && ReadText(chunk, text)) {
-                picture.Texts.push_back(std::move(text));
-            }
         }
         kept.insert(kept.end(), bytes.begin() + static_cast<std::ptrdiff_t>(chunk.At),
                     bytes.begin() + static_cast<std::ptrdiff_t>(chunk.At + chunk.Size()));

@@ -71,73 +71,6 @@ bool Inflated(ByteSpan packed, std::string& text) {
     return result == Z_STREAM_END;
 }
 
-// The text chunks the libpng half keeps (its chunk cache of 128 holds 126);
-// later ones are dropped there, so here too.
-constexpr int MaxKeptTextChunks = 126;
-
-// The tEXt, zTXt and iTXt chunks of png that libpng would keep, in file
-// order: not one with a wrong CRC, none past MaxKeptTextChunks. png's chunk
-// lengths have been checked by CheckPngHeader.
-std::vector<PngText> TextsOf(ByteSpan png) {
-    std::vector<PngText> texts;
-    int textChunks = 0;
-    for (std::size_t at = SignatureSize; png.size() - at >= 12;) {
-        const std::uint32_t length = ReadU32BE(&png[at]);
-        const std::string_view type(reinterpret_cast<const char*>(&png[at + 4]), 4);
-        if (type == "IEND" || length > png.size() - at - 12) {
-            break;
-        }
-        const ByteSpan data = png.subspan(at + 8, length);
-        const bool crcRight = ::crc32(0, &png[at + 4], static_cast<uInt>(length) + 4) ==
-                              ReadU32BE(&png[at + 8 + length]);
-        at += 12 + static_cast<std::size_t>(length);
-        if (type != "tEXt" && type != "zTXt" && type != "iTXt") {
-            continue;
-        }
-        const auto nul = std::find(data.begin(), data.end(), std::uint8_t{0});
-        if (++textChunks > MaxKeptTextChunks || !crcRight || nul == data.end()) {
-            continue;
-        }
-        PngText text;
-        text.Key.assign(data.begin(), nul);
-        ByteSpan rest = data.subspan(static_cast<std::size_t>(nul - data.begin()) + 1);
-        bool compressed = type == "zTXt";
-        if (type == "zTXt") {
-            if (rest.empty()) {
-                continue;
-            }
-            rest = rest.subspan(1); // the method, deflate
-        } else if (type == "iTXt") {
-            // The flag, the method, then the language and the translated key.
-            if (rest.size() < 2) {
-                continue;
-            }
-            compressed = rest[0] != 0;
-            rest = rest.subspan(2);
-            bool whole = true;
-            for (int field = 0; field < 2 && whole; ++field) {
-                const auto end = std::find(rest.begin(), rest.end(), std::uint8_t{0});
-                whole = end != rest.end();
-                if (whole) {
-                    rest = rest.subspan(static_cast<std::size_t>(end - rest.begin()) + 1);
-                }
-            }
-            if (!whole) {
-                continue;
-            }
-        }
-        if (compressed) {
-            if (!Inflated(rest, text.Text)) {
-                continue;
-            }
-        } else {
-            text.Text.assign(rest.begin(), rest.end());
-        }
-        texts.push_back(std::move(text));
-    }
-    return texts;
-}
-
 // What libpng refuses and WIC may let pass: a damaged critical chunk (its
 // CRC wrong) and a file that ends before its end chunk. Ancillary chunks
 // with a wrong CRC are skipped by both.
@@ -284,7 +217,13 @@ DecodedPng DecodePng(ByteSpan bytes, std::uint64_t maxPixels) {
     DecodedPng picture;
     picture.Width = static_cast<int>(width);
     picture.Height = static_cast<int>(height);
-    picture.Texts = TextsOf(bytes);
+    picture.Texts = KeptTexts(
+        bytes,
+        [](ByteSpan typed) {
+            return static_cast<std::uint32_t>(
+                ::crc32(0, typed.data(), static_cast<uInt>(typed.size())));
+        },
+        Inflated);
     const std::size_t count = std::size_t{width} * height;
     int indexBits = 0;
     if (IsEqualGUID(format, GUID_WICPixelFormat8bppIndexed)) {
@@ -330,17 +269,15 @@ DecodedPng DecodePng(ByteSpan bytes, std::uint64_t maxPixels) {
                 {static_cast<std::uint8_t>(argb[i] >> 16), static_cast<std::uint8_t>(argb[i] >> 8),
                  static_cast<std::uint8_t>(argb[i]), static_cast<std::uint8_t>(argb[i] >> 24)});
         }
-        picture.Rgba.resize(count * 4);
-        const PngColour black{0, 0, 0, 255};
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t index = picture.Indices[i];
-            const PngColour& colour =
-                index < picture.Palette.size() ? picture.Palette[index] : black;
-            std::uint8_t* pixel = &picture.Rgba[i * 4];
-            pixel[0] = colour.Red;
-            pixel[1] = colour.Green;
-            pixel[2] = colour.Blue;
-            pixel[3] = colour.Alpha;
+        FillRgbaFromPalette(picture);
+        // WIC reads small grays with a transparent gray as palette
+        // pictures too; only a palette file is one, as libpng tells.
+        constexpr std::size_t ColourTypeAt = 25;
+        constexpr int PaletteColourType = 3;
+        if (bytes[ColourTypeAt] != PaletteColourType) {
+            picture.Indexed = false;
+            picture.Indices.clear();
+            picture.Palette.clear();
         }
         return picture;
     }

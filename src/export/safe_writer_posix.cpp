@@ -119,11 +119,24 @@ void OnInterrupt(int signal) {
 
 // --- Names -----------------------------------------------------------------
 
+namespace {
+
+// Random bytes; false when the system has none yet.
+bool RandomBytes(unsigned char* bytes, std::size_t size) {
+#ifdef __EMSCRIPTEN__
+    // The browser's crypto.getRandomValues; it has no getrandom.
+    return ::getentropy(bytes, size) == 0;
+#else
+    return ::getrandom(bytes, size, GRND_NONBLOCK) == static_cast<ssize_t>(size);
+#endif
+}
+
+} // namespace
+
 // A hidden name nobody can guess, so nobody can lay a link there beforehand.
 std::string RandomTemporaryName() {
     std::array<unsigned char, 8> random{};
-    if (::getrandom(random.data(), random.size(), GRND_NONBLOCK) !=
-        static_cast<ssize_t>(random.size())) {
+    if (!RandomBytes(random.data(), random.size())) {
         // No entropy yet (early boot): still unique, and O_EXCL guards it.
         static std::atomic<unsigned long> counter{0};
         const unsigned long value = static_cast<unsigned long>(::getpid()) * 1000003u ^

@@ -8,6 +8,7 @@
 #include "data/win1252.h"
 #include "listing/grid_layout.h"
 #include "shell/error_boxes.h"
+#include "web/download.h"
 
 namespace {
 
@@ -41,13 +42,6 @@ EM_JS(void, qm_enlarge_close, (), { QuillmarkEnlarge.close(); });
 
 EM_JS(void, qm_enlarge_saves_enabled, (int enabled),
       { QuillmarkEnlarge.savesEnabled(enabled != 0); });
-
-// Hands the page size bytes at bytes to download as name (UTF-8) of type.
-EM_JS(void, qm_download, (const char* name, const unsigned char* bytes, int size, const char* type),
-      {
-          QuillmarkEnlarge.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size),
-                                    UTF8ToString(type));
-      });
 
 } // namespace
 
@@ -226,8 +220,7 @@ void EnlargeView::Save(IconPictureKind kind) {
     case IconPictureOutcome::Made:
         break;
     }
-    qm_download(name.c_str(), picture.Bytes.data(), static_cast<int>(picture.Bytes.size()),
-                png ? "image/png" : "image/gif");
+    OfferDownload(name, picture.Bytes, png ? "image/png" : "image/gif");
     qm_enlarge_status(("Saved as " + name + ".").c_str());
 }
 

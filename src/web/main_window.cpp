@@ -226,12 +226,42 @@ void TForm1::Handle(const PageEvent& event) {
     case PageEventKind::EnlargeSave:
         errors_.Guard([&] { HandleEnlarge(event); });
         break;
+    case PageEventKind::ExportSheet:
+    case PageEventKind::ImportSheet:
+    case PageEventKind::DownloadArchive:
+        if (session_.StartupLoadDone()) {
+            ModderEvent(event);
+        }
+        break;
     case PageEventKind::DialogClosed:
     case PageEventKind::None:
         break;
     }
     // The enlarge view follows the window's view, as the desktop's do.
     enlarge_.ShowView(FrameIndex);
+}
+
+void TForm1::ModderEvent(const PageEvent& event) {
+    const std::string dropped =
+        event.Kind == PageEventKind::ImportSheet ? PageEvents::TakeText() : std::string();
+    errors_.Guard([&] {
+        if (event.Kind == PageEventKind::ExportSheet) {
+            modder_.ExportSheet(sg.Model().Row());
+        } else if (event.Kind == PageEventKind::DownloadArchive) {
+            modder_.DownloadArchive();
+        } else {
+            int col = 0;
+            int row = sg.Model().Row();
+            if (event.C == 0 && !sg.Model().CellAt(event.A, event.B, false, col, row)) {
+                throw EQuillError("drop the sheet onto the row of its icon");
+            }
+            const std::vector<std::string> warnings = modder_.ImportSheet(row, dropped);
+            sg.InvalidateGrid();
+            for (const std::string& warning : warnings) {
+                errors_.Show(warning, {});
+            }
+        }
+    });
 }
 
 // The first folder the page is given is the start-up load's; each one after

@@ -15,6 +15,7 @@
 #include "listing/paint_failures.h"
 #include "shell/viewer_session.h"
 #include "web/enlarge_view.h"
+#include "web/modder.h"
 #include "web/page_events.h"
 #include "web/string_grid.h"
 
@@ -74,6 +75,8 @@ private:
     void Find(const std::string& typed, int offset);
     // Ctrl+P: the folder check quillmark-tool prints, as the page's table.
     void ShowProblems();
+    // Export sheet, a sheet dropped onto a row or imported, Download archive.
+    void ModderEvent(const PageEvent& event);
     void Layout(int width, int height);
     void SetSortIndex(int index);
     GridColors Colors() const;
@@ -90,6 +93,7 @@ private:
     std::vector<std::uint8_t> copiedIndexes_ =
         std::vector<std::uint8_t>(static_cast<std::size_t>(IconCellWidth) * IconCellHeight);
     std::vector<std::uint32_t> copiedIcon_ = std::vector<std::uint32_t>(copiedIndexes_.size());
+    ModderLoop modder_{data_, sg.Model()};
     int sortIndex_ = 0;
     ListingOrder order_ = ListingOrder::ClassCountryName;
     EnlargeView enlarge_{data_};

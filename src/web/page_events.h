@@ -41,6 +41,11 @@ enum class PageEventKind : int {
     EnlargeWheel = 43,  // a: eighths of a degree, away from the user positive
     EnlargeClose = 44,
     EnlargeSave = 45, // a: 0 PNG, 1 GIF
+    // The modder's loop (web/modder.h).
+    ExportSheet = 50, // the current row's icon
+    ImportSheet = 51, // a, b: the point it was dropped on, or c: 1 the current row;
+                      // the file's name (TakeText)
+    DownloadArchive = 52,
 };
 
 struct PageEvent {

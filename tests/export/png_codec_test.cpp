@@ -1,7 +1,8 @@
 // The PNG codec: what it writes reads back pixel for pixel with its palette
 // indices and text chunks; pictures other writers make (gray, 16-bit, RGB
 // with a transparent colour, small palettes, interlaced, compressed text)
-// read as the same RGBA; damaged and oversized files are refused with a
+// read as the same RGBA; text chunks keep their order, one with a bad CRC
+// dropped; damaged and oversized files are refused with a
 // reason, the size before anything is allocated. Foreign fixtures are built
 // here chunk by chunk, compressed with zlib.
 
@@ -191,6 +192,25 @@ std::vector<ForeignCase> ForeignCases() {
                      3,
                      {{6, 5, 4, 128}, {3, 2, 1, 255}, {0, 0, 0, 255}},
                      true});
+    // 2-bit gray stretched to 8 bits, its transparency chunk naming gray 2.
+    cases.push_back(
+        {"gray2_with_transparent_gray",
+         PngFile().Header(4, 1, 2, 0).Chunk("tRNS", {0, 2}).Pixels({0, 0x1B}).End().Bytes_(),
+         4,
+         {{0, 0, 0, 255}, {85, 85, 85, 255}, {170, 170, 170, 0}, {255, 255, 255, 255}},
+         false});
+    // 16-bit RGB rounded to 8 bits, the transparent colour compared before.
+    cases.push_back(
+        {"rgb16_with_transparent_colour",
+         PngFile()
+             .Header(2, 1, 16, 2)
+             .Chunk("tRNS", {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC})
+             .Pixels({0, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0xFF, 0, 0, 0x80, 0x80})
+             .End()
+             .Bytes_(),
+         2,
+         {{18, 86, 154, 0}, {255, 0, 128, 255}},
+         false});
     // Adam7 interlaced RGBA, 2 x 2: pass 1 holds (0,0), pass 6 (1,0), pass 7
     // the second row.
     cases.push_back({"interlaced_rgba",
@@ -243,6 +263,27 @@ TEST(PngCodec, CompressedAndInternationalTextChunksAreRead) {
     EXPECT_EQ(*decoded.TextOf("quillmark-sheet"), "cell=1,1\norigin=0,0\n");
     ASSERT_NE(decoded.TextOf("Title"), nullptr);
     EXPECT_EQ(*decoded.TextOf("Title"), "Panzer \xC3\xA4");
+}
+
+TEST(PngCodec, TextChunksAreKeptInFileOrderAndOneWithABadCrcIsDropped) {
+    Bytes png =
+        PngFile().Header(1, 1, 8, 0).Chunk("tEXt", Text(std::string("Comment\0one", 11))).Bytes_();
+    const std::size_t damaged = png.size() - 1; // the first chunk's CRC
+    const Bytes rest = PngFile()
+                           .Chunk("tEXt", Text(std::string("Comment\0two", 11)))
+                           .Pixels({0, 7})
+                           .Chunk("tEXt", Text(std::string("Comment\0three", 13)))
+                           .End()
+                           .Bytes_();
+    png.insert(png.end(), rest.begin() + 8, rest.end());
+    ASSERT_EQ(DecodePng(png).Texts.size(), 3u);
+    png[damaged] ^= 1;
+    const DecodedPng decoded = DecodePng(png);
+    EXPECT_EQ(decoded.At(0, 0), (PngColour{7, 7, 7, 255}));
+    ASSERT_EQ(decoded.Texts.size(), 2u);
+    EXPECT_EQ(decoded.Texts[0], (PngText{"Comment", "two"}));
+    EXPECT_EQ(decoded.Texts[1], (PngText{"Comment", "three"}));
+    EXPECT_TRUE(HasTextChunk(png, "Comment"));
 }
 
 // A 1 x 1 gray picture, then a text chunk whose length field says length

@@ -365,6 +365,9 @@ test('damaged folders: one dialog per fault with the desktop\'s message; the pag
 
 registerEnlargeTests(test);
 registerPolishTests(test);
+// The tests of the files beside this one, given its helpers.
+const helpers = { test, check, waitFor, openPage, openFolder, settle, dialogs, closeDialog, go, gridPicture, work, pageFolder };
+for (const file of ['./modder_test.mjs']) (await import(file)).default(helpers);
 
 test('the page asks for nothing beyond its own files, and fits its budget', async () => {
   const own = new Set(['index.html', 'page.js', 'style.css', 'enlarge.js', 'enlarge.css', 'codecs.js', 'quillmark.js'].map(file => url.pathToFileURL(path.join(pageFolder, file)).href));

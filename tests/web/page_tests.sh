@@ -142,7 +142,7 @@ open(sys.argv[1], 'wb').write(archive)
 PY
 prepared=$(date +%s.%N)
 
-QUILLMARK_WEB_BUILD=$root/build/web QUILLMARK_TOOL=$tool node tests/web/page_test.mjs "$work" || failed=1
+QUILLMARK_WEB_BUILD=$root/build/web QUILLMARK_TOOL=$tool QUILLMARK_LINUX=$linux node tests/web/page_test.mjs "$work" || failed=1
 
 # The page's pictures and texts against the Linux build's.
 compared=0

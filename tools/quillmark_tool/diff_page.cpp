@@ -7,9 +7,9 @@
 #include "data/archive.h"
 #include "data/escaping.h"
 #include "data/path_text.h"
+#include "export/file_bytes.h"
 #include "export/picture_file.h"
 #include "export/safe_writer.h"
-#include "file_bytes.h"
 #include "html_text.h"
 
 namespace qm::tool {

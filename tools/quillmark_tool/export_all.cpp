@@ -24,10 +24,10 @@
 #include "data/text.h"
 #include "data/utf8.h"
 #include "data/win1252.h"
+#include "export/file_bytes.h"
 #include "export/picture_file.h"
 #include "export/safe_writer.h"
 #include "export/sheet.h"
-#include "file_bytes.h"
 #include "html_text.h"
 #include "tool_command.h"
 

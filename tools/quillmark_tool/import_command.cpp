@@ -1,6 +1,6 @@
 // quillmark-tool import: its command line and messages; reading the sheet
 // and encoding it are src/export's work (export/sheet.h), reading the file
-// file_bytes.h's.
+// export/file_bytes.h's.
 
 #include <string>
 #include <string_view>
@@ -12,8 +12,8 @@
 #include "data/errors.h"
 #include "data/escaping.h"
 #include "data/text.h"
+#include "export/file_bytes.h"
 #include "export/sheet.h"
-#include "file_bytes.h"
 
 namespace qm::tool {
 

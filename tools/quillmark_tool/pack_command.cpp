@@ -129,7 +129,7 @@ int RunPack(const Arguments& arguments, const ToolStreams& streams) {
         return line.UsageError("--in-place wants -o to name the archive itself.");
     }
     try {
-        const PackSummary summary = Pack(request);
+        const PackSummary summary = tool::Pack(request);
         for (const std::string& warning : summary.Warnings) {
             line.Message("warning: " + WithClosingPeriod(warning));
         }

@@ -178,16 +178,6 @@ const QuillmarkEnlarge = (() => {
     savesEnabled(enabled) {
       for (const button of saves) button.disabled = !enabled;
     },
-    // A save as the browser's download: nothing is sent anywhere.
-    download(name, bytes, type) {
-      const address = URL.createObjectURL(new Blob([bytes], { type }));
-      const link = document.createElement('a');
-      link.href = address;
-      link.download = name;
-      link.click();
-      // Kept a while: the download reads it after the click.
-      setTimeout(() => URL.revokeObjectURL(address), 60000);
-    },
     close() {
       dialog.close();
       document.getElementById('sg').focus();

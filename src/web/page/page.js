@@ -9,6 +9,8 @@ const QuillmarkPage = (() => {
   // Event kinds, as page_events.h numbers them.
   const Go = 1, NextView = 2, SortChosen = 3, Paint = 4, GridPress = 5, GridDrag = 6,
     GridKeyEvent = 7, GridScroll = 8, Resize = 9, OpenFolder = 10, DialogClosed = 11, ViewKey = 12, Find = 13, ShowProblems = 14, GridHover = 15;
+  // The modder's loop's events (page_events.h).
+  const ExportSheet = 50, ImportSheet = 51, DownloadArchive = 52;
   // The grid's keys, in the order of listing/grid_model.h's GridKey.
   const gridKeys = { ArrowUp: 0, ArrowDown: 1, ArrowLeft: 2, ArrowRight: 3, PageUp: 4,
     PageDown: 5, Home: 6, End: 7 };
@@ -168,6 +170,32 @@ const QuillmarkPage = (() => {
     }
     const files = Array.from(transfer.files || []).map(file => ({ name: file.name, file }));
     return openFiles(files, '');
+  }
+
+  // One file dropped onto the grid, not a game file: a sheet (or an icon
+  // image) to put into the archive as the row's icon. Written under its own
+  // name into a folder of its own, which the program's messages name it by.
+  function dropsOntoRow(event) {
+    const transfer = event.dataTransfer;
+    const files = Array.from(transfer.files || []);
+    const entries = Array.from(transfer.items || []).map(item => item.webkitGetAsEntry && item.webkitGetAsEntry());
+    if (!grid || !grid.contains(event.target) || files.length !== 1 ||
+        entries.some(entry => entry && entry.isDirectory) || gameFiles.includes(files[0].name.toLowerCase())) {
+      return false;
+    }
+    const [x, y] = cellPoint(event);
+    putOntoRow(files[0], x, y, 0);
+    return true;
+  }
+
+  // The file for the row at x, y of the grid, or (currentRow 1) the current row.
+  async function putOntoRow(file, x, y, currentRow) {
+    const contents = await file.arrayBuffer();
+    const FS = Module.FS;
+    if (!FS.analyzePath('/dropped').exists) FS.mkdir('/dropped');
+    FS.chdir('/dropped');
+    FS.writeFile(file.name, new Uint8Array(contents));
+    post(ImportSheet, x, y, currentRow, file.name);
   }
 
   // Ctrl+F's field, in the progress bar's place while it is open.
@@ -511,6 +539,13 @@ const QuillmarkPage = (() => {
       })]).catch(() => {});
     }
   });
+  document.getElementById('export-sheet').addEventListener('click', () => post(ExportSheet));
+  document.getElementById('download-archive').addEventListener('click', () => post(DownloadArchive));
+  document.getElementById('import-sheet').addEventListener('change', event => {
+    const [file] = event.target.files;
+    event.target.value = '';
+    if (file) putOntoRow(file, 0, 0, 1);
+  });
   document.getElementById('open-folder').addEventListener('change', event => fromInput(event.target));
   document.getElementById('open-files').addEventListener('change', event => fromInput(event.target));
   document.addEventListener('dragover', event => {
@@ -521,7 +556,7 @@ const QuillmarkPage = (() => {
   document.addEventListener('drop', event => {
     event.preventDefault();
     document.body.classList.remove('dragging');
-    if (!anyDialogOpen()) fromDrop(event.dataTransfer);
+    if (!anyDialogOpen() && !dropsOntoRow(event)) fromDrop(event.dataTransfer);
   });
   // The page moved to a screen of another density: the grid is drawn anew
   // at its resolution (a zoom comes with a resize as well).

@@ -1,7 +1,7 @@
 // ReadFileBytes on Windows: the wide calls, so any file name the user has
 // opens, with the system's words for what fails.
 
-#include "file_bytes.h"
+#include "export/file_bytes.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -14,7 +14,7 @@
 #include "data/path_text.h"
 #include "export/safe_writer.h"
 
-namespace qm::tool {
+namespace qm {
 
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason,
                    std::uint64_t maxSize) {
@@ -72,4 +72,4 @@ bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, st
     return true;
 }
 
-} // namespace qm::tool
+} // namespace qm

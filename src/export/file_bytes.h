@@ -1,8 +1,8 @@
 #pragma once
 // A file the user names read whole, for import's sheet and pack's --put
 // files, and a file of an output folder read to see whether it is the
-// tool's own. Used by import_command.cpp, pack.cpp, export_all.cpp and
-// diff_page.cpp.
+// tool's own. Used by quillmark-tool's import_command.cpp, export_all.cpp
+// and diff_page.cpp, by pack (shell/pack.h) and the page's modder's loop.
 
 #include <cstdint>
 #include <string>
@@ -10,7 +10,7 @@
 
 #include "export/safe_writer.h"
 
-namespace qm::tool {
+namespace qm {
 
 // The largest sheet file import and pack read: a sheet's largest picture,
 // stored without compression.
@@ -22,4 +22,4 @@ inline constexpr std::uint64_t MaxSheetFileSize = 300u << 20;
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason,
                    std::uint64_t maxSize);
 
-} // namespace qm::tool
+} // namespace qm

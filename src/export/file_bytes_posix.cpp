@@ -1,4 +1,4 @@
-#include "file_bytes.h"
+#include "export/file_bytes.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace qm::tool {
+namespace qm {
 
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason,
                    std::uint64_t maxSize) {
@@ -62,4 +62,4 @@ bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, st
     return true;
 }
 
-} // namespace qm::tool
+} // namespace qm
