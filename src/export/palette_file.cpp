@@ -47,6 +47,8 @@ std::optional<PaletteFileFormat> PaletteFileFormatOf(std::string_view fileName) 
 
 std::vector<std::uint8_t> PaletteFile(PaletteFileFormat format) {
     std::vector<std::uint8_t> out;
+    // Room for the longest format at once (GIMP's, about 24 bytes an entry).
+    out.reserve(64 + 32 * IconPalette.size());
     switch (format) {
     case PaletteFileFormat::Gimp:
         Append(out, "GIMP Palette\nName: Vostrel icons\nColumns: 16\n#\n");
