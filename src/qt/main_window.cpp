@@ -568,6 +568,7 @@ void TForm1::SessionBinding::ClearGrid() {
         grid.SetCellText(col, 0, {});
     }
     grid.SetCurrentCell(0, 0);
+    form_.ShowWhere(); // no listing: the plain bar
 }
 
 void TForm1::SessionBinding::PostRetry(int ms, std::uint64_t token) {

@@ -12,18 +12,22 @@
 
 namespace qm {
 
-FormSize EnlargeContentSize(int columns, int rows, int scale) {
-    return {2 * EnlargeMargin + columns * IconCellWidth * scale + (columns - 1) * EnlargeGap,
-            2 * EnlargeMargin + rows * IconCellHeight * scale + (rows - 1) * EnlargeGap};
+FormSize EnlargeContentSize(int columns, int rows, int scale, int dpi) {
+    const int margin = ScaledToDpi(EnlargeMargin, dpi);
+    const int gap = ScaledToDpi(EnlargeGap, dpi);
+    return {2 * margin + columns * IconCellWidth * scale + (columns - 1) * gap,
+            2 * margin + rows * IconCellHeight * scale + (rows - 1) * gap};
 }
 
-FormRect EnlargeCellRect(const EnlargeLayout& layout, int view) {
+FormRect EnlargeCellRect(const EnlargeLayout& layout, int view, int dpi) {
+    const int margin = ScaledToDpi(EnlargeMargin, dpi);
+    const int gap = ScaledToDpi(EnlargeGap, dpi);
     const int index = view - 1;
     const int column = index % layout.Columns;
     const int row = index / layout.Columns;
-    return {EnlargeMargin + column * (IconCellWidth * layout.Scale + EnlargeGap),
-            EnlargeMargin + row * (IconCellHeight * layout.Scale + EnlargeGap),
-            IconCellWidth * layout.Scale, IconCellHeight * layout.Scale};
+    return {margin + column * (IconCellWidth * layout.Scale + gap),
+            margin + row * (IconCellHeight * layout.Scale + gap), IconCellWidth * layout.Scale,
+            IconCellHeight * layout.Scale};
 }
 
 namespace {
@@ -39,7 +43,7 @@ int RowsFor(int columns) {
 
 } // namespace
 
-EnlargeLayout ChooseEnlargeLayout(FormSize room, int maxScale) {
+EnlargeLayout ChooseEnlargeLayout(FormSize room, int maxScale, int dpi) {
     EnlargeLayout best{3, 3, EnlargeMinScale};
     bool found = false;
     for (int columns = ViewCount; columns >= 1; --columns) {
@@ -49,7 +53,7 @@ EnlargeLayout ChooseEnlargeLayout(FormSize room, int maxScale) {
             continue;
         }
         for (int scale = std::min(maxScale, EnlargeMaxScale); scale >= EnlargeMinScale; --scale) {
-            if (Fits(EnlargeContentSize(columns, rows, scale), room)) {
+            if (Fits(EnlargeContentSize(columns, rows, scale, dpi), room)) {
                 if (!found || scale > best.Scale) {
                     best = {columns, rows, scale};
                     found = true;
@@ -87,9 +91,9 @@ std::string PaintEnlargedView(Canvas& cell, int k, const std::vector<std::uint8_
     return {};
 }
 
-FormRect EnlargeSightRect(const EnlargeLayout& layout, int view) {
-    const FormRect cell = EnlargeCellRect(layout, view);
-    const int ring = EnlargeMarkWidth + 1;
+FormRect EnlargeSightRect(const EnlargeLayout& layout, int view, int dpi) {
+    const FormRect cell = EnlargeCellRect(layout, view, dpi);
+    const int ring = ScaledToDpi(EnlargeMarkWidth, dpi) + 1;
     return {cell.Left - ring, cell.Top - ring, cell.Width + 2 * ring, cell.Height + 2 * ring};
 }
 

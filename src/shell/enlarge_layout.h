@@ -3,7 +3,9 @@
 // the grid of columns x rows (9 x 1, 5 x 2, 3 x 3, ...) and at the largest
 // whole scale whose views fit the room the screen gives, the shape that
 // allows the largest scale winning (on a tie, the fewest rows). The cells
-// are the grid's icon cells, Margin around them and Gap between them. Also
+// are the grid's icon cells, Margin around them and Gap between them (at a
+// shell's DPI those two and the mark's width are scaled, the views' pixels
+// stay whole: the grid's icon cells are never scaled either). Also
 // which rows open one, the name a save gets, how one view's cell is
 // painted, the zoom's steps and limits, and the window's caption and status
 // texts.
@@ -33,9 +35,9 @@ inline constexpr int EnlargeMinScale = 1;
 inline constexpr int EnlargeMaxScale = 8;
 
 // The views' area at a layout, margins included.
-FormSize EnlargeContentSize(int columns, int rows, int scale);
+FormSize EnlargeContentSize(int columns, int rows, int scale, int dpi = DesignDpi);
 // Where view k (1 to 9) lies in that area: row by row, left to right.
-FormRect EnlargeCellRect(const EnlargeLayout& layout, int view);
+FormRect EnlargeCellRect(const EnlargeLayout& layout, int view, int dpi = DesignDpi);
 
 // Whether a row with this icon name opens an enlarge window: a row without
 // one (an empty field, or a row before "GO") has no icon to show.
@@ -50,7 +52,8 @@ inline constexpr int EnlargeOpenMaxScale = 4;
 // The best layout for room (the area the views may take), at most
 // maxScale; scale 1 in 3 x 3 when nothing fits. The shape stays when the
 // user zooms.
-EnlargeLayout ChooseEnlargeLayout(FormSize room, int maxScale = EnlargeOpenMaxScale);
+EnlargeLayout ChooseEnlargeLayout(FormSize room, int maxScale = EnlargeOpenMaxScale,
+                                  int dpi = DesignDpi);
 
 // The name a picture is saved under: the name asked for, with extension
 // (".png", ".gif") added when its file name has none ("viewer" ->
@@ -68,7 +71,7 @@ std::string PaintEnlargedView(Canvas& cell, int k, const std::vector<std::uint8_
 // pixel off it.
 inline constexpr int EnlargeMarkWidth = 3;
 // What must be in sight to show view k: its cell and the frame around it.
-FormRect EnlargeSightRect(const EnlargeLayout& layout, int view);
+FormRect EnlargeSightRect(const EnlargeLayout& layout, int view, int dpi = DesignDpi);
 // Where a scroll box at position, viewport long, is moved so that the span
 // start..start+length lies in sight: the least move, unmoved when it is in
 // sight already (a span longer than the viewport: its start when that was

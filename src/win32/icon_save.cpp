@@ -13,9 +13,9 @@ namespace qm::win32 {
 
 namespace {
 
-std::wstring Failed(const std::string& path, const std::string& reason) {
-    return L"Not saved: " + WideFromFolderBytes(path) + L": " +
-           WideFromUtf8(WithClosingPeriod(reason));
+IconSaveResult Failed(const std::string& path, const std::string& reason) {
+    return {false, L"Not saved: " + WideFromFolderBytes(path) + L": " +
+                       WideFromUtf8(WithClosingPeriod(reason))};
 }
 
 } // namespace
@@ -24,16 +24,18 @@ bool CanSaveIconPictures() {
     return true;
 }
 
-std::wstring SaveIconPicture(const GameData& data, ByteSpan image, int scale, IconPictureKind kind,
-                             const std::string& path, const std::wstring& entryName) {
+IconSaveResult SaveIconPicture(const GameData& data, ByteSpan image, int scale,
+                               IconPictureKind kind, const std::string& path,
+                               const std::wstring& entryName) {
     const IconPicture picture = MakeIconPicture(kind, image, scale);
     if (picture.Outcome == IconPictureOutcome::Failed) {
         return Failed(path, picture.Error);
     }
     if (picture.Outcome == IconPictureOutcome::Undrawable) {
-        return kind == IconPictureKind::Png ? entryName + L" cannot be drawn: " +
-                                                  WideFromUtf8(picture.Damage) + L"; not saved."
-                                            : entryName + L" cannot be drawn; not saved.";
+        return {false, kind == IconPictureKind::Png
+                           ? entryName + L" cannot be drawn: " + WideFromUtf8(picture.Damage) +
+                                 L"; not saved."
+                           : entryName + L" cannot be drawn; not saved."};
     }
     const std::vector<std::uint8_t>& bytes = picture.Bytes;
     SafeWriter writer;
@@ -47,7 +49,7 @@ std::wstring SaveIconPicture(const GameData& data, ByteSpan image, int scale, Ic
     } catch (const EOutputError& e) {
         return Failed(e.Path(), e.Reason());
     }
-    return L"Saved as " + WideFromFolderBytes(path) + L".";
+    return {true, L"Saved as " + WideFromFolderBytes(path) + L"."};
 }
 
 } // namespace qm::win32

@@ -20,10 +20,17 @@ using IconPictureKind = qm::IconPictureKind;
 
 bool CanSaveIconPictures();
 
-// Saves image's nine views at scale to path (the data's file-name bytes);
-// what the window's status line then says: where it was saved, or why not.
+// What a save did: whether the file was written, and what the window's
+// status line then says: where it was saved, or why not.
+struct IconSaveResult {
+    bool Saved = false;
+    std::wstring Status;
+};
+
+// Saves image's nine views at scale to path (the data's file-name bytes).
 // entryName is the archive entry's name for the messages.
-std::wstring SaveIconPicture(const GameData& data, ByteSpan image, int scale, IconPictureKind kind,
-                             const std::string& path, const std::wstring& entryName);
+IconSaveResult SaveIconPicture(const GameData& data, ByteSpan image, int scale,
+                               IconPictureKind kind, const std::string& path,
+                               const std::wstring& entryName);
 
 } // namespace qm::win32

@@ -7,9 +7,9 @@ bool CanSaveIconPictures() {
     return false;
 }
 
-std::wstring SaveIconPicture(const GameData&, ByteSpan, int, IconPictureKind, const std::string&,
-                             const std::wstring&) {
-    return L"This build cannot save pictures.";
+IconSaveResult SaveIconPicture(const GameData&, ByteSpan, int, IconPictureKind, const std::string&,
+                               const std::wstring&) {
+    return {false, L"This build cannot save pictures."};
 }
 
 } // namespace qm::win32

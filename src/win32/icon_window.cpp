@@ -19,6 +19,7 @@
 #include "win32/icon_save.h"
 #include "win32/owned_window.h"
 #include "win32/text_codec.h"
+#include "win32/window_place.h"
 
 namespace qm::win32 {
 
@@ -34,13 +35,26 @@ std::wstring Decoded(std::string_view text) {
     return wide;
 }
 
-int DpiOf(HWND window) {
-    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow =
-        reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void*>(
-            ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    const UINT dpi = getDpiForWindow != nullptr ? getDpiForWindow(window) : 0;
-    return dpi != 0 ? static_cast<int>(dpi) : 96;
+// The name asked for with the picture's extension where its file name has
+// none; the folder part stays as it is.
+std::wstring WithExtension(const std::wstring& asked, std::string_view extension) {
+    const std::size_t separator = asked.find_last_of(L"\\/");
+    const std::size_t base = separator == std::wstring::npos ? 0 : separator + 1;
+    return asked.substr(0, base) + WideFromFolderBytes(WithPictureExtension(
+                                       FolderBytesFromWide(asked.substr(base)), extension));
+}
+
+// The folder a saved file lies in, made absolute.
+std::wstring FolderOf(const std::wstring& path) {
+    std::wstring full(32768, L'\0');
+    const DWORD length =
+        ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    full.resize(length > 0 && length < full.size() ? length : 0);
+    if (full.empty()) {
+        full = path;
+    }
+    const std::size_t separator = full.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? std::wstring() : full.substr(0, separator);
 }
 
 bool RegisterOnce(HINSTANCE instance) {
@@ -89,9 +103,10 @@ std::wstring AskSaveFileName(HWND owner, const std::wstring& kind, const std::ws
 }
 
 IconWindow::IconWindow(GameData& data, ErrorDisplay& errors, std::string iconName, int view,
-                       SaveFileAsker askSaveFile)
+                       SaveFileAsker askSaveFile, std::wstring& saveFolder)
     : data_(data), errors_(errors), iconName_(std::move(iconName)), view_(view),
-      askSaveFile_(std::move(askSaveFile)), cell_(IconCellWidth, IconCellHeight, clSilver) {}
+      askSaveFile_(std::move(askSaveFile)), saveFolder_(saveFolder),
+      cell_(IconCellWidth, IconCellHeight, clSilver) {}
 
 IconWindow::~IconWindow() {
     if (window_ != nullptr) {
@@ -112,7 +127,8 @@ std::string IconWindow::EntryName() const {
     return EnlargeEntryName(iconName_);
 }
 
-bool IconWindow::Create(HWND owner, HFONT font, const std::string& unitName) {
+bool IconWindow::Create(HWND owner, HFONT font, const std::string& unitName,
+                        const RECT& available) {
     const auto instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(owner, GWLP_HINSTANCE));
     if (!RegisterOnce(instance)) {
         return false;
@@ -139,51 +155,74 @@ bool IconWindow::Create(HWND owner, HFONT font, const std::string& unitName) {
         saveGif_ = button(L"Save as GIF", SaveGifId);
     }
     Refresh();
-    // Room for the views at the preferred scale, within the monitor's work area.
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    ::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
-    const SIZE wanted = ContentSize(PreferredScale);
-    RECT outer{0, 0, wanted.cx, wanted.cy + BottomHeight()};
-    ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
-                         0);
-    const int roomWidth = monitor.rcWork.right - monitor.rcWork.left - 32;
-    const int roomHeight = monitor.rcWork.bottom - monitor.rcWork.top - 64;
-    ::SetWindowPos(window_, nullptr, 0, 0, std::min<int>(outer.right - outer.left, roomWidth),
-                   std::min<int>(outer.bottom - outer.top, roomHeight),
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    // The largest scale whose views fit the window as it first appears.
-    RECT client{};
-    ::GetClientRect(window_, &client);
-    int scale = EnlargeMaxScale;
-    while (scale > EnlargeMinScale && (ContentSize(scale).cx > client.right ||
-                                       ContentSize(scale).cy > client.bottom - BottomHeight())) {
-        --scale;
+    // The shape and scale for the work area less the window's frame and what
+    // the window holds below the views.
+    RECT area = available;
+    if (::IsRectEmpty(&area)) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        ::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
+        area = monitor.rcWork;
     }
-    SetScale(scale);
+    RECT frame{0, 0, 0, 0};
+    ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_EXSTYLE)));
+    const SIZE border{frame.right - frame.left, frame.bottom - frame.top};
+    layout_ =
+        ChooseEnlargeLayout({static_cast<int>(area.right - area.left - border.cx),
+                             static_cast<int>(area.bottom - area.top - border.cy) - BottomHeight()},
+                            EnlargeOpenMaxScale, dpi_);
+    scale_ = layout_.Scale;
+    RECT corner{};
+    ::GetWindowRect(window_, &corner);
+    const SIZE content = ContentSize(scale_);
+    const RECT place =
+        FittedOuterRect({corner.left, corner.top, corner.left + content.cx + border.cx,
+                         corner.top + content.cy + BottomHeight() + border.cy},
+                        area, border);
+    ::SetWindowPos(window_, nullptr, place.left, place.top, place.right - place.left,
+                   place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Where even the smallest views do not fit, the scale for the room the
+    // window has, no larger than chosen; the bars show the rest.
+    const RECT views = ViewsRect();
+    if (ContentSize(scale_).cx > views.right || ContentSize(scale_).cy > views.bottom) {
+        layout_ = ChooseEnlargeLayout(
+            {static_cast<int>(views.right), static_cast<int>(views.bottom)}, scale_, dpi_);
+    }
+    SetScale(layout_.Scale);
     ::ShowWindow(window_, SW_SHOW);
+    ShowMarkedView();
     return true;
 }
 
 SIZE IconWindow::ContentSize(int scale) const {
-    return {2 * Scaled(Margin) + Cells * IconCellWidth * scale + (Cells - 1) * Scaled(Gap),
-            2 * Scaled(Margin) + IconCellHeight * scale};
+    const FormSize size = EnlargeContentSize(layout_.Columns, layout_.Rows, scale, dpi_);
+    return {size.Width, size.Height};
+}
+
+RECT IconWindow::ViewsRect() const {
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    client.bottom = std::max<LONG>(0, client.bottom - BottomHeight());
+    return client;
 }
 
 RECT IconWindow::CellRect(int view) const {
-    int left = Scaled(Margin) + (view - 1) * (IconCellWidth * scale_ + Scaled(Gap));
-    int top = Scaled(Margin);
+    EnlargeLayout shown = layout_;
+    shown.Scale = scale_;
+    const FormRect cell = EnlargeCellRect(shown, view, dpi_);
+    int left = cell.Left;
+    int top = cell.Top;
     if (window_ != nullptr) {
-        // Centred where the window is wider, scrolled where it is narrower.
-        RECT client{};
-        ::GetClientRect(window_, &client);
+        // Centred where the window is larger, scrolled where it is smaller.
+        const RECT room = ViewsRect();
         const SIZE content = ContentSize(scale_);
-        const int room = client.bottom - BottomHeight();
-        left += content.cx < client.right ? (client.right - content.cx) / 2
-                                          : -::GetScrollPos(window_, SB_HORZ);
-        top += content.cy < room ? (room - content.cy) / 2 : -::GetScrollPos(window_, SB_VERT);
+        left += content.cx < room.right ? (room.right - content.cx) / 2
+                                        : -::GetScrollPos(window_, SB_HORZ);
+        top += content.cy < room.bottom ? (room.bottom - content.cy) / 2
+                                        : -::GetScrollPos(window_, SB_VERT);
     }
-    return {left, top, left + IconCellWidth * scale_, top + IconCellHeight * scale_};
+    return {left, top, left + cell.Width, top + cell.Height};
 }
 
 TColor IconWindow::CellPixel(int view, int x, int y) const {
@@ -243,28 +282,40 @@ void IconWindow::DrawCells() {
     }
 }
 
-void IconWindow::Layout() {
+void IconWindow::PlaceControls() {
     RECT client{};
     ::GetClientRect(window_, &client);
     const int line = BottomHeight();
-    ::MoveWindow(status_, Scaled(Margin), client.bottom - line + Scaled(4),
-                 std::max<int>(0, client.right - 2 * Scaled(Margin)), Scaled(22), TRUE);
+    const int margin = Scaled(EnlargeMargin);
+    ::MoveWindow(status_, margin, client.bottom - line + Scaled(4),
+                 std::max<int>(0, client.right - 2 * margin), Scaled(22), TRUE);
     if (savePng_ != nullptr) {
         const int top = client.bottom - Scaled(32);
-        ::MoveWindow(savePng_, Scaled(Margin), top, Scaled(90), Scaled(25), TRUE);
-        ::MoveWindow(saveGif_, Scaled(Margin) + Scaled(96), top, Scaled(90), Scaled(25), TRUE);
+        ::MoveWindow(savePng_, margin, top, Scaled(90), Scaled(25), TRUE);
+        ::MoveWindow(saveGif_, margin + Scaled(96), top, Scaled(90), Scaled(25), TRUE);
     }
-    // The bars show what does not fit.
+    // The bars show what does not fit, decided from the client area without
+    // them, so that the decision stays when a bar shown or hidden resizes it.
+    const LONG_PTR style = ::GetWindowLongPtrW(window_, GWL_STYLE);
+    const int barWidth = ::GetSystemMetrics(SM_CXVSCROLL);
+    const int barHeight = ::GetSystemMetrics(SM_CYHSCROLL);
+    const int width = client.right + ((style & WS_VSCROLL) != 0 ? barWidth : 0);
+    const int height = client.bottom - line + ((style & WS_HSCROLL) != 0 ? barHeight : 0);
     const SIZE content = ContentSize(scale_);
-    for (const auto& [bar, size, room] :
-         {std::tuple{SB_HORZ, content.cx, static_cast<int>(client.right)},
-          std::tuple{SB_VERT, content.cy, static_cast<int>(client.bottom - line)}}) {
+    bool across = content.cx > width;
+    bool down = content.cy > height;
+    across = across || (down && content.cx > width - barWidth);
+    down = down || (across && content.cy > height - barHeight);
+    for (const auto& [bar, size, room, shown] :
+         {std::tuple{SB_HORZ, content.cx, width - (down ? barWidth : 0), across},
+          std::tuple{SB_VERT, content.cy, height - (across ? barHeight : 0), down}}) {
         SCROLLINFO info{};
         info.cbSize = sizeof info;
         info.fMask = SIF_RANGE | SIF_PAGE;
-        info.nMax = size > room ? size - 1 : 0;
-        info.nPage = size > room ? static_cast<UINT>(std::max(room, 1)) : 0;
+        info.nMax = shown ? size - 1 : 0;
+        info.nPage = shown ? static_cast<UINT>(std::max(room, 1)) : 0;
         ::SetScrollInfo(window_, bar, &info, TRUE);
+        ::ShowScrollBar(window_, bar, shown);
     }
     ::InvalidateRect(window_, nullptr, FALSE);
 }
@@ -272,14 +323,49 @@ void IconWindow::Layout() {
 void IconWindow::SetScale(int scale) {
     scale_ = ClampedEnlargeScale(scale);
     if (window_ != nullptr) {
-        Layout();
+        PlaceControls();
     }
+}
+
+void IconWindow::Zoom(int steps) {
+    SetScale(ZoomedScale(scale_, steps));
+    ShowMarkedView();
 }
 
 void IconWindow::ShowView(int view) {
     if (view != view_) {
         view_ = view;
         ::InvalidateRect(window_, nullptr, FALSE);
+        ShowMarkedView();
+    }
+}
+
+void IconWindow::ScrollTo(int bar, int position) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_POS; // the bar keeps it within its range
+    info.nPos = position;
+    ::SetScrollInfo(window_, bar, &info, TRUE);
+    ::InvalidateRect(window_, nullptr, FALSE);
+}
+
+void IconWindow::ShowMarkedView() {
+    if (window_ == nullptr || view_ < 1 || view_ > Cells) {
+        return;
+    }
+    EnlargeLayout shown = layout_;
+    shown.Scale = scale_;
+    const FormRect sight = EnlargeSightRect(shown, view_, dpi_);
+    const RECT room = ViewsRect();
+    const SIZE content = ContentSize(scale_);
+    // A bar only where the views do not fit; else they are centred.
+    if (content.cx > room.right) {
+        ScrollTo(SB_HORZ, ScrollToShow(::GetScrollPos(window_, SB_HORZ),
+                                       static_cast<int>(room.right), sight.Left, sight.Width));
+    }
+    if (content.cy > room.bottom) {
+        ScrollTo(SB_VERT, ScrollToShow(::GetScrollPos(window_, SB_VERT),
+                                       static_cast<int>(room.bottom), sight.Top, sight.Height));
     }
 }
 
@@ -312,15 +398,23 @@ void IconWindow::Save(int kind) {
         return;
     }
     const bool png = kind == static_cast<int>(IconPictureKind::Png);
-    const std::wstring suggested = Decoded(SuggestedPictureName(iconName_, png ? ".png" : ".gif"));
-    const std::wstring path =
+    const char* extension = png ? ".png" : ".gif";
+    const std::wstring name = Decoded(SuggestedPictureName(iconName_, extension));
+    // Where the last picture went, as the user is likely to save the next.
+    const std::wstring suggested = saveFolder_.empty() ? name : saveFolder_ + L'\\' + name;
+    const std::wstring asked =
         askSaveFile_ ? askSaveFile_(window_, png ? L"PNG" : L"GIF", suggested) : std::wstring();
-    if (path.empty()) {
+    if (asked.empty()) {
         return;
     }
-    SetStatus(SaveIconPicture(data_, {image_.data(), image_.size()}, scale_,
-                              static_cast<IconPictureKind>(kind), FolderBytesFromWide(path),
-                              Decoded(EntryName())));
+    const std::wstring path = WithExtension(asked, extension);
+    const IconSaveResult saved = SaveIconPicture(data_, {image_.data(), image_.size()}, scale_,
+                                                 static_cast<IconPictureKind>(kind),
+                                                 FolderBytesFromWide(path), Decoded(EntryName()));
+    if (saved.Saved) {
+        saveFolder_ = FolderOf(path);
+    }
+    SetStatus(saved.Status);
 }
 
 void IconWindow::Paint(HDC dc) {
@@ -334,7 +428,7 @@ void IconWindow::Paint(HDC dc) {
     ::FillRect(buffer, &client, ::GetSysColorBrush(COLOR_BTNFACE));
     if (view_ >= 1 && view_ <= Cells) {
         RECT ring = CellRect(view_);
-        const int outside = Scaled(MarkWidth) + 1;
+        const int outside = Scaled(MarkWidth) + 1; // as EnlargeSightRect counts it
         ::InflateRect(&ring, outside, outside);
         ::FillRect(buffer, &ring, ::GetSysColorBrush(COLOR_HIGHLIGHT));
         RECT inner = CellRect(view_);
@@ -371,10 +465,13 @@ LRESULT IconWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         ::EndPaint(window_, &paint);
         return 0;
     }
+    case WM_PRINTCLIENT:
+        Paint(reinterpret_cast<HDC>(wParam));
+        return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:
-        Layout();
+        PlaceControls();
         return 0;
     case WM_MOUSEWHEEL:
         if ((GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) != 0) {
@@ -412,8 +509,7 @@ LRESULT IconWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             break;
         }
-        ::SetScrollPos(window_, bar, position, TRUE);
-        ::InvalidateRect(window_, nullptr, FALSE);
+        ScrollTo(bar, position);
         return 0;
     }
     case WM_COMMAND:
@@ -435,7 +531,8 @@ LRESULT IconWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         ::SetWindowPos(window_, nullptr, suggested->left, suggested->top,
                        suggested->right - suggested->left, suggested->bottom - suggested->top,
                        SWP_NOZORDER | SWP_NOACTIVATE);
-        Layout();
+        PlaceControls();
+        ShowMarkedView();
         return 0;
     }
     default:
@@ -450,9 +547,9 @@ IconWindow* IconWindows::Open(HWND owner, HFONT font, std::string iconName,
     windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
                                   [](const std::unique_ptr<IconWindow>& w) { return !w->Open(); }),
                    windows_.end());
-    auto window =
-        std::make_unique<IconWindow>(data_, errors_, std::move(iconName), view, AskSaveFile);
-    if (!window->Create(owner, font, unitName)) {
+    auto window = std::make_unique<IconWindow>(data_, errors_, std::move(iconName), view,
+                                               AskSaveFile, SaveFolder);
+    if (!window->Create(owner, font, unitName, Available)) {
         return nullptr;
     }
     windows_.push_back(std::move(window));

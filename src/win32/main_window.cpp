@@ -12,7 +12,6 @@
 #include "shell/key_help.h"
 #include "shell/view_steps.h"
 #include "shell/where_status.h"
-#include "shell/window_fit.h"
 #include "win32/application.h"
 #include "win32/error_display.h"
 #include "win32/folder_dialog.h"
@@ -24,6 +23,7 @@
 #include "win32/owned_window.h"
 #include "win32/problems_window.h"
 #include "win32/text_codec.h"
+#include "win32/window_place.h"
 
 namespace qm::win32 {
 
@@ -35,17 +35,6 @@ RECT ToRect(const FormRect& place) {
 
 TColor SystemColor(int index) {
     return static_cast<TColor>(::GetSysColor(index) & 0x00FFFFFFu);
-}
-
-// The monitor's DPI for window, where the system can say (Windows 10 1607
-// on); 96 otherwise.
-int DpiOf(HWND window) {
-    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow =
-        reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void*>(
-            ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    const UINT dpi = getDpiForWindow != nullptr ? getDpiForWindow(window) : 0;
-    return dpi != 0 ? static_cast<int>(dpi) : 96;
 }
 
 bool FieldHasSelection(HWND field) {
@@ -727,18 +716,6 @@ bool TForm1::KeyPressed(const MSG& message) {
         }
     });
     return taken;
-}
-
-RECT TForm1::FittedOuterRect(const RECT& wanted, const RECT& area, SIZE frame) {
-    const FormSize border{static_cast<int>(frame.cx), static_cast<int>(frame.cy)};
-    const FormRect fitted = FitWindow(
-        {wanted.left, wanted.top, static_cast<int>(wanted.right - wanted.left) - border.Width,
-         static_cast<int>(wanted.bottom - wanted.top) - border.Height},
-        {area.left, area.top, static_cast<int>(area.right - area.left),
-         static_cast<int>(area.bottom - area.top)},
-        border);
-    return {fitted.Left, fitted.Top, fitted.Left + fitted.Width + border.Width,
-            fitted.Top + fitted.Height + border.Height};
 }
 
 // Below the middle of the current cell, kept inside the grid.

@@ -63,10 +63,6 @@ public:
     std::uint64_t retryToken_ = 0;
 
     static bool RegisterClass(HINSTANCE instance);
-    // The window's outer place: wanted where area (the monitor's work area)
-    // holds it, else smaller and moved inside it; frame is what the frame
-    // and title bar add to the client area.
-    static RECT FittedOuterRect(const RECT& wanted, const RECT& area, SIZE frame);
 
     // The window uses data, errors and application; it owns none of them.
     TForm1(GameData& data, ErrorDisplay& errors, TApplication& application);

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 #include "qt/folder_watch.h"
 #include "qt/window_fixtures.h"
@@ -153,6 +155,37 @@ TEST(ViewerReload, F5AfterARemovedFileShowsFileNotFoundOnceAndTheWindowStaysUsab
                            writer::Archive({{"AB.SHP", Icon(60)}, {"L", {}}}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return run.data->ArchiveCount == 2; }, 10000));
     EXPECT_EQ(run.captured.Messages.size(), 1u);
+}
+
+TEST(ViewerReload, AFailedReloadThatEmptiesTheGridShowsThePlainBarBehindTheNextBox) {
+    ShownFolder shown(3);
+    Window& run = shown.run;
+    ASSERT_FALSE(run.form->WhereText().isEmpty());
+
+    // No equipment file: the load fails before the records, the grid is
+    // emptied. F5 once more behind the first box waits for that reload and
+    // shows its box over the emptied grid.
+    std::filesystem::remove(shown.File(EquipFileName));
+    struct Seen {
+        int Rows;
+        QString Where;
+    };
+    std::vector<Seen> seen;
+    bool again = true;
+    run.captured.WhileShown = [&] {
+        seen.push_back({run.form->sg->RowCount(), run.form->WhereText()});
+        if (std::exchange(again, false)) {
+            run.form->Reload();
+        }
+    };
+    QTest::keyClick(run.form->sg, Qt::Key_F5);
+    test_support::Drain();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(run.captured.Messages[1], QStringLiteral("File not found."));
+    EXPECT_EQ(seen[1].Rows, 1);
+    EXPECT_EQ(seen[1].Where.toStdString(), ""); // not the folder's last line over an empty grid
+    EXPECT_EQ(run.form->sg->RowCount(), 1);
+    EXPECT_EQ(run.form->WhereText(), QString());
 }
 
 // The texts of the automatic reloads' boxes still up.

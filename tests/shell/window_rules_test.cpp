@@ -85,6 +85,20 @@ TEST(EnlargeLayout, ViewsFillTheShapeRowByRowWithMarginsAndGaps) {
     EXPECT_EQ(EnlargeContentSize(9, 1, 1), (FormSize{16 + 9 * 94 + 8 * 8, 16 + 50}));
 }
 
+TEST(EnlargeLayout, AtAHigherDpiTheSpacesGrowAndTheViewsPixelsStayWhole) {
+    // 144 DPI: margins and gaps of 12, the mark 5 wide; cells unscaled.
+    const EnlargeLayout square{3, 3, 2};
+    EXPECT_EQ(EnlargeCellRect(square, 4, 144), (FormRect{12, 12 + 112, 188, 100}));
+    EXPECT_EQ(EnlargeContentSize(3, 3, 2, 144), (FormSize{24 + 3 * 188 + 24, 24 + 3 * 100 + 24}));
+    EXPECT_EQ(EnlargeSightRect({9, 1, 1}, 1, 144), (FormRect{6, 6, 94 + 12, 50 + 12}));
+    // At 96 DPI the square fits at 2x; the wider spaces leave it 1x, where
+    // the fewest rows win.
+    EXPECT_EQ(ChooseEnlargeLayout({600, 400}), (EnlargeLayout{3, 3, 2}));
+    EXPECT_EQ(ChooseEnlargeLayout({600, 400}, EnlargeOpenMaxScale, 144), (EnlargeLayout{5, 2, 1}));
+    EXPECT_EQ(ChooseEnlargeLayout({612, 348}, EnlargeOpenMaxScale, 144), (EnlargeLayout{3, 3, 2}));
+    EXPECT_EQ(EnlargeContentSize(9, 1, 1), EnlargeContentSize(9, 1, 1, DesignDpi));
+}
+
 TEST(EnlargeLayout, RowsWithoutAnIconNameOpenNothingAndSavesGetTheirExtension) {
     EXPECT_FALSE(OpensEnlargeWindow(""));
     EXPECT_TRUE(OpensEnlargeWindow("TANK"));

@@ -43,6 +43,7 @@
 #include "win32/reload_box.h"
 #include "win32/text_codec.h"
 #include "win32/win32.h"
+#include "win32/window_place.h"
 #include "writer/gamefile_writer.h"
 #include "writer/icon_writer.h"
 
@@ -504,6 +505,257 @@ TEST_F(Window, TheEnlargeWindowSavesWhereToldAndNeverOverTheGamesFiles) {
     EXPECT_EQ(std::filesystem::file_size(names), before);
 }
 
+// The window's client area as it paints itself, row by row, 0x00RRGGBB.
+struct ClientPixels {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Pixels;
+    TColor At(int x, int y) const {
+        const std::uint32_t p = Pixels[static_cast<std::size_t>(y) * Width + x];
+        return RGBColor(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                        static_cast<int>(p & 0xFF));
+    }
+};
+
+ClientPixels PaintedPixels(HWND window) {
+    RECT client{};
+    ::GetClientRect(window, &client);
+    ClientPixels painted{static_cast<int>(client.right), static_cast<int>(client.bottom), {}};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = painted.Width;
+    info.bmiHeader.biHeight = -painted.Height; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = ::SelectObject(dc, bitmap);
+    ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    ::GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    painted.Pixels.assign(first, first + static_cast<std::size_t>(painted.Width) * painted.Height);
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    return painted;
+}
+
+// Every view wholly in sight drawn in its cell by whole pixels, each of the
+// 1x cell's pixels scale x scale times; the mark's frame around the marked
+// view only, which is in sight.
+void ExpectViewsPaintedAtScale(const IconWindow& icons) {
+    const ClientPixels painted = PaintedPixels(icons.Handle());
+    const int scale = icons.Scale();
+    const TColor mark = static_cast<TColor>(::GetSysColor(COLOR_HIGHLIGHT) & 0x00FFFFFFu);
+    const TColor face = static_cast<TColor>(::GetSysColor(COLOR_BTNFACE) & 0x00FFFFFFu);
+    const RECT views = icons.ViewsRect();
+    const int ring = IconWindow::MarkWidth + 1;
+    bool markedSeen = false;
+    for (int k = 1; k <= 9; ++k) {
+        const RECT cell = icons.CellRect(k);
+        ASSERT_EQ(cell.right - cell.left, IconCellWidth * scale) << k;
+        ASSERT_EQ(cell.bottom - cell.top, IconCellHeight * scale) << k;
+        if (cell.left < ring || cell.top < ring || cell.right + ring > views.right ||
+            cell.bottom + ring > views.bottom) {
+            continue;
+        }
+        markedSeen = markedSeen || k == icons.View();
+        int wrong = 0;
+        for (int y = 0; y < IconCellHeight * scale; ++y) {
+            for (int x = 0; x < IconCellWidth * scale; ++x) {
+                wrong += painted.At(cell.left + x, cell.top + y) !=
+                         icons.CellPixel(k, x / scale, y / scale);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "view " << k << " at " << scale << "x";
+        // One pixel of face, then the frame where the view is marked.
+        EXPECT_EQ(painted.At(cell.left - 1, cell.top + 5), face) << k;
+        EXPECT_EQ(painted.At(cell.left - 1 - IconWindow::MarkWidth, cell.top + 5),
+                  k == icons.View() ? mark : face)
+            << k;
+    }
+    EXPECT_TRUE(markedSeen || icons.View() == 0);
+}
+
+bool HasBar(HWND window, LONG_PTR bar) {
+    return (::GetWindowLongPtrW(window, GWL_STYLE) & bar) != 0;
+}
+
+TEST_F(Window, TheEnlargeWindowOpensInTheShapeAndAtTheScaleItsWorkAreaAllows) {
+    std::vector<writer::RecordFields> records = Records(2);
+    records[1].IconName = "VIEWS";
+    Folder folder(UnitNames("Unit", 2), records, writer::Archive({{"VIEWS.SHP", ViewIcon()}}));
+    Open(folder.Path());
+    Go();
+    int row = 0;
+    while (Cell(IconNameColumn, row) != "VIEWS") {
+        ++row;
+    }
+    const struct {
+        const char* Name;
+        RECT Area;
+        EnlargeLayout Opened;
+    } cases[] = {
+        {"the whole screen", {0, 0, 1024, 768}, {3, 3, 3}},
+        {"wide and short", {0, 0, 1024, 300}, {9, 1, 1}},
+        {"narrow and tall", {0, 0, 440, 768}, {2, 5, 2}},
+        {"off the origin", {400, 200, 1024, 768}, {3, 3, 2}},
+        {"nothing fits", {0, 0, 300, 200}, {3, 3, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        form->IconViews.Available = c.Area;
+        IconWindow* icons = form->OpenIconWindow(row);
+        ASSERT_NE(icons, nullptr);
+        Pump(50);
+        EXPECT_EQ(icons->Layout(), c.Opened)
+            << icons->Layout().Columns << " x " << icons->Layout().Rows << " at "
+            << icons->Layout().Scale;
+        EXPECT_EQ(icons->Scale(), c.Opened.Scale);
+        RECT outer{};
+        ::GetWindowRect(icons->Handle(), &outer);
+        EXPECT_GE(outer.left, c.Area.left);
+        EXPECT_GE(outer.top, c.Area.top);
+        EXPECT_LE(outer.right, c.Area.right);
+        EXPECT_LE(outer.bottom, c.Area.bottom);
+        // Room for the views where they fit, the bars where they do not.
+        const RECT views = icons->ViewsRect();
+        const SIZE content = icons->ContentSize(icons->Scale());
+        const bool fits = content.cx <= views.right && content.cy <= views.bottom;
+        EXPECT_EQ(fits, std::string(c.Name) != "nothing fits");
+        EXPECT_EQ(HasBar(icons->Handle(), WS_HSCROLL), content.cx > views.right);
+        EXPECT_EQ(HasBar(icons->Handle(), WS_VSCROLL), content.cy > views.bottom);
+        // Row by row: view 1 + columns below view 1.
+        if (c.Opened.Rows > 1) {
+            const RECT first = icons->CellRect(1);
+            const RECT below = icons->CellRect(1 + icons->Layout().Columns);
+            EXPECT_EQ(below.left, first.left);
+            EXPECT_EQ(below.top, first.bottom + EnlargeGap);
+        }
+        if (fits) {
+            ExpectViewsPaintedAtScale(*icons);
+        }
+        ::DestroyWindow(icons->Handle());
+        Pump(20);
+    }
+}
+
+TEST_F(Window, TheMarkedViewStaysInSightWhileZoomingAndWhenTheViewChanges) {
+    std::vector<writer::RecordFields> records = Records(2);
+    records[1].IconName = "VIEWS";
+    Folder folder(UnitNames("Unit", 2), records, writer::Archive({{"VIEWS.SHP", ViewIcon()}}));
+    Open(folder.Path());
+    Go();
+    int row = 0;
+    while (Cell(IconNameColumn, row) != "VIEWS") {
+        ++row;
+    }
+    // The screen's work area: 3 x 3 at 3x, where one view at 8x still fits.
+    form->IconViews.Available = {0, 0, 1024, 768};
+    ::SetFocus(form->sg.Handle());
+    Press({'9'});
+    IconWindow* icons = form->OpenIconWindow(row);
+    ASSERT_NE(icons, nullptr);
+    ASSERT_EQ(icons->Layout(), (EnlargeLayout{3, 3, 3}));
+    ASSERT_EQ(icons->View(), 9);
+    ExpectViewsPaintedAtScale(*icons);
+    // The marked cell and its frame inside the views' part of the window.
+    const auto inSight = [&](int view) {
+        RECT sight = icons->CellRect(view);
+        ::InflateRect(&sight, IconWindow::MarkWidth + 1, IconWindow::MarkWidth + 1);
+        const RECT views = icons->ViewsRect();
+        return sight.left >= 0 && sight.top >= 0 && sight.right <= views.right &&
+               sight.bottom <= views.bottom;
+    };
+    ::SetForegroundWindow(icons->Handle());
+    ::SetFocus(icons->Handle());
+    Pump(100);
+    EXPECT_TRUE(inSight(9));
+    for (int scale = 4; scale <= 8; ++scale) {
+        ::SendMessageW(icons->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, WHEEL_DELTA), 0);
+        ASSERT_EQ(icons->Scale(), scale);
+        EXPECT_TRUE(inSight(9)) << scale;
+        EXPECT_TRUE(HasBar(icons->Handle(), WS_HSCROLL)) << scale;
+    }
+    EXPECT_GT(::GetScrollPos(icons->Handle(), SB_HORZ), 0);
+    EXPECT_GT(::GetScrollPos(icons->Handle(), SB_VERT), 0);
+    // The digits step the main window's view; the window follows and shows
+    // it, back at the start but for the margin.
+    Press({'1'});
+    EXPECT_EQ(icons->View(), 1);
+    EXPECT_TRUE(inSight(1));
+    EXPECT_LE(::GetScrollPos(icons->Handle(), SB_HORZ), EnlargeMargin);
+    EXPECT_LE(::GetScrollPos(icons->Handle(), SB_VERT), EnlargeMargin);
+    // Next View from the main window: view 2 at 8x, beside view 1.
+    ::SendMessageW(form->Button2, BM_CLICK, 0, 0);
+    Pump(50);
+    EXPECT_EQ(icons->View(), 2);
+    EXPECT_TRUE(inSight(2));
+    ExpectViewsPaintedAtScale(*icons);
+    // Back at 1x it fits again: no bars, the shape as opened.
+    Press({VK_CONTROL, VK_OEM_MINUS});
+    icons->Zoom(-8);
+    EXPECT_EQ(icons->Scale(), 1);
+    EXPECT_EQ(icons->Layout(), (EnlargeLayout{3, 3, 3}));
+    EXPECT_FALSE(HasBar(icons->Handle(), WS_HSCROLL));
+    EXPECT_FALSE(HasBar(icons->Handle(), WS_VSCROLL));
+    EXPECT_TRUE(inSight(2));
+}
+
+TEST_F(Window, TheSaveDialogStartsWhereTheLastPictureWentAndANameGetsItsExtension) {
+    if (!CanSaveIconPictures()) {
+        GTEST_SKIP() << "this build has no export library to save with";
+    }
+    std::vector<writer::RecordFields> records = Records(2);
+    records[1].IconName = "VIEWS";
+    Folder folder(UnitNames("Unit", 2), records, writer::Archive({{"VIEWS.SHP", ViewIcon()}}));
+    test_support::TempFolder out;
+    Open(folder.Path());
+    Go();
+    int row = 0;
+    while (Cell(IconNameColumn, row) != "VIEWS") {
+        ++row;
+    }
+    std::vector<std::wstring> suggested;
+    std::wstring target;
+    form->IconViews.AskSaveFile = [&](HWND, const std::wstring&, const std::wstring& name) {
+        suggested.push_back(name);
+        return target;
+    };
+    IconWindow* icons = form->OpenIconWindow(row);
+    ASSERT_NE(icons, nullptr);
+    // Cancelled: nothing remembered.
+    icons->SavePng();
+    // A name without an extension gets the picture's.
+    const std::filesystem::path folderPath = std::filesystem::absolute(out.Path());
+    target = (folderPath / "views").wstring();
+    icons->SavePng();
+    EXPECT_EQ(icons->StatusText(), L"Saved as " + target + L".png.");
+    EXPECT_TRUE(std::filesystem::exists(folderPath / "views.png"));
+    EXPECT_FALSE(std::filesystem::exists(folderPath / "views"));
+    // A name with an extension of its own stays as typed.
+    target = (folderPath / "views.bmp").wstring();
+    icons->SaveGif();
+    EXPECT_TRUE(std::filesystem::exists(folderPath / "views.bmp"));
+    // Refused saves do not move the folder; another window starts there too.
+    target = (std::filesystem::path(folder.Path()) / UnitNamesFileName).wstring();
+    icons->SavePng();
+    EXPECT_EQ(icons->StatusText().rfind(L"Not saved: ", 0), 0u) << icons->StatusText();
+    IconWindow* second = form->OpenIconWindow(row);
+    ASSERT_NE(second, nullptr);
+    target.clear();
+    second->SaveGif();
+    const std::wstring there = folderPath.wstring();
+    ASSERT_EQ(suggested.size(), 5u);
+    EXPECT_EQ(suggested[0], L"VIEWS.png");
+    EXPECT_EQ(suggested[1], L"VIEWS.png");
+    EXPECT_EQ(suggested[2], there + L"\\VIEWS.gif");
+    EXPECT_EQ(suggested[3], there + L"\\VIEWS.png");
+    EXPECT_EQ(suggested[4], there + L"\\VIEWS.gif");
+}
+
 TEST(RadioGroup, EveryItemIsAsWideAsItsTextAtEveryDpi) {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     const HWND parent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 300, nullptr,
@@ -936,7 +1188,7 @@ TEST(MainWindowPlace, TheDesignsPlaceWhereTheWorkAreaHoldsItElseSmallerInsideIt)
         {"a second monitor on the left", {-1280, 0, 0, 1024}, {-650, 100, 0, 600}},
     };
     for (const auto& c : cases) {
-        const RECT place = TForm1::FittedOuterRect(design, c.Area, frame);
+        const RECT place = FittedOuterRect(design, c.Area, frame);
         EXPECT_EQ(place.left, c.Expected.left) << c.Name;
         EXPECT_EQ(place.top, c.Expected.top) << c.Name;
         EXPECT_EQ(place.right, c.Expected.right) << c.Name;
