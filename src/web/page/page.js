@@ -26,6 +26,7 @@ const QuillmarkPage = (() => {
   const controls = new Map();
   let grid = null, gridCanvas = null, gridExtent = null, progressFill = null, progressBox = null;
   let paintRequested = false;
+  let copyAsked = false; // the program's copy (the grid's menu) runs in its own event
   const dialogs = new Map();
   let nextDialog = 1;
   const channel = new MessageChannel();
@@ -188,7 +189,22 @@ const QuillmarkPage = (() => {
     return true;
   }
 
-  // The file for the row at x, y of the grid, or (currentRow 1) the current row.
+  // One such file dropped onto the open enlarge view: the same for the row
+  // the view shows.
+  function dropsOntoEnlarged(event) {
+    const view = document.getElementById('enlarge');
+    const files = Array.from(event.dataTransfer.files || []);
+    const entries = Array.from(event.dataTransfer.items || []).map(item => item.webkitGetAsEntry && item.webkitGetAsEntry());
+    if (!view || !view.open || !view.contains(event.target) || files.length !== 1 ||
+        entries.some(entry => entry && entry.isDirectory) || gameFiles.includes(files[0].name.toLowerCase())) {
+      return false;
+    }
+    putOntoRow(files[0], 0, 0, 2);
+    return true;
+  }
+
+  // The file for the row at x, y of the grid, or (currentRow 1) the current
+  // row, or (2) the enlarge view's.
   async function putOntoRow(file, x, y, currentRow) {
     const contents = await file.arrayBuffer();
     const FS = Module.FS;
@@ -270,6 +286,8 @@ const QuillmarkPage = (() => {
           progressFill.className = 'fill';
           element.append(progressFill);
           progressBox = element;
+          // The where line, and a click on it the problems (findable.js).
+          element.addEventListener('click', () => { if (element.dataset.where) post(ShowProblems); });
           makeFindField();
           break;
         case 3:
@@ -367,6 +385,16 @@ const QuillmarkPage = (() => {
       gridCanvas.title = cut ? string : '';
     },
     findResult(found) { findField.classList.toggle('no-match', !found); },
+    openFind,
+    // The browser's copy, as Ctrl+C makes it: its event takes the rows.
+    copy() {
+      copyAsked = true;
+      try {
+        document.execCommand('copy');
+      } finally {
+        copyAsked = false;
+      }
+    },
     gridClientSize: () => [grid.clientWidth, grid.clientHeight],
     setGridScroll(width, height, left, top) {
       gridExtent.style.width = width + 'px';
@@ -526,7 +554,7 @@ const QuillmarkPage = (() => {
   // Ctrl+C anywhere but in a text field: the selected rows as TSV, and for
   // one row its icon beside them, as the desktop copies.
   document.addEventListener('copy', event => {
-    if (anyDialogOpen() || event.target === findField || running) return;
+    if (anyDialogOpen() || event.target === findField || (running && !copyAsked)) return;
     const rows = Module.UTF8ToString(Module._qm_copied_rows());
     event.clipboardData.setData('text/plain', rows);
     event.preventDefault();
@@ -556,7 +584,7 @@ const QuillmarkPage = (() => {
   document.addEventListener('drop', event => {
     event.preventDefault();
     document.body.classList.remove('dragging');
-    if (!anyDialogOpen() && !dropsOntoRow(event)) fromDrop(event.dataTransfer);
+    if (!anyDialogOpen() && !dropsOntoEnlarged(event) && !dropsOntoRow(event)) fromDrop(event.dataTransfer);
   });
   // The page moved to a screen of another density: the grid is drawn anew
   // at its resolution (a zoom comes with a resize as well).
