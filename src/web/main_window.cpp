@@ -249,6 +249,9 @@ void TForm1::Handle(const PageEvent& event) {
     case PageEventKind::GridMenu:
         errors_.Guard([&] { ShowMenu(event); });
         break;
+    case PageEventKind::ProblemChosen:
+        errors_.Guard([&] { SelectProblemRow(event.A); });
+        break;
     case PageEventKind::DialogClosed:
     case PageEventKind::None:
         break;
@@ -322,8 +325,10 @@ void TForm1::ShowProblems() {
     checked->DataFolder = data_.DataFolder;
     const std::vector<Problem> problems = CheckGameFolder(*checked);
     qm_problems_begin(data_.DataFolder.c_str());
+    problemSlots_.clear();
     for (const Problem& p : problems) {
         const bool ofRecords = !p.Slot.empty();
+        problemSlots_.push_back(ofRecords ? std::stoll(p.Slot) : -1);
         const std::string cells[] = {std::string(p.Kind),
                                      std::string(LevelName(KindNamed(p.Kind).Level)),
                                      p.Slot,
@@ -336,6 +341,20 @@ void TForm1::ShowProblems() {
         }
     }
     qm_problems_end();
+}
+
+void TForm1::SelectProblemRow(int problem) {
+    if (problem < 0 || problem >= static_cast<int>(problemSlots_.size()) ||
+        problemSlots_[static_cast<std::size_t>(problem)] < 0) {
+        return;
+    }
+    const GridModel& grid = sg.Model();
+    const int row = ListedRowOfFileSlot(
+        data_, grid, grid.RowCount(),
+        static_cast<std::size_t>(problemSlots_[static_cast<std::size_t>(problem)]));
+    if (row >= 0) {
+        sg.SetCurrentCell(grid.Col(), row, false);
+    }
 }
 
 std::string TForm1::CopiedRows() const {

@@ -77,6 +77,9 @@ private:
     void Find(const std::string& typed, int offset);
     // Ctrl+P: the folder check quillmark-tool prints, as the page's table.
     void ShowProblems();
+    // A problem's row (its index in the check's order) selected in the
+    // grid, as a double-click or Enter on it does.
+    void SelectProblemRow(int problem);
     // Export sheet, a sheet dropped onto a row or imported, Download archive.
     void ModderEvent(const PageEvent& event);
     void Layout(int width, int height);
@@ -108,8 +111,9 @@ private:
     int sortIndex_ = 0;
     ListingOrder order_ = ListingOrder::ClassCountryName;
     EnlargeView enlarge_{data_};
-    int enlargedRow_ = 0;             // the row the enlarge view shows
-    std::optional<int> problemCount_; // the where line's, once per load
+    int enlargedRow_ = 0;                 // the row the enlarge view shows
+    std::optional<int> problemCount_;     // the where line's, once per load
+    std::vector<long long> problemSlots_; // the table's problems' slots, -1 for none
 
     class SessionBinding : public ReloadWindow {
     public:

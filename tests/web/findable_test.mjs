@@ -2,8 +2,9 @@
 // menu (right-click, the menu key, Shift+F10) with every entry's key and
 // each entry running its key's command, the keys dialog (F1), Ctrl+A, the
 // digits on a button, F5 and Ctrl+O kept from the browser, the where line,
-// and a sheet dropped onto the open enlarge view. Registered by
-// page_test.mjs, whose helpers it is given.
+// a problem's row chosen from the problems table, and a sheet dropped onto
+// the open enlarge view. Registered by page_test.mjs, whose helpers it is
+// given.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -170,7 +171,7 @@ export default function register({ test, check, waitFor, openPage, openFolder, s
     check(page.errors.length === 0, 'the page raised: ' + page.errors.join('; '));
   });
 
-  test('F1, the digits on a button, Ctrl+A in the find field, the where line', async browser => {
+  test('F1, the digits on a button, Ctrl+A in the find field, the where line, a problem\'s row', async browser => {
     const page = await openPage(browser);
     await openFolder(page, demo);
     const where = () => page.evaluate(() => [document.querySelector('#progBar .where')?.textContent || '', document.getElementById('progBar').title]);
@@ -189,6 +190,19 @@ export default function register({ test, check, waitFor, openPage, openFolder, s
     await page.click('#progBar');
     await settle(page);
     check(await page.evaluate(() => document.getElementById('problems')?.open === true), 'a click on the line opened no problems');
+    // A double-click on a problem of an icon, or Enter on one, selects its row.
+    const iconProblems = await page.evaluate(() => Array.from(document.querySelectorAll('#problems tbody tr'))
+      .map((row, at) => [at, row.cells[4].textContent, row.cells[2].textContent]).filter(([, icon, slot]) => icon !== '' && slot !== ''));
+    check(iconProblems.length >= 2, 'the table has too few problems of an icon');
+    const rowIcon = () => page.evaluate(() => Module.UTF8ToString(Module._qm_cell_text(4, Module._qm_current_row())));
+    const [first, second] = [iconProblems[0], iconProblems[iconProblems.length - 1]];
+    await page.locator('#problems tbody tr').nth(first[0]).dblclick();
+    await settle(page);
+    check(await rowIcon() === first[1], `a double-click on a problem of ${first[1]} selected a row of ${await rowIcon()}`);
+    await page.locator('#problems tbody tr').nth(second[0]).focus();
+    await page.keyboard.press('Enter');
+    await settle(page);
+    check(await rowIcon() === second[1], `Enter on a problem of ${second[1]} selected a row of ${await rowIcon()}`);
     await page.click('#problems button');
 
     // F1: the README's keys rows, the version and the licence; Escape closes.

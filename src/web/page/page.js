@@ -9,6 +9,7 @@ const QuillmarkPage = (() => {
   // Event kinds, as page_events.h numbers them.
   const Go = 1, NextView = 2, SortChosen = 3, Paint = 4, GridPress = 5, GridDrag = 6,
     GridKeyEvent = 7, GridScroll = 8, Resize = 9, OpenFolder = 10, DialogClosed = 11, ViewKey = 12, Find = 13, ShowProblems = 14, GridHover = 15;
+  const ProblemChosen = 62;
   // The modder's loop's events (page_events.h).
   const ExportSheet = 50, ImportSheet = 51, DownloadArchive = 52;
   // The grid's keys, in the order of listing/grid_model.h's GridKey.
@@ -361,8 +362,36 @@ const QuillmarkPage = (() => {
       const body = table.createTBody();
       for (let at = 0; at < problems.cells.length; at += 7) {
         const row = body.insertRow();
+        row.tabIndex = at === 0 ? 0 : -1; // the arrows move the focus between rows
         for (const text of problems.cells.slice(at, at + 7)) row.insertCell().textContent = text;
       }
+      // A double-click on a problem, or its key, selects its row in the grid.
+      const choose = row => {
+        post(ProblemChosen, row.sectionRowIndex);
+        grid.focus();
+      };
+      body.addEventListener('dblclick', event => {
+        const row = event.target.closest('tr');
+        if (row) choose(row);
+      });
+      body.addEventListener('keydown', event => {
+        const row = event.target.closest('tr');
+        if (!row) return;
+        const next = event.key === 'ArrowDown' ? row.nextElementSibling : event.key === 'ArrowUp' ? row.previousElementSibling : null;
+        if (next) {
+          row.tabIndex = -1;
+          next.tabIndex = 0;
+          next.focus();
+          event.preventDefault();
+          return;
+        }
+        const [key, modifiers] = QuillmarkEnlarge.keyStroke(event);
+        // Shell/keys.h's SelectProblemRow (16) in the problems table (7).
+        if (key !== 0 && Module._qm_key_command(7, key, modifiers) === 16) {
+          event.preventDefault();
+          choose(row);
+        }
+      });
       const scroller = document.createElement('div');
       scroller.className = 'table';
       scroller.append(table);
