@@ -259,12 +259,17 @@ export default function register({ test, check, waitFor, openPage, openFolder, s
     check(page.errors.length === 0, 'the page raised: ' + page.errors.join('; '));
   });
 
-  test('the where line is plain during "GO"', async browser => {
+  test('the where line is plain during "GO"; keys pressed meanwhile run between rows', async browser => {
     const page = await openPage(browser);
     await openFolder(page, path.join(work, 'large'));
     await go(page, 0);
     const whereLine = () => page.evaluate(() => document.querySelector('#progBar .where').textContent);
     const listed = `/game: ${await page.evaluate(() => Module._qm_row_count())} rows, `;
+    await page.locator('#sg canvas').click({ position: { x: 200, y: rowY(1) } });
+    await page.keyboard.press('Control+A');
+    await settle(page);
+    const allRows = await page.evaluate(() => Module.UTF8ToString(Module._qm_copied_rows()));
+    check(allRows.split('\n').length > 3000, 'Ctrl+A selected ' + allRows.split('\n').length + ' lines');
     check((await whereLine()).startsWith(listed), 'the where line after "GO" is ' + await whereLine());
     // Every text the line shows from the click on "GO" to the build's end.
     const shown = await page.evaluate(() => new Promise(resolve => {
@@ -273,14 +278,28 @@ export default function register({ test, check, waitFor, openPage, openFolder, s
       const watch = new MutationObserver(() => texts.push(line.textContent));
       watch.observe(line, { childList: true, characterData: true, subtree: true });
       document.getElementById('Button1').click();
+      // Ctrl+A pressed again and again meanwhile: the keys table is asked
+      // while the build sleeps, and the selection runs between rows.
+      let pressed = 0;
+      const press = () => {
+        document.getElementById('sg').dispatchEvent(new KeyboardEvent('keydown', { key: 'a', code: 'KeyA', ctrlKey: true, bubbles: true, cancelable: true }));
+        ++pressed;
+      };
       const ended = () => {
-        if (QuillmarkPage.busy()) return setTimeout(ended, 10);
+        if (QuillmarkPage.busy()) {
+          press();
+          return setTimeout(ended, 1);
+        }
         watch.disconnect();
-        resolve(texts);
+        resolve({ texts, pressed });
       };
       ended();
     }));
-    check(shown.length === 2 && shown[0] === '' && shown[1].startsWith(listed), 'from "GO" to its end the line showed ' + JSON.stringify(shown));
+    const { texts, pressed } = shown;
+    check(texts.length === 2 && texts[0] === '' && texts[1].startsWith(listed), 'from "GO" to its end the line showed ' + JSON.stringify(texts));
+    check(pressed > 1, 'the build ended before a key was pressed');
+    const afterGo = await page.evaluate(() => Module.UTF8ToString(Module._qm_copied_rows()));
+    check(afterGo === allRows, 'the listing made while keys were pressed differs from the one before');
   });
 
   test('a sheet dropped onto the open enlarge view is imported into that row\'s icon; the view shows it', async browser => {

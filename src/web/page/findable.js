@@ -53,6 +53,7 @@ const QuillmarkFindable = (() => {
   // is taken by its key above.
   document.addEventListener('contextmenu', event => {
     const box = grid();
+    if (menu && menu.contains(event.target)) event.preventDefault();
     if (!box || !box.contains(event.target)) return;
     event.preventDefault();
     if (event.target.tagName !== 'CANVAS' || document.querySelector('dialog[open]')) return;
