@@ -57,7 +57,8 @@ export default function register({ test, check, waitFor, openPage, openFolder, s
   async function copied(page, press) {
     await page.evaluate(() => {
       window.copied = null;
-      window.addEventListener('copy', event => { window.copied = event.clipboardData.getData('text/plain'); }, { once: true });
+      // What the page put there; null when it left the copy to the browser.
+      window.addEventListener('copy', event => { window.copied = event.defaultPrevented ? event.clipboardData.getData('text/plain') : null; }, { once: true });
     });
     await press();
     await settle(page);
@@ -255,6 +256,12 @@ export default function register({ test, check, waitFor, openPage, openFolder, s
     });
     check(field[0] === 0 && field[1] === field[2] && field[2] === 2, 'Ctrl+A in the find field selected ' + field);
     check(await selectedRows(page) === rowsFound, 'Ctrl+A in the find field selected rows');
+    // Ctrl+C there: the field's selected text, or else the rows found.
+    const fieldCopy = await copied(page, () => page.keyboard.press('Control+C'));
+    check(fieldCopy === null, 'Ctrl+C of the field\'s text copied ' + JSON.stringify(fieldCopy));
+    await page.keyboard.press('End');
+    const foundCopy = await copied(page, () => page.keyboard.press('Control+C'));
+    check(foundCopy === rowsFound && foundCopy !== '', 'Ctrl+C in the field with nothing selected copied ' + JSON.stringify(foundCopy));
     await page.keyboard.press('Escape');
     check(page.errors.length === 0, 'the page raised: ' + page.errors.join('; '));
   });

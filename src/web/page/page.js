@@ -580,10 +580,12 @@ const QuillmarkPage = (() => {
     canvas.getContext('2d').putImageData(image, 0, 0);
     return new Promise((resolve, reject) => canvas.toBlob(blob => (blob ? resolve(blob) : reject(new Error('no PNG'))), 'image/png'));
   }
-  // Ctrl+C anywhere but in a text field: the selected rows as TSV, and for
-  // one row its icon beside them, as the desktop copies.
+  // Ctrl+C: the selected rows as TSV, and for one row its icon beside them,
+  // as the desktop copies; in the find field its selected text, or else the
+  // rows found.
   document.addEventListener('copy', event => {
-    if (anyDialogOpen() || event.target === findField || (running && !copyAsked)) return;
+    const fieldText = event.target === findField && findField.selectionStart !== findField.selectionEnd;
+    if (anyDialogOpen() || fieldText || (running && !copyAsked)) return;
     const rows = Module.UTF8ToString(Module._qm_copied_rows());
     event.clipboardData.setData('text/plain', rows);
     event.preventDefault();
