@@ -24,6 +24,8 @@ struct WhereFacts {
 
 // The line to show; empty when the bar shows plainly.
 std::string WhereText(const WhereFacts& facts);
+// What the line's tooltip adds to it (UTF-8).
+inline constexpr std::string_view WhereClickTip = " \u2014 a click opens the problems";
 
 // The problems the line counts: the errors and warnings the folder check
 // finds, run over data of its own as the problems window runs it; none

@@ -12,6 +12,7 @@
 #include "listing/grid_layout.h"
 #include "shell/application_title.h"
 #include "web/error_display.h"
+#include "web/findable.h"
 #include "web/main_window.h"
 #include "web/page_events.h"
 
@@ -62,6 +63,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const int* qm_copied_icon() {
     picture[1] = qm::IconCellHeight;
     picture[2] = static_cast<int>(reinterpret_cast<std::uintptr_t>(icon->data()));
     return picture;
+}
+
+// The command a key runs where the focus is (a KeyPlace), the keys table's
+// answer given at once so the page can keep the key from the browser:
+// the KeyCommand, the view 1 to 9 times 256 added for ShowView; -1 for
+// none. It reads only the table, so it may run while the program sleeps.
+extern "C" EMSCRIPTEN_KEEPALIVE int qm_key_command(int place, int key, int modifiers) {
+    qm::KeyCommand command{};
+    int view = 0;
+    if (!qm::web::PageKeyCommand(
+            static_cast<qm::KeyPlace>(place),
+            {static_cast<qm::Key>(key), static_cast<qm::KeyModifiers>(modifiers)}, command, view)) {
+        return -1;
+    }
+    return static_cast<int>(command) + 256 * view;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int qm_view() {

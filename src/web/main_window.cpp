@@ -15,7 +15,9 @@
 #include "shell/form.h"
 #include "shell/keys.h"
 #include "shell/view_steps.h"
+#include "shell/where_status.h"
 #include "web/error_display.h"
+#include "web/findable.h"
 
 namespace {
 
@@ -57,6 +59,14 @@ EM_JS(void, qm_cell_tooltip, (const char* text, int available),
       { QuillmarkPage.cellTooltip(UTF8ToString(text), available); });
 
 EM_JS(void, qm_find_result, (int found), { QuillmarkPage.findResult(found != 0); });
+
+EM_JS(void, qm_open_find, (), { QuillmarkPage.openFind(); });
+
+// The browser's copy, whose event takes the rows (page.js).
+EM_JS(void, qm_copy, (), { QuillmarkPage.copy(); });
+
+// Ctrl+O: the page's folder input.
+EM_JS(void, qm_ask_for_folder, (), { QuillmarkFindable.askForFolder(); });
 
 // The typed text's code points as UTF-16, for the code page rule; bytes that
 // are no UTF-8 cannot come from the page's field.
@@ -233,6 +243,15 @@ void TForm1::Handle(const PageEvent& event) {
             ModderEvent(event);
         }
         break;
+    case PageEventKind::Command:
+        errors_.Guard([&] { RunCommand(static_cast<KeyCommand>(event.A), event.B); });
+        break;
+    case PageEventKind::GridMenu:
+        errors_.Guard([&] { ShowMenu(event); });
+        break;
+    case PageEventKind::ProblemChosen:
+        errors_.Guard([&] { SelectProblemRow(event.A); });
+        break;
     case PageEventKind::DialogClosed:
     case PageEventKind::None:
         break;
@@ -251,12 +270,18 @@ void TForm1::ModderEvent(const PageEvent& event) {
             modder_.DownloadArchive();
         } else {
             int col = 0;
-            int row = sg.Model().Row();
+            int row = event.C == 2 ? enlargedRow_ : sg.Model().Row();
             if (event.C == 0 && !sg.Model().CellAt(event.A, event.B, false, col, row)) {
                 throw EQuillError("drop the sheet onto the row of its icon");
             }
+            if (event.C == 2 && !enlarge_.IsOpen()) {
+                return;
+            }
             const std::vector<std::string> warnings = modder_.ImportSheet(row, dropped);
             sg.InvalidateGrid();
+            enlarge_.Refresh();
+            problemCount_.reset(); // the archive changed: the folder is checked again
+            ShowWhere();
             for (const std::string& warning : warnings) {
                 errors_.Show(warning, {});
             }
@@ -300,8 +325,10 @@ void TForm1::ShowProblems() {
     checked->DataFolder = data_.DataFolder;
     const std::vector<Problem> problems = CheckGameFolder(*checked);
     qm_problems_begin(data_.DataFolder.c_str());
+    problemSlots_.clear();
     for (const Problem& p : problems) {
         const bool ofRecords = !p.Slot.empty();
+        problemSlots_.push_back(ofRecords ? std::stoll(p.Slot) : -1);
         const std::string cells[] = {std::string(p.Kind),
                                      std::string(LevelName(KindNamed(p.Kind).Level)),
                                      p.Slot,
@@ -314,6 +341,20 @@ void TForm1::ShowProblems() {
         }
     }
     qm_problems_end();
+}
+
+void TForm1::SelectProblemRow(int problem) {
+    if (problem < 0 || problem >= static_cast<int>(problemSlots_.size()) ||
+        problemSlots_[static_cast<std::size_t>(problem)] < 0) {
+        return;
+    }
+    const GridModel& grid = sg.Model();
+    const int row = ListedRowOfFileSlot(
+        data_, grid, grid.RowCount(),
+        static_cast<std::size_t>(problemSlots_[static_cast<std::size_t>(problem)]));
+    if (row >= 0) {
+        sg.SetCurrentCell(grid.Col(), row, false);
+    }
 }
 
 std::string TForm1::CopiedRows() const {
@@ -383,8 +424,105 @@ void TForm1::OpenRow(int row) {
     if (!session_.StartupLoadDone() || !OpensEnlargeWindow(grid.CellText(IconNameColumn, row))) {
         return;
     }
+    enlargedRow_ = row;
     enlarge_.Open(std::string(grid.CellText(IconNameColumn, row)),
                   std::string(grid.CellText(UnitNameColumn, row)), FrameIndex);
+}
+
+void TForm1::RunCommand(KeyCommand command, int view) {
+    // Before the first folder only what needs no listing runs.
+    const bool loaded = session_.StartupLoadDone();
+    switch (command) {
+    case KeyCommand::Enlarge:
+        OpenRow(sg.Model().Row());
+        break;
+    case KeyCommand::Copy:
+        qm_copy();
+        break;
+    case KeyCommand::SelectAll:
+        SelectAll();
+        break;
+    case KeyCommand::Find:
+        qm_open_find();
+        break;
+    case KeyCommand::ShowProblems:
+        if (loaded) {
+            ShowProblems();
+        }
+        break;
+    case KeyCommand::OpenFolder:
+        qm_ask_for_folder();
+        break;
+    case KeyCommand::Reload:
+        if (loaded) {
+            session_.Reload();
+        }
+        break;
+    case KeyCommand::NextView:
+        if (loaded) {
+            Button2Click();
+        }
+        break;
+    case KeyCommand::PreviousView:
+        if (loaded) {
+            FrameIndex = PreviousView(FrameIndex);
+            sg.InvalidateGrid();
+        }
+        break;
+    case KeyCommand::ShowView:
+        if (loaded) {
+            StepToView(FrameIndex, view, [this] { Button2Click(); });
+        }
+        break;
+    case KeyCommand::ShowKeys:
+        ShowKeyHelp();
+        break;
+    case KeyCommand::ContextMenu: {
+        const PageEvent byKey{PageEventKind::GridMenu, 0, 0, 0};
+        ShowMenu(byKey);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TForm1::SelectAll() {
+    const int top = sg.Model().TopRow();
+    sg.SetCurrentCell(sg.Model().ColCount() - 1, sg.Model().RowCount() - 1, false);
+    sg.SetCurrentCell(0, 0, true);
+    sg.SetTopRow(top);
+}
+
+void TForm1::ShowMenu(const PageEvent& event) {
+    const GridModel& grid = sg.Model();
+    int x = event.A;
+    int y = event.B;
+    int col = 0;
+    int row = 0;
+    if (event.C == 0) {
+        const TRect cell = grid.CellRect(grid.Col(), grid.Row());
+        x = cell.Left + cell.Width() / 2;
+        y = cell.Bottom;
+    } else if (grid.CellAt(x, y, false, col, row) &&
+               (col < grid.SelectionLeft() || col > grid.SelectionRight() ||
+                row < grid.SelectionTop() || row > grid.SelectionBottom())) {
+        sg.SetCurrentCell(col, row, false);
+    }
+    ShowGridMenu(x, y);
+}
+
+void TForm1::ShowWhere() {
+    WhereFacts facts;
+    facts.ListingShown = session_.GridListed();
+    facts.Building = session_.Building();
+    facts.Folder = data_.DataFolder;
+    facts.Rows = ListedRowCount(sg.Model());
+    if (facts.ListingShown && !facts.Building && !problemCount_) {
+        problemCount_ = FolderProblemCount(data_.DataFolder, data_.ArchivePath);
+    }
+    facts.Problems = problemCount_;
+    ShowWhereLine(WhereText(facts));
 }
 
 void TForm1::Button1Click() {
@@ -406,6 +544,7 @@ void TForm1::SessionBinding::ShowError(std::string_view message, std::string_vie
 }
 
 void TForm1::SessionBinding::BuildListing() {
+    ShowWhereLine({}); // the plain bar while the build runs
     ListingControls controls{form_.sg,      form_.progBar,    form_.order_,
                              form_.events_, form_.FrameIndex, form_.ListingGeneration};
     RunListingBuild(form_.data_, controls);
@@ -427,6 +566,7 @@ void TForm1::SessionBinding::ClearGrid() {
     }
     form_.sg.SetCurrentCell(0, 0, false);
     form_.sg.InvalidateGrid();
+    form_.ShowWhere(); // no listing: the plain bar
 }
 
 // Only a watched file's change retries, and the page watches none (its

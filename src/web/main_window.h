@@ -5,6 +5,7 @@
 // "Next View", the sorting items, the grid's painting and keys.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "listing/cell_painter.h"
 #include "listing/listing_order.h"
 #include "listing/paint_failures.h"
+#include "shell/keys.h"
 #include "shell/viewer_session.h"
 #include "web/enlarge_view.h"
 #include "web/modder.h"
@@ -75,6 +77,9 @@ private:
     void Find(const std::string& typed, int offset);
     // Ctrl+P: the folder check quillmark-tool prints, as the page's table.
     void ShowProblems();
+    // A problem's row (its index in the check's order) selected in the
+    // grid, as a double-click or Enter on it does.
+    void SelectProblemRow(int problem);
     // Export sheet, a sheet dropped onto a row or imported, Download archive.
     void ModderEvent(const PageEvent& event);
     void Layout(int width, int height);
@@ -83,6 +88,15 @@ private:
     // The enlarge view of a row, when it has an icon to show.
     void OpenRow(int row);
     void HandleEnlarge(const PageEvent& event);
+    // A command of the keys table, from its key or the grid's menu; view
+    // for ShowView.
+    void RunCommand(KeyCommand command, int view);
+    void SelectAll();
+    // The grid's menu: at a point of the cell area (a click outside the
+    // selection moving there first), or below the current cell.
+    void ShowMenu(const PageEvent& event);
+    // The where line, as the desktop windows show it.
+    void ShowWhere();
 
     GameData& data_;
     ErrorDisplay& errors_;
@@ -97,6 +111,9 @@ private:
     int sortIndex_ = 0;
     ListingOrder order_ = ListingOrder::ClassCountryName;
     EnlargeView enlarge_{data_};
+    int enlargedRow_ = 0;                 // the row the enlarge view shows
+    std::optional<int> problemCount_;     // the where line's, once per load
+    std::vector<long long> problemSlots_; // the table's problems' slots, -1 for none
 
     class SessionBinding : public ReloadWindow {
     public:
@@ -104,7 +121,7 @@ private:
         void ShowError(std::string_view message, std::string_view concerns) override;
         int SortIndex() const override { return form_.sortIndex_; }
         void BuildListing() override;
-        void ListingEnded() override {}
+        void ListingEnded() override { form_.ShowWhere(); }
         void CloseOtherWindows() override { form_.enlarge_.Close(); }
         void SetSortIndex(int index) override { form_.SetSortIndex(index); }
         const GridModel& Grid() const override { return form_.sg.Model(); }
@@ -116,9 +133,14 @@ private:
         int View() const override { return form_.FrameIndex; }
         void SetView(int view) override;
         // The page's files change only by a new drop.
-        void Watch(const std::vector<std::string>&) override {}
+        // The page's files change only by a new drop; a load begins, and
+        // the folder is checked again.
+        void Watch(const std::vector<std::string>&) override { form_.problemCount_.reset(); }
         void PostReload() override;
-        void Reloaded() override { form_.enlarge_.Refresh(); }
+        void Reloaded() override {
+            form_.enlarge_.Refresh();
+            form_.ShowWhere();
+        }
         void ClearGrid() override;
         void PostRetry(int ms, std::uint64_t token) override;
         // The page's boxes wait for their answer, as the desktop's first

@@ -43,9 +43,14 @@ enum class PageEventKind : int {
     EnlargeSave = 45, // a: 0 PNG, 1 GIF
     // The modder's loop (web/modder.h).
     ExportSheet = 50, // the current row's icon
-    ImportSheet = 51, // a, b: the point it was dropped on, or c: 1 the current row;
+    ImportSheet = 51, // a, b: the point it was dropped on, or c: 1 the current row,
+                      // 2 the enlarge view's;
                       // the file's name (TakeText)
     DownloadArchive = 52,
+    // What makes the features findable (web/findable.h).
+    Command = 60,       // a: the KeyCommand of a key or of the grid's menu; b: the view (ShowView)
+    GridMenu = 61,      // a, b: the point in the cell area; c: 1 by the mouse, 0 by a key
+    ProblemChosen = 62, // a: the problem's index in the check's order
 };
 
 struct PageEvent {

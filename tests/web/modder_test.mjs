@@ -10,6 +10,31 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
+// The sheet with a block of pixels in frame 1 painted with index (after
+// palette entry `entry`, when given, is made a colour of no palette index).
+export const edited = (page, bytes, change) => page.evaluate(([contents, edit]) => {
+  const picture = QuillmarkCodecs.decodePng(Uint8Array.from(contents), null);
+  const pixels = picture.pixels;
+  const palette = picture.palette.slice();
+  if (edit.entry !== undefined) palette.set([1, 2, 3, 255], edit.entry * 4);
+  // 'painted': an opaque palette colour the block does not have yet.
+  let index = edit.index;
+  for (let i = 1; index === 'painted' && i < palette.length / 4; ++i) {
+    if (palette[i * 4 + 3] === 255 && i !== pixels[20 * picture.width + 30]) index = i;
+  }
+  for (let y = 20; y < 26; ++y) {
+    for (let x = 30; x < 40; ++x) pixels[y * picture.width + x] = index;
+  }
+  // Its layout chunk kept: read back from the bytes as the program reads it.
+  const text = new TextDecoder('latin1').decode(Uint8Array.from(contents));
+  const at = text.indexOf('quillmark-sheet\0');
+  const length = new DataView(Uint8Array.from(contents).buffer).getUint32(at - 8);
+  const chunk = Uint8Array.from(contents).subarray(at + 16, at + length);
+  const key = new TextEncoder().encode('quillmark-sheet');
+  return Array.from(QuillmarkCodecs.encodePng(picture.width, picture.height, true, pixels, palette,
+    [[key, chunk]], 1));
+}, [Array.from(bytes), change]);
+
 export default function register({ test, check, openPage, openFolder, settle, dialogs, closeDialog, go, gridPicture, work }) {
   const tool = process.env.QUILLMARK_TOOL;
   const linux = process.env.QUILLMARK_LINUX;
@@ -63,31 +88,6 @@ export default function register({ test, check, openPage, openFolder, settle, di
     return { width: picture.width, height: picture.height, indexed: picture.indexed,
       pixels: Array.from(picture.pixels), palette: Array.from(picture.palette) };
   }, Array.from(bytes));
-
-  // The sheet with a block of pixels in frame 1 painted with index (after
-  // palette entry `entry`, when given, is made a colour of no palette index).
-  const edited = (page, bytes, change) => page.evaluate(([contents, edit]) => {
-    const picture = QuillmarkCodecs.decodePng(Uint8Array.from(contents), null);
-    const pixels = picture.pixels;
-    const palette = picture.palette.slice();
-    if (edit.entry !== undefined) palette.set([1, 2, 3, 255], edit.entry * 4);
-    // 'painted': an opaque palette colour the block does not have yet.
-    let index = edit.index;
-    for (let i = 1; index === 'painted' && i < palette.length / 4; ++i) {
-      if (palette[i * 4 + 3] === 255 && i !== pixels[20 * picture.width + 30]) index = i;
-    }
-    for (let y = 20; y < 26; ++y) {
-      for (let x = 30; x < 40; ++x) pixels[y * picture.width + x] = index;
-    }
-    // Its layout chunk kept: read back from the bytes as the program reads it.
-    const text = new TextDecoder('latin1').decode(Uint8Array.from(contents));
-    const at = text.indexOf('quillmark-sheet\0');
-    const length = new DataView(Uint8Array.from(contents).buffer).getUint32(at - 8);
-    const chunk = Uint8Array.from(contents).subarray(at + 16, at + length);
-    const key = new TextEncoder().encode('quillmark-sheet');
-    return Array.from(QuillmarkCodecs.encodePng(picture.width, picture.height, true, pixels, palette,
-      [[key, chunk]], 1));
-  }, [Array.from(bytes), change]);
 
   const iconPixels = (page, row) => page.evaluate(y => {
     const canvas = document.querySelector('#sg canvas');

@@ -9,6 +9,7 @@ const QuillmarkPage = (() => {
   // Event kinds, as page_events.h numbers them.
   const Go = 1, NextView = 2, SortChosen = 3, Paint = 4, GridPress = 5, GridDrag = 6,
     GridKeyEvent = 7, GridScroll = 8, Resize = 9, OpenFolder = 10, DialogClosed = 11, ViewKey = 12, Find = 13, ShowProblems = 14, GridHover = 15;
+  const ProblemChosen = 62;
   // The modder's loop's events (page_events.h).
   const ExportSheet = 50, ImportSheet = 51, DownloadArchive = 52;
   // The grid's keys, in the order of listing/grid_model.h's GridKey.
@@ -26,6 +27,7 @@ const QuillmarkPage = (() => {
   const controls = new Map();
   let grid = null, gridCanvas = null, gridExtent = null, progressFill = null, progressBox = null;
   let paintRequested = false;
+  let copyAsked = false; // the program's copy (the grid's menu) runs in its own event
   const dialogs = new Map();
   let nextDialog = 1;
   const channel = new MessageChannel();
@@ -188,7 +190,22 @@ const QuillmarkPage = (() => {
     return true;
   }
 
-  // The file for the row at x, y of the grid, or (currentRow 1) the current row.
+  // One such file dropped onto the open enlarge view: the same for the row
+  // the view shows.
+  function dropsOntoEnlarged(event) {
+    const view = document.getElementById('enlarge');
+    const files = Array.from(event.dataTransfer.files || []);
+    const entries = Array.from(event.dataTransfer.items || []).map(item => item.webkitGetAsEntry && item.webkitGetAsEntry());
+    if (!view || !view.open || !view.contains(event.target) || files.length !== 1 ||
+        entries.some(entry => entry && entry.isDirectory) || gameFiles.includes(files[0].name.toLowerCase())) {
+      return false;
+    }
+    putOntoRow(files[0], 0, 0, 2);
+    return true;
+  }
+
+  // The file for the row at x, y of the grid, or (currentRow 1) the current
+  // row, or (2) the enlarge view's.
   async function putOntoRow(file, x, y, currentRow) {
     const contents = await file.arrayBuffer();
     const FS = Module.FS;
@@ -270,6 +287,8 @@ const QuillmarkPage = (() => {
           progressFill.className = 'fill';
           element.append(progressFill);
           progressBox = element;
+          // The where line, and a click on it the problems (findable.js).
+          element.addEventListener('click', () => { if (element.dataset.where) post(ShowProblems); });
           makeFindField();
           break;
         case 3:
@@ -343,8 +362,36 @@ const QuillmarkPage = (() => {
       const body = table.createTBody();
       for (let at = 0; at < problems.cells.length; at += 7) {
         const row = body.insertRow();
+        row.tabIndex = at === 0 ? 0 : -1; // the arrows move the focus between rows
         for (const text of problems.cells.slice(at, at + 7)) row.insertCell().textContent = text;
       }
+      // A double-click on a problem, or its key, selects its row in the grid.
+      const choose = row => {
+        post(ProblemChosen, row.sectionRowIndex);
+        grid.focus();
+      };
+      body.addEventListener('dblclick', event => {
+        const row = event.target.closest('tr');
+        if (row) choose(row);
+      });
+      body.addEventListener('keydown', event => {
+        const row = event.target.closest('tr');
+        if (!row) return;
+        const next = event.key === 'ArrowDown' ? row.nextElementSibling : event.key === 'ArrowUp' ? row.previousElementSibling : null;
+        if (next) {
+          row.tabIndex = -1;
+          next.tabIndex = 0;
+          next.focus();
+          event.preventDefault();
+          return;
+        }
+        const [key, modifiers] = QuillmarkEnlarge.keyStroke(event);
+        // Shell/keys.h's SelectProblemRow (16) in the problems table (7).
+        if (key !== 0 && Module._qm_key_command(7, key, modifiers) === 16) {
+          event.preventDefault();
+          choose(row);
+        }
+      });
       const scroller = document.createElement('div');
       scroller.className = 'table';
       scroller.append(table);
@@ -367,6 +414,16 @@ const QuillmarkPage = (() => {
       gridCanvas.title = cut ? string : '';
     },
     findResult(found) { findField.classList.toggle('no-match', !found); },
+    openFind,
+    // The browser's copy, as Ctrl+C makes it: its event takes the rows.
+    copy() {
+      copyAsked = true;
+      try {
+        document.execCommand('copy');
+      } finally {
+        copyAsked = false;
+      }
+    },
     gridClientSize: () => [grid.clientWidth, grid.clientHeight],
     setGridScroll(width, height, left, top) {
       gridExtent.style.width = width + 'px';
@@ -523,10 +580,12 @@ const QuillmarkPage = (() => {
     canvas.getContext('2d').putImageData(image, 0, 0);
     return new Promise((resolve, reject) => canvas.toBlob(blob => (blob ? resolve(blob) : reject(new Error('no PNG'))), 'image/png'));
   }
-  // Ctrl+C anywhere but in a text field: the selected rows as TSV, and for
-  // one row its icon beside them, as the desktop copies.
+  // Ctrl+C: the selected rows as TSV, and for one row its icon beside them,
+  // as the desktop copies; in the find field its selected text, or else the
+  // rows found.
   document.addEventListener('copy', event => {
-    if (anyDialogOpen() || event.target === findField || running) return;
+    const fieldText = event.target === findField && findField.selectionStart !== findField.selectionEnd;
+    if (anyDialogOpen() || fieldText || (running && !copyAsked)) return;
     const rows = Module.UTF8ToString(Module._qm_copied_rows());
     event.clipboardData.setData('text/plain', rows);
     event.preventDefault();
@@ -556,7 +615,7 @@ const QuillmarkPage = (() => {
   document.addEventListener('drop', event => {
     event.preventDefault();
     document.body.classList.remove('dragging');
-    if (!anyDialogOpen() && !dropsOntoRow(event)) fromDrop(event.dataTransfer);
+    if (!anyDialogOpen() && !dropsOntoEnlarged(event) && !dropsOntoRow(event)) fromDrop(event.dataTransfer);
   });
   // The page moved to a screen of another density: the grid is drawn anew
   // at its resolution (a zoom comes with a resize as well).
