@@ -45,6 +45,9 @@ public:
     // download under the name the desktop suggests.
     void Save(IconPictureKind kind);
 
+    // The icon the open view shows: a drop onto the view puts into it,
+    // whatever row of the grid holds it by then.
+    const std::string& IconName() const { return iconName_; }
     int Scale() const { return scale_; }
     const EnlargeLayout& Layout() const { return layout_; }
 

@@ -270,14 +270,18 @@ void TForm1::ModderEvent(const PageEvent& event) {
             modder_.DownloadArchive();
         } else {
             int col = 0;
-            int row = event.C == 2 ? enlargedRow_ : sg.Model().Row();
+            int row = sg.Model().Row();
             if (event.C == 0 && !sg.Model().CellAt(event.A, event.B, false, col, row)) {
                 throw EQuillError("drop the sheet onto the row of its icon");
             }
             if (event.C == 2 && !enlarge_.IsOpen()) {
                 return;
             }
-            const std::vector<std::string> warnings = modder_.ImportSheet(row, dropped);
+            // A drop onto the enlarge view puts into the icon it shows, even
+            // when a "GO" since has put another unit in the row it came from.
+            const std::vector<std::string> warnings =
+                event.C == 2 ? modder_.ImportSheetInto(enlarge_.IconName(), dropped)
+                             : modder_.ImportSheet(row, dropped);
             sg.InvalidateGrid();
             enlarge_.Refresh();
             problemCount_.reset(); // the archive changed: the folder is checked again
@@ -424,7 +428,6 @@ void TForm1::OpenRow(int row) {
     if (!session_.StartupLoadDone() || !OpensEnlargeWindow(grid.CellText(IconNameColumn, row))) {
         return;
     }
-    enlargedRow_ = row;
     enlarge_.Open(std::string(grid.CellText(IconNameColumn, row)),
                   std::string(grid.CellText(UnitNameColumn, row)), FrameIndex);
 }

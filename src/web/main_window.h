@@ -111,7 +111,6 @@ private:
     int sortIndex_ = 0;
     ListingOrder order_ = ListingOrder::ClassCountryName;
     EnlargeView enlarge_{data_};
-    int enlargedRow_ = 0;                 // the row the enlarge view shows
     std::optional<int> problemCount_;     // the where line's, once per load
     std::vector<long long> problemSlots_; // the table's problems' slots, -1 for none
 

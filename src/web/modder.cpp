@@ -51,7 +51,11 @@ void ModderLoop::ExportSheet(int row) {
 }
 
 std::vector<std::string> ModderLoop::ImportSheet(int row, const std::string& sheetPath) {
-    const std::string icon = IconNameOf(row);
+    return ImportSheetInto(IconNameOf(row), sheetPath);
+}
+
+std::vector<std::string> ModderLoop::ImportSheetInto(const std::string& icon,
+                                                     const std::string& sheetPath) {
     PackRequest request;
     request.Archive = data_.ArchiveFilePath();
     PackPut put;

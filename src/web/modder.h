@@ -24,6 +24,10 @@ public:
     // sheetPath: the dropped file in the program's file system. The
     // warnings pack gives (UTF-8), to show.
     std::vector<std::string> ImportSheet(int row, const std::string& sheetPath);
+    // The same into the icon iconName (Windows-1252), as a drop onto its
+    // enlarge view puts it.
+    std::vector<std::string> ImportSheetInto(const std::string& iconName,
+                                             const std::string& sheetPath);
     void DownloadArchive();
 
 private:

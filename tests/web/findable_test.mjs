@@ -309,7 +309,7 @@ export default function register({ test, check, waitFor, openPage, openFolder, s
     check(afterGo === allRows, 'the listing made while keys were pressed differs from the one before');
   });
 
-  test('a sheet dropped onto the open enlarge view is imported into that row\'s icon; the view shows it', async browser => {
+  test('a sheet dropped onto the open enlarge view is imported into the icon it shows, also after "GO" reordered the rows; the view shows it', async browser => {
     const tool = process.env.QUILLMARK_TOOL;
     const page = await openPage(browser);
     await openFolder(page, demo);
@@ -335,6 +335,14 @@ export default function register({ test, check, waitFor, openPage, openFolder, s
     // Another row made current under the view: the drop goes to the view's row.
     await page.evaluate(() => QuillmarkPage.post(7, 1, 0, 0)); // the grid's key down (page_events.h)
     await settle(page);
+    // And "GO" in the other order under the view (the desktop's enlarge
+    // windows leave the main window free): the row it came from now holds
+    // another unit, and the drop still goes to the icon the view shows.
+    await page.evaluate(() => { QuillmarkPage.post(3, 1, 0, 0); QuillmarkPage.post(1, 0, 0, 0); }); // sorting, "GO"
+    await settle(page);
+    await waitFor(page, () => !QuillmarkPage.busy());
+    const moved = await page.evaluate(r => Module.UTF8ToString(Module._qm_cell_text(4, r)), row);
+    check(moved !== icon, `row ${row} still holds ${icon} after "GO" in the other order`);
     await page.evaluate(([contents]) => {
       const transfer = new DataTransfer();
       transfer.items.add(new File([Uint8Array.from(contents)], 'edited.png', { type: 'image/png' }));
