@@ -4,6 +4,8 @@
 #include <QStyleOptionProgressBar>
 #include <cmath>
 
+#include "shell/where_status.h"
+
 namespace qm::qt {
 
 namespace {
@@ -35,8 +37,10 @@ void TProgressBar::SetPosition(int position) {
 void TProgressBar::SetStatusText(const QString& text) {
     status_ = text;
     setTextVisible(!text.isEmpty());
-    setToolTip(text.isEmpty() ? QString()
-                              : text + QStringLiteral(" \u2014 a click opens the problems"));
+    setToolTip(text.isEmpty()
+                   ? QString()
+                   : text + QString::fromUtf8(WhereClickTip.data(),
+                                              static_cast<qsizetype>(WhereClickTip.size())));
     update();
 }
 
