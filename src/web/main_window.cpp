@@ -45,14 +45,6 @@ EM_JS(void, qm_folder_shown, (const char* folder),
 
 EM_JS(int, qm_dark_scheme, (), { return QuillmarkPage.darkScheme() ? 1 : 0; });
 
-EM_JS(void, qm_problems_begin, (const char* folder),
-      { QuillmarkPage.problemsBegin(UTF8ToString(folder)); });
-
-EM_JS(void, qm_problem_cell, (const char* text),
-      { QuillmarkPage.problemCell(UTF8ToString(text)); });
-
-EM_JS(void, qm_problems_end, (), { QuillmarkPage.problemsEnd(); });
-
 // A cell's whole text in the grid's tooltip when it is wider than the cell
 // leaves it (available pixels); none for an empty text.
 EM_JS(void, qm_cell_tooltip, (const char* text, int available),
@@ -252,6 +244,12 @@ void TForm1::Handle(const PageEvent& event) {
     case PageEventKind::ProblemChosen:
         errors_.Guard([&] { SelectProblemRow(event.A); });
         break;
+    case PageEventKind::ProblemLevelChosen:
+        errors_.Guard([&] { problemsTable_.ChooseLevel(event.A); });
+        break;
+    case PageEventKind::ProblemHeaderClicked:
+        errors_.Guard([&] { problemsTable_.SortBy(event.A); });
+        break;
     case PageEventKind::DialogClosed:
     case PageEventKind::None:
         break;
@@ -327,35 +325,17 @@ void TForm1::ShowProblems() {
     // window's listing stays as it is.
     auto checked = std::make_unique<GameData>();
     checked->DataFolder = data_.DataFolder;
-    const std::vector<Problem> problems = CheckGameFolder(*checked);
-    qm_problems_begin(data_.DataFolder.c_str());
-    problemSlots_.clear();
-    for (const Problem& p : problems) {
-        const bool ofRecords = !p.Slot.empty();
-        problemSlots_.push_back(ofRecords ? std::stoll(p.Slot) : -1);
-        const std::string cells[] = {std::string(p.Kind),
-                                     std::string(LevelName(KindNamed(p.Kind).Level)),
-                                     p.Slot,
-                                     p.Label,
-                                     p.IconName,
-                                     ofRecords ? std::to_string(p.Records) : std::string(),
-                                     p.Detail};
-        for (const std::string& cell : cells) {
-            qm_problem_cell(cell.c_str());
-        }
-    }
-    qm_problems_end();
+    problemsTable_.Show(data_.DataFolder, CheckGameFolder(*checked));
 }
 
 void TForm1::SelectProblemRow(int problem) {
-    if (problem < 0 || problem >= static_cast<int>(problemSlots_.size()) ||
-        problemSlots_[static_cast<std::size_t>(problem)] < 0) {
+    const long long slot = problemsTable_.SlotOfShownRow(problem);
+    if (slot < 0) {
         return;
     }
     const GridModel& grid = sg.Model();
-    const int row = ListedRowOfFileSlot(
-        data_, grid, grid.RowCount(),
-        static_cast<std::size_t>(problemSlots_[static_cast<std::size_t>(problem)]));
+    const int row =
+        ListedRowOfFileSlot(data_, grid, grid.RowCount(), static_cast<std::size_t>(slot));
     if (row >= 0) {
         sg.SetCurrentCell(grid.Col(), row, false);
     }

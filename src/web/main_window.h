@@ -19,6 +19,7 @@
 #include "web/enlarge_view.h"
 #include "web/modder.h"
 #include "web/page_events.h"
+#include "web/problems_table.h"
 #include "web/string_grid.h"
 
 namespace qm::web {
@@ -77,8 +78,8 @@ private:
     void Find(const std::string& typed, int offset);
     // Ctrl+P: the folder check quillmark-tool prints, as the page's table.
     void ShowProblems();
-    // A problem's row (its index in the check's order) selected in the
-    // grid, as a double-click or Enter on it does.
+    // A problem's row (its row in the table, in the order shown) selected
+    // in the grid, as a double-click or Enter on it does.
     void SelectProblemRow(int problem);
     // Export sheet, a sheet dropped onto a row or imported, Download archive.
     void ModderEvent(const PageEvent& event);
@@ -111,8 +112,8 @@ private:
     int sortIndex_ = 0;
     ListingOrder order_ = ListingOrder::ClassCountryName;
     EnlargeView enlarge_{data_};
-    std::optional<int> problemCount_;     // the where line's, once per load
-    std::vector<long long> problemSlots_; // the table's problems' slots, -1 for none
+    std::optional<int> problemCount_; // the where line's, once per load
+    ProblemsTable problemsTable_;
 
     class SessionBinding : public ReloadWindow {
     public:

@@ -50,7 +50,9 @@ enum class PageEventKind : int {
     // What makes the features findable (web/findable.h).
     Command = 60,       // a: the KeyCommand of a key or of the grid's menu; b: the view (ShowView)
     GridMenu = 61,      // a, b: the point in the cell area; c: 1 by the mouse, 0 by a key
-    ProblemChosen = 62, // a: the problem's index in the check's order
+    ProblemChosen = 62, // a: the problem's row in the table, in the order shown
+    ProblemLevelChosen = 63,   // a: the level box's choice
+    ProblemHeaderClicked = 64, // a: the column
 };
 
 struct PageEvent {

@@ -367,10 +367,10 @@ registerEnlargeTests(test);
 registerPolishTests(test);
 // The tests of the files beside this one, given its helpers.
 const helpers = { test, check, waitFor, openPage, openFolder, settle, dialogs, closeDialog, go, gridPicture, work, pageFolder };
-for (const file of ['./modder_test.mjs', './findable_test.mjs']) (await import(file)).default(helpers);
+for (const file of ['./modder_test.mjs', './findable_test.mjs', './problems_test.mjs']) (await import(file)).default(helpers);
 
 test('the page asks for nothing beyond its own files, and fits its budget', async () => {
-  const own = new Set(['index.html', 'page.js', 'style.css', 'enlarge.js', 'enlarge.css', 'findable.js', 'findable.css', 'codecs.js', 'quillmark.js'].map(file => url.pathToFileURL(path.join(pageFolder, file)).href));
+  const own = new Set(['index.html', 'page.js', 'style.css', 'enlarge.js', 'enlarge.css', 'findable.js', 'findable.css', 'problems.js', 'codecs.js', 'quillmark.js'].map(file => url.pathToFileURL(path.join(pageFolder, file)).href));
   const foreign = requests.filter(address => !own.has(address) && !address.startsWith('data:') && !address.startsWith('blob:'));
   check(foreign.length === 0, 'requests beyond the page: ' + foreign.slice(0, 5).join(', '));
   check(requests.length > 0, 'no request seen at all');

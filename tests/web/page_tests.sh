@@ -75,6 +75,18 @@ sed -i 's/^Bre Flak Battery/Bre Flak Battery of the Northern Marches, Second Lin
 # which the page's problems table shows.
 "$tool" list --sort class "$demo" >"$work/tool-class.tsv"
 "$tool" check "$demo" >"$work/tool-check.tsv" 2>/dev/null && true
+# The demo with its last two records past the count: a warning and two
+# infos beside the errors, for the problems table's levels.
+cp -r "$demo" "$work/levels"
+python3 - "$work/levels/equip97.eqp" <<'PY'
+import struct, sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+struct.pack_into('<H', data, 0, struct.unpack_from('<H', data)[0] - 2)
+open(sys.argv[1], 'wb').write(data)
+PY
+for level in error warning info; do
+  "$tool" check --level "$level" "$work/levels" >"$work/tool-check-$level.tsv" 2>/dev/null && true
+done
 
 # A long listing: the demo's records again and again; and the same with
 # every icon's bytes past the archive's end, so its paints fail during "GO".

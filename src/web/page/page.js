@@ -9,7 +9,6 @@ const QuillmarkPage = (() => {
   // Event kinds, as page_events.h numbers them.
   const Go = 1, NextView = 2, SortChosen = 3, Paint = 4, GridPress = 5, GridDrag = 6,
     GridKeyEvent = 7, GridScroll = 8, Resize = 9, OpenFolder = 10, DialogClosed = 11, ViewKey = 12, Find = 13, ShowProblems = 14, GridHover = 15;
-  const ProblemChosen = 62;
   // The modder's loop's events (page_events.h).
   const ExportSheet = 50, ImportSheet = 51, DownloadArchive = 52;
   // The grid's keys, in the order of listing/grid_model.h's GridKey.
@@ -23,7 +22,6 @@ const QuillmarkPage = (() => {
   let waiter = null;
   let text = ''; // what came with the event being run
   let findField = null;
-  let problems = null;
   const controls = new Map();
   let grid = null, gridCanvas = null, gridExtent = null, progressFill = null, progressBox = null;
   let paintRequested = false;
@@ -338,75 +336,6 @@ const QuillmarkPage = (() => {
       style.width = width + 'px';
       style.height = height + 'px';
       }
-    },
-    // Ctrl+P's table: the check's problems, a row of seven cells each.
-    problemsBegin(folder) {
-      document.getElementById('problems')?.remove();
-      problems = { folder, cells: [] };
-    },
-    problemCell(cell) { problems.cells.push(cell); },
-    problemsEnd() {
-      const box = document.createElement('dialog');
-      box.id = 'problems';
-      box.className = 'box problems';
-      const title = document.createElement('div');
-      title.className = 'caption';
-      title.textContent = 'Problems \u2014 ' + problems.folder.replace(/^\//, '');
-      const table = document.createElement('table');
-      const head = table.createTHead().insertRow();
-      for (const name of ['Kind', 'Level', 'Slot', 'Label', 'Icon', 'Records', 'Detail']) {
-        const cell = document.createElement('th');
-        cell.textContent = name;
-        head.append(cell);
-      }
-      const body = table.createTBody();
-      for (let at = 0; at < problems.cells.length; at += 7) {
-        const row = body.insertRow();
-        row.tabIndex = at === 0 ? 0 : -1; // the arrows move the focus between rows
-        for (const text of problems.cells.slice(at, at + 7)) row.insertCell().textContent = text;
-      }
-      // A double-click on a problem, or its key, selects its row in the grid.
-      const choose = row => {
-        post(ProblemChosen, row.sectionRowIndex);
-        grid.focus();
-      };
-      body.addEventListener('dblclick', event => {
-        const row = event.target.closest('tr');
-        if (row) choose(row);
-      });
-      body.addEventListener('keydown', event => {
-        const row = event.target.closest('tr');
-        if (!row) return;
-        const next = event.key === 'ArrowDown' ? row.nextElementSibling : event.key === 'ArrowUp' ? row.previousElementSibling : null;
-        if (next) {
-          row.tabIndex = -1;
-          next.tabIndex = 0;
-          next.focus();
-          event.preventDefault();
-          return;
-        }
-        const [key, modifiers] = QuillmarkEnlarge.keyStroke(event);
-        // Shell/keys.h's SelectProblemRow (16) in the problems table (7).
-        if (key !== 0 && Module._qm_key_command(7, key, modifiers) === 16) {
-          event.preventDefault();
-          choose(row);
-        }
-      });
-      const scroller = document.createElement('div');
-      scroller.className = 'table';
-      scroller.append(table);
-      const buttons = document.createElement('div');
-      buttons.className = 'buttons';
-      const close = document.createElement('button');
-      close.type = 'button';
-      close.textContent = 'Close';
-      close.addEventListener('click', () => box.remove());
-      buttons.append(close);
-      box.append(title, scroller, buttons);
-      box.addEventListener('keydown', event => { if (event.key === 'Escape') box.remove(); });
-      document.body.append(box);
-      box.show();
-      close.focus();
     },
     cellTooltip(string, available) {
       textContext.font = pageFont();
