@@ -10,7 +10,7 @@ import url from 'node:url';
 
 const [pageFolder, demo, large, nativeText] = process.argv.slice(2);
 const native = Number(nativeText);
-const files = ['index.html', 'page.js', 'style.css', 'enlarge.js', 'enlarge.css', 'findable.js', 'findable.css', 'codecs.js', 'quillmark.js'];
+const files = fs.readFileSync(path.join(pageFolder, 'page-files.txt'), 'utf8').split('\n').filter(Boolean);
 const bytes = files.reduce((sum, file) => sum + fs.statSync(path.join(pageFolder, file)).size, 0);
 const pageUrl = url.pathToFileURL(path.join(pageFolder, 'index.html')).href;
 const folderFiles = folder => fs.readdirSync(folder).map(name => path.join(folder, name));

@@ -292,14 +292,19 @@ export default function register({ test, check, waitFor, openPage, openFolder, s
         document.getElementById('sg').dispatchEvent(new KeyboardEvent('keydown', { key: 'a', code: 'KeyA', ctrlKey: true, bubbles: true, cancelable: true }));
         ++pressed;
       };
+      // Pressed from a message loop of its own, not a timer: timers wait 4 ms
+      // once nested, and on a fast machine the build ends within a few.
+      const channel = new MessageChannel();
       const ended = () => {
         if (QuillmarkPage.busy()) {
           press();
-          return setTimeout(ended, 1);
+          return channel.port2.postMessage(0);
         }
         watch.disconnect();
+        channel.port1.close();
         resolve({ texts, pressed });
       };
+      channel.port1.onmessage = ended;
       ended();
     }));
     const { texts, pressed } = shown;

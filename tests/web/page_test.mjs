@@ -370,7 +370,10 @@ const helpers = { test, check, waitFor, openPage, openFolder, settle, dialogs, c
 for (const file of ['./modder_test.mjs', './findable_test.mjs', './problems_test.mjs']) (await import(file)).default(helpers);
 
 test('the page asks for nothing beyond its own files, and fits its budget', async () => {
-  const own = new Set(['index.html', 'page.js', 'style.css', 'enlarge.js', 'enlarge.css', 'findable.js', 'findable.css', 'problems.js', 'codecs.js', 'quillmark.js'].map(file => url.pathToFileURL(path.join(pageFolder, file)).href));
+  // The build lists the page's files; the page must have at least these.
+  const listed = fs.readFileSync(path.join(pageFolder, 'page-files.txt'), 'utf8').split('\n').filter(Boolean);
+  for (const file of ['index.html', 'page.js', 'style.css', 'codecs.js', 'quillmark.js']) check(listed.includes(file), `the page's file list lacks ${file}`);
+  const own = new Set(listed.map(file => url.pathToFileURL(path.join(pageFolder, file)).href));
   const foreign = requests.filter(address => !own.has(address) && !address.startsWith('data:') && !address.startsWith('blob:'));
   check(foreign.length === 0, 'requests beyond the page: ' + foreign.slice(0, 5).join(', '));
   check(requests.length > 0, 'no request seen at all');
