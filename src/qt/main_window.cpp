@@ -49,7 +49,6 @@
 #include "shell/enlarge_layout.h"
 #include "shell/key_help.h"
 #include "shell/view_steps.h"
-#include "shell/where_status.h"
 
 namespace qm::qt {
 
@@ -302,16 +301,7 @@ QString TForm1::WhereText() const {
 }
 
 void TForm1::ShowWhere() {
-    WhereFacts facts;
-    facts.ListingShown = session_.GridListed();
-    facts.Building = session_.Building();
-    facts.Folder = data_.DataFolder;
-    facts.Rows = ListedRowCount(sg->Model());
-    if (facts.ListingShown && !facts.Building && !problemCount_) {
-        problemCount_ = FolderProblemCount(data_.DataFolder, data_.ArchivePath);
-    }
-    facts.Problems = problemCount_;
-    const std::string text = qm::WhereText(facts);
+    const std::string text = where_.Text(session_, data_, sg->Model());
     progBar->SetStatusText(
         QFile::decodeName(QByteArray(text.data(), static_cast<qsizetype>(text.size()))));
 }
@@ -539,7 +529,7 @@ void TForm1::SessionBinding::SetView(int view) {
 }
 
 void TForm1::SessionBinding::Watch(const std::vector<std::string>& files) {
-    form_.problemCount_.reset(); // a load begins: the folder is checked again
+    form_.where_.FolderChanged(); // a load begins: the folder is checked again
     QStringList watched;
     for (const std::string& file : files) {
         watched << QFile::decodeName(file.c_str());

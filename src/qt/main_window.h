@@ -20,6 +20,7 @@
 #include "shell/form.h"
 #include "shell/keys.h"
 #include "shell/viewer_session.h"
+#include "shell/where_status.h"
 
 class QComboBox;
 class QMenu;
@@ -130,7 +131,7 @@ private:
     // The progress bar's text when no build runs.
     void ShowWhere();
     // The folder check's count of errors and warnings, once per load.
-    std::optional<int> problemCount_;
+    WhereLine where_;
     std::vector<QPointer<QMessageBox>> reloadBoxes_;
     FolderWatch* watch_;
     // What the session asks of this window, bound to its controls.

@@ -7,6 +7,7 @@
 #include "listing/grid_layout.h"
 #include "listing/grid_model.h"
 #include "shell/handler_edge.h"
+#include "shell/viewer_session.h"
 
 namespace qm {
 
@@ -54,6 +55,20 @@ int ListedRowCount(const GridModel& grid) {
         rows += !grid.CellText(NumberColumn, row).empty();
     }
     return rows;
+}
+
+std::string WhereLine::Text(const ViewerSession& session, const GameData& data,
+                            const GridModel& grid) {
+    WhereFacts facts;
+    facts.ListingShown = session.GridListed();
+    facts.Building = session.Building();
+    facts.Folder = data.DataFolder;
+    facts.Rows = ListedRowCount(grid);
+    if (facts.ListingShown && !facts.Building && !problems_) {
+        problems_ = FolderProblemCount(data.DataFolder, data.ArchivePath);
+    }
+    facts.Problems = problems_;
+    return WhereText(facts);
 }
 
 } // namespace qm

@@ -12,6 +12,8 @@
 namespace qm {
 
 class GridModel;
+class ViewerSession;
+struct GameData;
 
 struct WhereFacts {
     bool ListingShown = false;
@@ -34,5 +36,17 @@ std::optional<int> FolderProblemCount(const std::string& folder, const std::stri
 
 // The rows a build wrote: one that failed leaves the rest empty.
 int ListedRowCount(const GridModel& grid);
+
+// One main window's line: what it shows now, the folder checked once per
+// load (the first time a listing shows with no build running).
+class WhereLine {
+public:
+    std::string Text(const ViewerSession& session, const GameData& data, const GridModel& grid);
+    // A load begins, or the archive changed: the next line checks again.
+    void FolderChanged() { problems_.reset(); }
+
+private:
+    std::optional<int> problems_;
+};
 
 } // namespace qm

@@ -15,7 +15,6 @@
 #include "shell/form.h"
 #include "shell/keys.h"
 #include "shell/view_steps.h"
-#include "shell/where_status.h"
 #include "web/error_display.h"
 #include "web/findable.h"
 
@@ -282,7 +281,7 @@ void TForm1::ModderEvent(const PageEvent& event) {
                              : modder_.ImportSheet(row, dropped);
             sg.InvalidateGrid();
             enlarge_.Refresh();
-            problemCount_.reset(); // the archive changed: the folder is checked again
+            where_.FolderChanged(); // the archive changed: the folder is checked again
             ShowWhere();
             for (const std::string& warning : warnings) {
                 errors_.Show(warning, {});
@@ -496,16 +495,7 @@ void TForm1::ShowMenu(const PageEvent& event) {
 }
 
 void TForm1::ShowWhere() {
-    WhereFacts facts;
-    facts.ListingShown = session_.GridListed();
-    facts.Building = session_.Building();
-    facts.Folder = data_.DataFolder;
-    facts.Rows = ListedRowCount(sg.Model());
-    if (facts.ListingShown && !facts.Building && !problemCount_) {
-        problemCount_ = FolderProblemCount(data_.DataFolder, data_.ArchivePath);
-    }
-    facts.Problems = problemCount_;
-    ShowWhereLine(WhereText(facts));
+    ShowWhereLine(where_.Text(session_, data_, sg.Model()));
 }
 
 void TForm1::Button1Click() {

@@ -16,6 +16,7 @@
 #include "listing/paint_failures.h"
 #include "shell/keys.h"
 #include "shell/viewer_session.h"
+#include "shell/where_status.h"
 #include "web/enlarge_view.h"
 #include "web/modder.h"
 #include "web/page_events.h"
@@ -112,7 +113,7 @@ private:
     int sortIndex_ = 0;
     ListingOrder order_ = ListingOrder::ClassCountryName;
     EnlargeView enlarge_{data_};
-    std::optional<int> problemCount_; // the where line's, once per load
+    WhereLine where_;
     ProblemsTable problemsTable_;
 
     class SessionBinding : public ReloadWindow {
@@ -135,7 +136,7 @@ private:
         // The page's files change only by a new drop.
         // The page's files change only by a new drop; a load begins, and
         // the folder is checked again.
-        void Watch(const std::vector<std::string>&) override { form_.problemCount_.reset(); }
+        void Watch(const std::vector<std::string>&) override { form_.where_.FolderChanged(); }
         void PostReload() override;
         void Reloaded() override {
             form_.enlarge_.Refresh();

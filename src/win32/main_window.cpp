@@ -11,7 +11,6 @@
 #include "shell/enlarge_layout.h"
 #include "shell/key_help.h"
 #include "shell/view_steps.h"
-#include "shell/where_status.h"
 #include "win32/application.h"
 #include "win32/error_display.h"
 #include "win32/folder_dialog.h"
@@ -422,7 +421,7 @@ void TForm1::SessionBinding::Watch(const std::vector<std::string>& files) {
     if (form_.watch_ == nullptr) {
         return;
     }
-    form_.problemCount_.reset(); // a load begins: the folder is checked again
+    form_.where_.FolderChanged(); // a load begins: the folder is checked again
     std::vector<std::wstring> watched;
     for (const std::string& file : files) {
         watched.push_back(WideFromFolderBytes(file));
@@ -607,16 +606,7 @@ void TForm1::RunCommand(KeyCommand command, int view) {
 }
 
 void TForm1::ShowWhere() {
-    WhereFacts facts;
-    facts.ListingShown = session_.GridListed();
-    facts.Building = session_.Building();
-    facts.Folder = data_.DataFolder;
-    facts.Rows = ListedRowCount(sg.Model());
-    if (facts.ListingShown && !facts.Building && !problemCount_) {
-        problemCount_ = FolderProblemCount(data_.DataFolder, data_.ArchivePath);
-    }
-    facts.Problems = problemCount_;
-    progBar.SetStatusText(WideFromFolderBytes(WhereText(facts)));
+    progBar.SetStatusText(WideFromFolderBytes(where_.Text(session_, data_, sg.Model())));
 }
 
 void TForm1::ShowProblems() {

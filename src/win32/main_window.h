@@ -15,6 +15,7 @@
 #include "render/canvas.h"
 #include "shell/form.h"
 #include "shell/viewer_session.h"
+#include "shell/where_status.h"
 #include "win32/cell_tooltip.h"
 #include "win32/controls.h"
 #include "win32/find_bar.h"
@@ -183,7 +184,7 @@ private:
     std::wstring droppedFolder_; // waiting for OpenDroppedMessage
     // Waiting for SelfClosingErrorMessage: a message and what it concerns.
     std::vector<std::pair<std::string, std::string>> selfClosingErrors_;
-    std::optional<int> problemCount_; // of the folder loaded last; none: not checked yet
+    WhereLine where_;
     // What the session asks of this window, bound to its controls.
     class SessionBinding : public ReloadWindow {
     public:
