@@ -4,10 +4,12 @@
 
 #include "check/game_check.h"
 #include "data/archive.h"
+#include "data/game_data.h"
 #include "data/text.h"
 #include "listing/cell_painter.h"
 #include "listing/grid_layout.h"
 #include "render/icon_frame.h"
+#include "shell/handler_edge.h"
 #include "shell/view_steps.h"
 
 namespace qm {
@@ -105,6 +107,23 @@ int ScrollToShow(int position, int viewport, int start, int length) {
         return start + length - viewport;
     }
     return position;
+}
+
+EnlargedIcon FetchEnlargedIcon(GameData& data, const std::string& iconName) {
+    EnlargedIcon icon;
+    CatchAtHandlerEdge(
+        [&] {
+            icon.Fetched = data.FetchIcon(iconName);
+            if (icon.Fetched) {
+                const ByteSpan image = data.IconImage();
+                icon.Image.assign(image.begin(), image.end());
+            }
+        },
+        [&](std::string_view what, std::string_view) {
+            icon.Unreadable = true;
+            icon.Message = what;
+        });
+    return icon;
 }
 
 std::string EnlargeEntryName(std::string_view iconName) {

@@ -22,6 +22,8 @@
 
 namespace qm {
 
+struct GameData;
+
 struct EnlargeLayout {
     int Columns = 9;
     int Rows = 1;
@@ -104,6 +106,18 @@ public:
 private:
     int pending_ = 0;
 };
+
+// What an enlarge window keeps of its icon after a fetch: a copy of its
+// image (every grid paint overwrites the icon buffer), whether the archive
+// has the entry, and why the archive cannot be read when it cannot.
+struct EnlargedIcon {
+    std::vector<std::uint8_t> Image;
+    bool Fetched = false;
+    bool Unreadable = false;
+    std::string Message; // Unreadable: why
+};
+// Fetches iconName from data's archive; an archive error is caught here.
+EnlargedIcon FetchEnlargedIcon(GameData& data, const std::string& iconName);
 
 // The icon's archive entry ("NAME.SHP"; ".SHP" for a row without a name).
 std::string EnlargeEntryName(std::string_view iconName);

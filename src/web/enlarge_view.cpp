@@ -75,22 +75,11 @@ void EnlargeView::Refresh() {
     if (!open_) {
         return;
     }
-    image_.clear();
-    fetched_ = false;
-    unreadable_ = false;
-    std::string message;
-    ErrorBoxes::Catch(
-        [this] {
-            fetched_ = data_.FetchIcon(iconName_);
-            if (fetched_) {
-                const ByteSpan image = data_.IconImage();
-                image_.assign(image.begin(), image.end());
-            }
-        },
-        [&](std::string_view what, std::string_view) {
-            unreadable_ = true;
-            message = what;
-        });
+    EnlargedIcon icon = FetchEnlargedIcon(data_, iconName_);
+    image_ = std::move(icon.Image);
+    fetched_ = icon.Fetched;
+    unreadable_ = icon.Unreadable;
+    const std::string message = std::move(icon.Message);
     std::string status = EnlargeFetchText(iconName_, fetched_, unreadable_, message);
     const std::string damage = PaintEnlargedViews(cell_, image_, fetched_, unreadable_, unscaled_);
     if (!damage.empty()) {

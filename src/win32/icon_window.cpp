@@ -247,22 +247,11 @@ void IconWindow::SetStatus(const std::wstring& text) {
 }
 
 void IconWindow::Refresh() {
-    image_.clear();
-    fetched_ = false;
-    unreadable_ = false;
-    std::string message;
-    ErrorDisplay::Catch(
-        [this] {
-            fetched_ = data_.FetchIcon(iconName_);
-            if (fetched_) {
-                const ByteSpan image = data_.IconImage();
-                image_.assign(image.begin(), image.end());
-            }
-        },
-        [&](std::string_view what, std::string_view) {
-            unreadable_ = true;
-            message = what;
-        });
+    EnlargedIcon icon = FetchEnlargedIcon(data_, iconName_);
+    image_ = std::move(icon.Image);
+    fetched_ = icon.Fetched;
+    unreadable_ = icon.Unreadable;
+    const std::string message = std::move(icon.Message);
     SetStatus(Decoded(EnlargeFetchText(iconName_, fetched_, unreadable_, message)));
     for (HWND button : {savePng_, saveGif_}) {
         if (button != nullptr) {
