@@ -5,6 +5,7 @@
 #include "shell/key_help.h"
 #include "win32/owned_window.h"
 #include "win32/text_codec.h"
+#include "win32/window_place.h"
 
 namespace qm::win32 {
 
@@ -149,10 +150,7 @@ LRESULT KeyHelpWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_DPICHANGED: {
         dpi_ = HIWORD(wParam);
-        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        ::SetWindowPos(window_, nullptr, suggested->left, suggested->top,
-                       suggested->right - suggested->left, suggested->bottom - suggested->top,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
+        MoveToSuggestedPlace(window_, lParam);
         Layout();
         return 0;
     }

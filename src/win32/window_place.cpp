@@ -25,4 +25,11 @@ RECT FittedOuterRect(const RECT& wanted, const RECT& area, SIZE frame) {
             fitted.Top + fitted.Height + border.Height};
 }
 
+void MoveToSuggestedPlace(HWND window, LPARAM suggestedPlace) {
+    const auto* suggested = reinterpret_cast<const RECT*>(suggestedPlace);
+    ::SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 } // namespace qm::win32
